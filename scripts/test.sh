@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and runs every test: the normal build, then the
+# sanitizer build (AddressSanitizer + UndefinedBehaviorSanitizer).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh
+export QT_QPA_PLATFORM=offscreen
+scripts/build.sh asan
+ctest --preset asan -j "$(nproc)"
+scripts/build.sh default
+ctest --preset default -j "$(nproc)"

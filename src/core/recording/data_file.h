@@ -1,0 +1,56 @@
+#pragma once
+// The data file: TAB-separated cells, Windows-1252 bytes, CR LF line ends.
+// Everything here takes and gives UTF-8; the code page is met only in
+// EncodeLine/DecodeLine.
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace airv::recording {
+
+inline constexpr int kColumnCount = 10;
+inline constexpr std::uint32_t kRecordsPerFile = 34800;
+
+// UTF-8 -> Windows-1252; a character without a 1252 byte becomes '?'.
+std::string Utf8ToCp1252(std::string_view utf8);
+// Windows-1252 -> UTF-8 (the five unassigned bytes map to U+FFFD).
+std::string Cp1252ToUtf8(std::string_view bytes);
+
+// One file line from a UTF-8 line: the 1252 bytes followed by CR LF.
+std::string EncodeLine(std::string_view utf8Line);
+
+// "No.s" TAB "Time" ... TAB "Wet°F" (UTF-8, no TAB at the end, no CR LF).
+std::string HeadingLine();
+// recordNumber TAB sampleLine (no TAB at the end, no CR LF).
+std::string RecordLine(std::uint64_t recordNumber, std::string_view sampleLine);
+// Every cell followed by one TAB (no CR LF).
+std::string GridLine(std::span<const std::string> cells);
+
+// Splits file bytes into lines (CR LF, lone CR and lone LF each end a line;
+// the end of the data ends the last one) and hands every line that holds no
+// capital 'N' to `row`, converted to UTF-8. Streaming: bytes may arrive in
+// chunks, a line may be split across chunks.
+class DataFileReader {
+public:
+    using RowSink = std::function<void(std::string_view utf8Line)>;
+    explicit DataFileReader(RowSink row);
+    void Feed(std::string_view bytes);
+    void Finish();  // the end of the file ends a last line without CR LF
+    std::uint64_t LinesSeen() const { return linesSeen_; }
+
+private:
+    void EndLine();
+    RowSink row_;
+    std::string pending_;
+    bool afterCR_ = false;
+    std::uint64_t linesSeen_ = 0;
+};
+
+// Splits a TAB-separated line into at most kColumnCount cells; missing cells
+// stay empty, cells beyond the last column are dropped.
+std::array<std::string_view, kColumnCount> SplitCells(std::string_view line);
+
+}  // namespace airv::recording
