@@ -19,6 +19,11 @@ std::string DecimalToDisplay(std::string_view text, int numberFormat);
 // Comma -> point whatever the setting; pieces after the second are dropped.
 std::string DecimalToPoint(std::string_view text);
 
+// The unit switch's form of a temperature text: when its leading number is
+// above zero, that number with one decimal, rounded half up ("0.0");
+// otherwise the text unchanged. Then DecimalToDisplay.
+std::string RoundedOneDecimal(std::string_view text, int numberFormat);
+
 // Key filter of every number entry field: digits, ',', '-', '.', Backspace (8).
 bool AcceptNumberKey(char32_t key);
 
