@@ -30,21 +30,25 @@ std::string RecordLine(std::uint64_t recordNumber, std::string_view sampleLine);
 std::string GridLine(std::span<const std::string> cells);
 
 // Splits file bytes into lines (CR LF, lone CR and lone LF each end a line;
-// the end of the data ends the last one) and hands every line that holds no
+// the end of the data ends the last one; a CR at the end of one chunk and an
+// LF at the start of the next are one line end) and hands every line that holds no
 // capital 'N' to `row`, converted to UTF-8. Streaming: bytes may arrive in
 // chunks, a line may be split across chunks.
 class DataFileReader {
-public:
+  public:
     using RowSink = std::function<void(std::string_view utf8Line)>;
     explicit DataFileReader(RowSink row);
     void Feed(std::string_view bytes);
     void Finish();  // the end of the file ends a last line without CR LF
+    // Lines ended so far, skipped heading lines included.
     std::uint64_t LinesSeen() const { return linesSeen_; }
 
-private:
+  private:
     void EndLine();
+    void Deliver(std::string_view rawLine);
     RowSink row_;
     std::string pending_;
+    std::string scratch_;  // reused for lines that need converting
     bool afterCR_ = false;
     std::uint64_t linesSeen_ = 0;
 };

@@ -24,7 +24,7 @@ std::string NextStamp(std::string_view previous, std::uint32_t samplingTime,
 
 // The tick counter of Timer2.
 class SamplingRhythm {
-public:
+  public:
     std::uint32_t SamplingTime() const { return samplingTime_; }
     std::uint32_t TickCount() const { return tickCount_; }
     // Sets the time and makes the next tick a sampling moment.
@@ -35,7 +35,7 @@ public:
     bool Tick();
     void Sampled() { tickCount_ = 1; }
 
-private:
+  private:
     std::uint32_t samplingTime_ = 2;
     std::uint32_t tickCount_ = 0;
 };
