@@ -1,0 +1,39 @@
+#pragma once
+// The start-up check that a meter sends on the open port: at most two waits
+// of 2 s for a full burst of 15 bytes. Event-driven: Start(), then finished().
+#include <QObject>
+#include <QTimer>
+#include <memory>
+
+#include "link/clock.h"
+#include "link/meter_port.h"
+#include "live/data_check.h"
+
+namespace airv::link {
+
+class DataCheck : public QObject {
+    Q_OBJECT
+  public:
+    explicit DataCheck(MeterPort& port, QObject* parent = nullptr);
+    ~DataCheck() override;
+
+    // One wait (default 2000 ms); tests shorten it. Set before Start().
+    void SetWaitMs(int ms) { waitMs_ = ms; }
+    void Start();
+    bool IsRunning() const { return check_.running(); }
+
+  signals:
+    // Emitted once per Start(), after the port input was discarded.
+    void finished(bool ok);
+
+  private:
+    void Apply(const live::DataCheckActions& actions);
+
+    MeterPort& port_;
+    MonotonicClock clock_;
+    int waitMs_ = 2000;
+    live::DataCheck check_;
+    QTimer deadline_;
+};
+
+}  // namespace airv::link

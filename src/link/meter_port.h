@@ -1,0 +1,83 @@
+#pragma once
+// The serial port as the meter link sees it: a handful of operations and a
+// readyRead signal. The serial implementation keeps the link alive across a
+// hang-up (USB unplug), so reception simply resumes when the device is back.
+#include <QByteArray>
+#include <QObject>
+#include <QSerialPort>
+#include <QString>
+#include <QTimer>
+
+namespace airv::link {
+
+class MeterPort : public QObject {
+    Q_OBJECT
+  public:
+    using QObject::QObject;
+    ~MeterPort() override = default;
+
+    // Received bytes waiting to be read.
+    virtual qint64 BytesWaiting() = 0;
+    // Returns and removes everything waiting (possibly nothing).
+    virtual QByteArray ReadAll() = 0;
+    // Drops everything received so far.
+    virtual void DiscardInput() = 0;
+    // Writes bytes to the meter (in practice one pacing byte " ").
+    virtual void SendText(const QByteArray& text) = 0;
+
+  signals:
+    void readyRead();
+};
+
+// A real port at 28800 baud, 8 data bits, no parity, 1 stop bit.
+//
+// COM n is resolved on every open: first the entry COM<n> of the ports folder
+// (see ResolveComPort), else the n-th USB serial device (/dev/ttyUSB* by
+// number, then /dev/ttyACM* by number).
+class SerialMeterPort : public MeterPort {
+    Q_OBJECT
+  public:
+    explicit SerialMeterPort(QObject* parent = nullptr);
+    ~SerialMeterPort() override;
+
+    // Uses `folder` instead of the ports folder from the environment.
+    void SetPortsFolder(const QString& folder) { portsFolder_ = folder; }
+    // How often a lost device is looked for again (default 200 ms).
+    void SetReopenIntervalMs(int ms) { reopenTimer_.setInterval(ms); }
+
+    // Opens COM `comNumber`. On failure `errorDetail` (if given) names the
+    // device and the system's reason.
+    bool Open(int comNumber, QString* errorDetail);
+    void Close();
+    bool IsOpen() const { return port_.isOpen(); }
+    // False between a hang-up and the reopen.
+    bool IsConnected() const { return port_.isOpen() && !closing_; }
+    QString DevicePath() const { return device_; }
+    int ComNumber() const { return comNumber_; }
+
+    qint64 BytesWaiting() override;
+    QByteArray ReadAll() override;
+    void DiscardInput() override;
+    void SendText(const QByteArray& text) override;
+
+  signals:
+    // The device hung up; the port is closed and looked for every 200 ms.
+    void linkLost(const QString& detail);
+    // The device is back and open again.
+    void linkRestored(const QString& devicePath);
+
+  private:
+    bool OpenResolved(QString* errorDetail);
+    void OnError(QSerialPort::SerialPortError error);
+    void DropAfterHangUp();
+    void TryReopen();
+
+    QSerialPort port_;
+    QTimer reopenTimer_;
+    QString portsFolder_;
+    QString device_;
+    int comNumber_ = 0;
+    bool closing_ = false;
+};
+
+}  // namespace airv::link

@@ -1,0 +1,188 @@
+// meter-sim: a simulated ZQ61 meter on a pseudo-terminal, published as COM<n>.
+#include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QSocketNotifier>
+#include <QTextStream>
+#include <cstdio>
+
+#include "sim/sim_meter.h"
+
+namespace {
+
+int g_signalPipe[2] = {-1, -1};
+
+void OnSignal(int) {
+    const char c = 1;
+    [[maybe_unused]] const auto n = ::write(g_signalPipe[1], &c, 1);
+}
+
+const char kHelp[] =
+    "commands: silence SECONDS | misalign [COUNT] | noreading on|off | overrange +|-|off | "
+    "co2 PPM|off | unplug | replug | rate HZ | quit";
+
+void Say(const QString& text) {
+    std::fprintf(stdout, "%s\n", text.toLocal8Bit().constData());
+    std::fflush(stdout);
+}
+
+// One command line; false when it asks to quit.
+bool RunCommand(airv::sim::SimMeter& meter, const QString& line) {
+    const QStringList words = line.simplified().split(' ', Qt::SkipEmptyParts);
+    if (words.isEmpty()) return true;
+    const QString cmd = words[0].toLower();
+    const QString arg = words.size() > 1 ? words[1].toLower() : QString();
+    bool ok = true;
+    if (cmd == "quit" || cmd == "exit") return false;
+    if (cmd == "silence") {
+        const double s = arg.toDouble(&ok);
+        if (ok && s >= 0) {
+            meter.Silence(static_cast<int>(s * 1000));
+            Say(QString("silent for %1 s").arg(s));
+            return true;
+        }
+    } else if (cmd == "misalign") {
+        const int n = arg.isEmpty() ? 1 : arg.toInt(&ok);
+        if (ok && n > 0) {
+            meter.Misalign(n);
+            Say(QString("next %1 frame(s) misaligned").arg(n));
+            return true;
+        }
+    } else if (cmd == "noreading" && (arg == "on" || arg == "off")) {
+        meter.SetNoReading(arg == "on");
+        Say("no-reading bit " + arg);
+        return true;
+    } else if (cmd == "overrange" && (arg == "+" || arg == "-" || arg == "off")) {
+        meter.SetTempOverRange(arg == "+"   ? airv::sim::TempRange::OverPositive
+                               : arg == "-" ? airv::sim::TempRange::OverNegative
+                                            : airv::sim::TempRange::Normal);
+        Say("temperature over range " + arg);
+        return true;
+    } else if (cmd == "co2") {
+        if (arg == "off") {
+            meter.SetCo2Override(std::nullopt);
+            Say("co2 drifting");
+            return true;
+        }
+        const int ppm = arg.toInt(&ok);
+        if (ok && ppm >= 0 && ppm <= 65535) {
+            meter.SetCo2Override(ppm);
+            Say(QString("co2 fixed at %1 ppm").arg(ppm));
+            return true;
+        }
+    } else if (cmd == "unplug") {
+        meter.Unplug();
+        Say("unplugged");
+        return true;
+    } else if (cmd == "replug") {
+        QString error;
+        if (meter.Replug(&error))
+            Say("plugged in: " + meter.SlavePath());
+        else
+            Say("replug failed: " + error);
+        return true;
+    } else if (cmd == "rate") {
+        const double hz = arg.toDouble(&ok);
+        if (ok && hz > 0) {
+            meter.SetRateHz(hz);
+            Say(QString("rate %1 Hz").arg(hz));
+            return true;
+        }
+    } else if (cmd == "help") {
+        Say(kHelp);
+        return true;
+    }
+    Say("? " + line.trimmed() + "   (" + kHelp + ")");
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName("meter-sim");
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        "Simulated ZQ61 meter on a pseudo-terminal, published as COM<n> in the ports folder.");
+    parser.addHelpOption();
+    QCommandLineOption comOpt("com", "COM number to publish (1-16).", "n", "1");
+    QCommandLineOption dirOpt("ports-dir", "Ports folder (default: the application's rule).",
+                              "dir");
+    QCommandLineOption rateOpt("rate", "Live frames per second.", "hz", "2");
+    QCommandLineOption seedOpt("seed", "Seed of the drifting readings.", "n", "12345");
+    parser.addOptions({comOpt, dirOpt, rateOpt, seedOpt});
+    parser.process(app);
+
+    bool ok = false;
+    const int com = parser.value(comOpt).toInt(&ok);
+    if (!ok || com < 1 || com > 255) {
+        std::fprintf(stderr, "meter-sim: bad --com value\n");
+        return 2;
+    }
+    const double rate = parser.value(rateOpt).toDouble(&ok);
+    if (!ok || rate <= 0) {
+        std::fprintf(stderr, "meter-sim: bad --rate value\n");
+        return 2;
+    }
+
+    airv::sim::SimMeter meter;
+    meter.SetComNumber(com);
+    if (parser.isSet(dirOpt)) meter.SetPortsFolder(parser.value(dirOpt));
+    meter.SetRateHz(rate);
+    meter.SetSeed(parser.value(seedOpt).toUInt());
+
+    // SIGINT/SIGTERM end the event loop, so the COM link is removed.
+    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, g_signalPipe) != 0) return 1;
+    struct sigaction sa {};
+    sa.sa_handler = OnSignal;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART;
+    sigaction(SIGINT, &sa, nullptr);
+    sigaction(SIGTERM, &sa, nullptr);
+    sigaction(SIGHUP, &sa, nullptr);
+    QSocketNotifier signalNotifier(g_signalPipe[0], QSocketNotifier::Read);
+    QObject::connect(&signalNotifier, &QSocketNotifier::activated, &app, [&] {
+        char c;
+        [[maybe_unused]] const auto n = ::read(g_signalPipe[0], &c, 1);
+        QCoreApplication::quit();
+    });
+
+    QString error;
+    if (!meter.Start(&error)) {
+        std::fprintf(stderr, "meter-sim: %s\n", error.toLocal8Bit().constData());
+        return 1;
+    }
+    Say("meter-sim: COM" + QString::number(com) + " -> " + meter.SlavePath() + "  (link " +
+        meter.LinkPath() + ")");
+    Say(kHelp);
+
+    QSocketNotifier stdinNotifier(STDIN_FILENO, QSocketNotifier::Read);
+    QByteArray pending;
+    QObject::connect(&stdinNotifier, &QSocketNotifier::activated, &app, [&] {
+        char buf[256];
+        const ssize_t n = ::read(STDIN_FILENO, buf, sizeof buf);
+        if (n <= 0) {
+            // stdin closed (run in the background): keep simulating.
+            stdinNotifier.setEnabled(false);
+            return;
+        }
+        pending.append(buf, static_cast<qsizetype>(n));
+        qsizetype nl;
+        while ((nl = pending.indexOf('\n')) >= 0) {
+            const QString line = QString::fromLocal8Bit(pending.left(nl));
+            pending.remove(0, nl + 1);
+            if (!RunCommand(meter, line)) {
+                QCoreApplication::quit();
+                return;
+            }
+        }
+    });
+
+    const int rc = app.exec();
+    meter.Stop();
+    return rc;
+}

@@ -1,0 +1,258 @@
+#include "sim/sim_meter.h"
+
+#include <fcntl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "live/ports_folder.h"
+
+namespace airv::sim {
+
+namespace {
+
+QString SystemError(const char* what) {
+    return QString::fromLatin1(what) + ": " + QString::fromLocal8Bit(std::strerror(errno));
+}
+
+void MakeRaw(int fd) {
+    termios tio{};
+    if (::tcgetattr(fd, &tio) != 0) return;
+    ::cfmakeraw(&tio);
+    ::cfsetispeed(&tio, B38400);
+    ::cfsetospeed(&tio, B38400);
+    tio.c_cflag |= CLOCAL | CREAD;
+    ::tcsetattr(fd, TCSANOW, &tio);
+}
+
+}  // namespace
+
+SimMeter::SimMeter(QObject* parent) : QObject(parent), streamTimer_(this) {
+    clock_.start();
+    SetRateHz(2.0);
+    connect(&streamTimer_, &QTimer::timeout, this, &SimMeter::SendNext);
+    reading_ = SimReading{800, 22.0, 45.0, false, TempRange::Normal};
+}
+
+SimMeter::~SimMeter() {
+    Stop();
+}
+
+void SimMeter::SetRateHz(double hz) {
+    const double clamped = std::clamp(hz, 0.1, 50.0);
+    streamTimer_.setInterval(static_cast<int>(1000.0 / clamped));
+}
+
+QString SimMeter::LinkPath() const {
+    QString folder = portsFolder_;
+    if (folder.isEmpty()) {
+        folder = QString::fromStdString(live::PortsFolder(
+            std::getenv("AIRV_PORTS_DIR"), std::getenv("XDG_RUNTIME_DIR"), ::getuid()));
+    }
+    return QDir(folder).filePath(QString::fromStdString(live::ComEntryName(comNumber_)));
+}
+
+bool SimMeter::Start(QString* error) {
+    if (started_) return true;
+    if (!OpenPty(error)) return false;
+    if (!Publish(error)) {
+        ClosePty();
+        return false;
+    }
+    started_ = true;
+    streamTimer_.start();
+    return true;
+}
+
+void SimMeter::Stop() {
+    streamTimer_.stop();
+    if (!started_) return;
+    started_ = false;
+    Unpublish();
+    ClosePty();
+}
+
+bool SimMeter::OpenPty(QString* error) {
+    const int fd = ::posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) {
+        if (error) *error = SystemError("posix_openpt");
+        return false;
+    }
+    if (::grantpt(fd) != 0 || ::unlockpt(fd) != 0) {
+        if (error) *error = SystemError("grantpt/unlockpt");
+        ::close(fd);
+        return false;
+    }
+    const char* name = ::ptsname(fd);
+    if (name == nullptr) {
+        if (error) *error = SystemError("ptsname");
+        ::close(fd);
+        return false;
+    }
+    // Raw at once: a cooked pty would echo the frames back and turn 0x03
+    // into an interrupt before the application sets its own mode.
+    MakeRaw(fd);
+    slavePath_ = QString::fromLocal8Bit(name);
+    slaveKeepFd_ = ::open(name, O_RDWR | O_NOCTTY | O_NONBLOCK);
+    if (slaveKeepFd_ >= 0) MakeRaw(slaveKeepFd_);
+    masterFd_ = fd;
+    readNotifier_ = new QSocketNotifier(masterFd_, QSocketNotifier::Read, this);
+    connect(readNotifier_, &QSocketNotifier::activated, this, &SimMeter::OnMasterReadable);
+    return true;
+}
+
+void SimMeter::ClosePty() {
+    if (readNotifier_ != nullptr) {
+        readNotifier_->setEnabled(false);
+        delete readNotifier_;
+        readNotifier_ = nullptr;
+    }
+    if (slaveKeepFd_ >= 0) ::close(slaveKeepFd_);
+    slaveKeepFd_ = -1;
+    if (masterFd_ >= 0) ::close(masterFd_);
+    masterFd_ = -1;
+}
+
+bool SimMeter::Publish(QString* error) {
+    const QString link = LinkPath();
+    const QString folder = QFileInfo(link).absolutePath();
+    if (!QDir().mkpath(folder)) {
+        if (error) *error = "cannot create the ports folder " + folder;
+        return false;
+    }
+    QFile::setPermissions(folder,
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    // Replace any stale entry in one step, so a reader never sees none.
+    const QByteArray tmp = QFile::encodeName(link + ".new");
+    ::unlink(tmp.constData());
+    if (::symlink(QFile::encodeName(slavePath_).constData(), tmp.constData()) != 0 ||
+        ::rename(tmp.constData(), QFile::encodeName(link).constData()) != 0) {
+        if (error) *error = SystemError("publishing the COM link") + " (" + link + ")";
+        ::unlink(tmp.constData());
+        return false;
+    }
+    return true;
+}
+
+void SimMeter::Unpublish() {
+    const QString link = LinkPath();
+    // Only our own link: another simulator may have taken the name over.
+    if (QFileInfo(link).symLinkTarget() == QFileInfo(slavePath_).absoluteFilePath())
+        QFile::remove(link);
+}
+
+void SimMeter::Unplug() {
+    if (!started_ || masterFd_ < 0) return;
+    Unpublish();
+    ClosePty();
+}
+
+bool SimMeter::Replug(QString* error) {
+    if (!started_) return Start(error);
+    if (masterFd_ >= 0) return true;
+    if (!OpenPty(error)) return false;
+    if (!Publish(error)) {
+        ClosePty();
+        return false;
+    }
+    return true;
+}
+
+void SimMeter::Silence(int ms) {
+    silentUntilMs_ = clock_.elapsed() + std::max(0, ms);
+}
+
+void SimMeter::SetScript(std::vector<SimReading> script) {
+    script_ = std::move(script);
+    rawScript_.clear();
+    scriptPos_ = 0;
+}
+
+void SimMeter::SetRawScript(std::vector<QByteArray> chunks) {
+    rawScript_ = std::move(chunks);
+    script_.clear();
+    scriptPos_ = 0;
+}
+
+void SimMeter::ClearScript() {
+    script_.clear();
+    rawScript_.clear();
+    scriptPos_ = 0;
+}
+
+void SimMeter::SendRaw(const QByteArray& bytes) {
+    if (masterFd_ < 0 || bytes.isEmpty()) return;
+    // Never block: when nobody reads and the pty buffer is full, drop.
+    const ssize_t n = ::write(masterFd_, bytes.constData(), static_cast<size_t>(bytes.size()));
+    const qint64 written = n > 0 ? n : 0;
+    bytesDropped_ += bytes.size() - written;
+}
+
+void SimMeter::Drift() {
+    std::normal_distribution<double> co2Step(0.0, 25.0), tempStep(0.0, 0.05), rhStep(0.0, 0.2);
+    reading_.co2Ppm = std::clamp(reading_.co2Ppm + static_cast<int>(co2Step(random_)), 400, 2000);
+    reading_.tempC = std::clamp(reading_.tempC + tempStep(random_), 18.0, 28.0);
+    reading_.rhPercent = std::clamp(reading_.rhPercent + rhStep(random_), 30.0, 60.0);
+}
+
+void SimMeter::SendNext() {
+    if (!streaming_ || masterFd_ < 0) return;
+    if (clock_.elapsed() < silentUntilMs_) return;
+    QByteArray bytes;
+    if (misalignLeft_ > 0) {
+        --misalignLeft_;
+        bytes.append("\x01\xF4\x01\xC2\x00\xFA\x03", 7);  // a frame's tail
+    }
+    if (!rawScript_.empty()) {
+        bytes.append(rawScript_[scriptPos_++ % rawScript_.size()]);
+    } else {
+        SimReading r;
+        if (!script_.empty()) {
+            r = script_[scriptPos_++ % script_.size()];
+        } else {
+            Drift();
+            r = reading_;
+        }
+        if (noReading_) r.noReading = true;
+        if (tempRange_ != TempRange::Normal) r.tempRange = tempRange_;
+        if (co2Override_) r.co2Ppm = *co2Override_;
+        bytes.append(EncodeLiveFrame(r));
+    }
+    SendRaw(bytes);
+    ++framesSent_;
+    emit frameSent(bytes);
+}
+
+void SimMeter::OnMasterReadable() {
+    char buf[512];
+    QByteArray got;
+    for (;;) {
+        const ssize_t n = ::read(masterFd_, buf, sizeof buf);
+        if (n > 0) {
+            got.append(buf, static_cast<qsizetype>(n));
+            continue;
+        }
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) break;
+        // EIO: no slave open at all; stop listening until the next replug.
+        if (readNotifier_ != nullptr) readNotifier_->setEnabled(false);
+        break;
+    }
+    if (got.isEmpty()) return;
+    hostBytes_.append(got);
+    emit hostBytesReceived(got);
+    HandleHostBytes(got);
+}
+
+void SimMeter::HandleHostBytes(const QByteArray& /*bytes*/) {
+    // Logger transfer: not simulated yet. Until then the meter, like the real
+    // one outside a transfer, ignores what the PC sends.
+}
+
+}  // namespace airv::sim
