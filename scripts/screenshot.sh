@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Picture of the main window showing live readings from the simulated meter,
+# taken under Xvfb by the end-to-end harness (QWidget::grab of the window).
+# Usage: scripts/screenshot.sh [build-dir] [output.png]
+set -euo pipefail
+
+build=${1:-build}
+out=${2:-docs/main-window.png}
+mkdir -p "$(dirname "$out")"
+out=$(cd "$(dirname "$out")" && pwd)/$(basename "$out")
+
+xvfb-run -a -s "-screen 0 1280x800x24" \
+    env QT_QPA_PLATFORM=xcb AIRV_SCREENSHOT="$out" \
+    "$build/tests/e2e_tests" --gtest_filter='AirvantisE2e.ReadingsShownMatchTheFramesSent'
+echo "saved $out"

@@ -1,0 +1,31 @@
+#pragma once
+// The modal dialog `NumberChange` that chooses the decimal separator.
+#include <QDialog>
+
+#include "ui/common/seams.h"
+#include "ui/main/app_state.h"
+
+class QRadioButton;
+
+namespace airv::ui {
+
+class NumberChange : public QDialog {
+    Q_OBJECT
+  public:
+    // `mainWindow` is the window the dialog places itself against.
+    NumberChange(AppState& state, Platform& platform, QWidget* mainWindow);
+
+  signals:
+    // OK stored a separator: windows holding numbers in the old one must close.
+    void numberFormatApplied();
+
+  private:
+    void OnOk();
+
+    AppState& state_;
+    Platform& platform_;
+    QRadioButton* english_ = nullptr;
+    QRadioButton* spain_ = nullptr;
+};
+
+}  // namespace airv::ui

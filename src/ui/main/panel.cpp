@@ -1,0 +1,457 @@
+#include "ui/main/panel.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QGridLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+#include "texts/number_text.h"
+#include "texts/string_table.h"
+#include "ui/alarm/alarm_dialog.h"
+#include "ui/main/number_change.h"
+#include "ui/main/toolbar_icons.h"
+
+namespace airv::ui {
+namespace {
+
+using texts::Str;
+
+QString Q(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+struct ToolButton {
+    const char* key;
+    const char* tooltip;  // the design tooltip; the caption loader replaces some
+    bool shown;
+};
+
+constexpr ToolButton kToolButtons[] = {
+    {"Save", "Save As", true},
+    {"Open", "Open File", true},
+    {"List", "List Display", true},
+    {"Graph", "Graphic Display", true},
+    {"Sample", "PC Sampling", true},
+    {"Stop", "Stop Recording", false},
+    {"As", "Save As", false},
+    {"CF", "Cel Far", true},
+    {"Logger", "Data Logger", false},
+    {"TimeSet", "Set Meter Time to System Time", false},
+    {"Alarm", "Alarm", true},
+    {"Erase", "Erase Data Logger", false},
+    {"changeformat", "change number format ", true},
+    {"Help", "Help", true},
+};
+
+// Tooltips that the caption loader takes from the string table, by 1-based position.
+struct LoadedTooltip {
+    int position;
+    Str key;
+};
+constexpr LoadedTooltip kLoadedTooltips[] = {
+    {2, Str::StrOpenFile},   {3, Str::StrListDisplay}, {4, Str::StrGraphicDisplay},
+    {5, Str::StrPCSampling}, {8, Str::StrCelFar},      {11, Str::StrAlarm},
+};
+
+void KeepPlaceWhenHidden(QWidget* widget) {
+    QSizePolicy policy = widget->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    widget->setSizePolicy(policy);
+}
+
+}  // namespace
+
+Panel::Panel(AppState& state, Platform& platform, link::MeterPort& port, QWidget* parent)
+    : QMainWindow(parent), state_(state), platform_(platform), driver_(port, this) {
+    setObjectName(QStringLiteral("Panel"));
+    setWindowTitle(kShortCaption);
+    BuildToolbar();
+    BuildReadings();
+    BuildStatus();
+    // Start values of the window state; the alarm record starts from its defaults.
+    state_.alarmLimits = alarms::AlarmLimits{};
+    showCelsius_ = true;
+    ShowUnit();
+    move(0, 0);
+
+    connect(&driver_, &link::LiveCycleDriver::frameReceived, this,
+            [this](const meter::RawReading& raw) { OnFrameReceived(raw); });
+    connect(&driver_, &link::LiveCycleDriver::announcementReceived, this,
+            [this](const meter::Announcement& announcement) {
+                if (announcementHandler_) announcementHandler_(announcement);
+            });
+    connect(&driver_, &link::LiveCycleDriver::noDataStarted, this, [this] { OnNoDataStarted(); });
+    connect(&driver_, &link::LiveCycleDriver::comLabelBlink, this,
+            [this](bool visible) { OnComLabelBlink(visible); });
+    connect(&driver_, &link::LiveCycleDriver::noDataEnded, this, [this] { OnNoDataEnded(); });
+}
+
+Panel::~Panel() {
+    driver_.Stop();
+    if (alarm_) delete alarm_.data();
+}
+
+QLabel* Panel::MakeLabel(const char* name, const QString& text) {
+    auto* label = new QLabel(text);
+    label->setObjectName(QString::fromLatin1(name));
+    return label;
+}
+
+void Panel::BuildReadings() {
+    const unsigned lang = state_.settings.Language;
+    auto* central = new QWidget(this);
+    central->setObjectName(QStringLiteral("PanelFace"));
+    central->setStyleSheet(
+        QStringLiteral("#PanelFace { background: #eef1f4; }"
+                       "#Display { background: #12202e; border-radius: 8px; }"
+                       "#Display QLabel { color: #d8e6f2; }"
+                       "#Display QLabel[role=\"value\"] { color: #f4fbff; }"
+                       "#Display QLabel[role=\"name\"] { color: #8fb3cf; }"
+                       "#Display QLabel[role=\"mark\"] { color: #ffffff; background: #d9372b;"
+                       " border-radius: 3px; padding: 0px 4px; font-weight: bold; }"
+                       "#MeterName { color: #12202e; }"));
+    auto* outer = new QVBoxLayout(central);
+    outer->setContentsMargins(12, 10, 12, 10);
+    outer->setSpacing(8);
+
+    auto* meterName = MakeLabel("MeterName", QStringLiteral("NDIR CO<sub>2</sub> Meter"));
+    meterName->setTextFormat(Qt::RichText);
+    QFont headingFont = meterName->font();
+    headingFont.setPixelSize(20);
+    headingFont.setBold(true);
+    meterName->setFont(headingFont);
+    outer->addWidget(meterName);
+
+    auto* display = new QFrame(central);
+    display->setObjectName(QStringLiteral("Display"));
+    auto* grid = new QGridLayout(display);
+    grid->setContentsMargins(16, 10, 16, 10);
+    grid->setHorizontalSpacing(12);
+    grid->setVerticalSpacing(4);
+    outer->addWidget(display);
+
+    QFont valueFont(QStringLiteral("DejaVu Sans Mono"));
+    valueFont.setStyleHint(QFont::Monospace);
+    valueFont.setPixelSize(40);
+    valueFont.setBold(true);
+    QFont nameFont = font();
+    nameFont.setPixelSize(16);
+    nameFont.setBold(true);
+    QFont unitFont = font();
+    unitFont.setPixelSize(18);
+    QFont markFont = font();
+    markFont.setPixelSize(12);
+    markFont.setBold(true);
+
+    lblAir_ = MakeLabel("LblAir", QStringLiteral("----"));
+    lblTemperature_ = MakeLabel("LblTemperature", QStringLiteral("----"));
+    lblRH_ = MakeLabel("LblRH", QStringLiteral("----"));
+    lblDew_ = MakeLabel("LblDew", QStringLiteral("----"));
+    lblWet_ = MakeLabel("LblWet", QStringLiteral("----"));
+    imaC_ = MakeLabel("ImaC", Q(texts::Text(Str::StroC, lang)));
+    imaF_ = MakeLabel("ImaF", Q(texts::Text(Str::StroF, lang)));
+    dewUnit_ = MakeLabel("DewUnit", QString());
+    wetUnit_ = MakeLabel("WetUnit", QString());
+
+    struct Row {
+        QString name;
+        QLabel* value;
+        QList<QLabel*> units;
+        const char* overName;
+        const char* underName;
+        alarms::Quantity quantity;
+    };
+    const Row rows[] = {
+        {QStringLiteral("CO<sub>2</sub>"),
+         lblAir_,
+         {MakeLabel("UnitPpm", QStringLiteral("ppm"))},
+         "LblPOver",
+         "LblPUnder",
+         alarms::Quantity::CO2},
+        {QStringLiteral("Temp"),
+         lblTemperature_,
+         {imaC_, imaF_},
+         "LblTOver",
+         "LblTUnder",
+         alarms::Quantity::Temperature},
+        {QStringLiteral("RH"),
+         lblRH_,
+         {MakeLabel("UnitRH", QStringLiteral("%RH"))},
+         "LblRHOver",
+         "LblRHUnder",
+         alarms::Quantity::Humidity},
+        {Q(texts::Text(Str::StrDew, lang)),
+         lblDew_,
+         {dewUnit_},
+         "LblDOver",
+         "LblDUnder",
+         alarms::Quantity::Dew},
+        {Q(texts::Text(Str::StrWet, lang)),
+         lblWet_,
+         {wetUnit_},
+         "LblWOver",
+         "LblWUnder",
+         alarms::Quantity::Wet},
+    };
+    const int valueWidth = QFontMetrics(valueFont).horizontalAdvance(QStringLiteral("-88888.8"));
+    int r = 0;
+    for (const Row& row : rows) {
+        auto* name = new QLabel(row.name, display);
+        name->setTextFormat(Qt::RichText);
+        name->setProperty("role", "name");
+        name->setFont(nameFont);
+        grid->addWidget(name, r, 0, Qt::AlignLeft | Qt::AlignVCenter);
+
+        row.value->setParent(display);
+        row.value->setProperty("role", "value");
+        row.value->setFont(valueFont);
+        row.value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        row.value->setMinimumWidth(valueWidth);
+        grid->addWidget(row.value, r, 1);
+
+        for (QLabel* unit : row.units) {
+            unit->setParent(display);
+            unit->setFont(unitFont);
+            grid->addWidget(unit, r, 2, Qt::AlignLeft | Qt::AlignVCenter);
+        }
+
+        const int q = static_cast<int>(row.quantity);
+        over_[q] = MakeLabel(row.overName, Q(texts::Text(Str::StrOVER, lang)));
+        under_[q] = MakeLabel(row.underName, Q(texts::Text(Str::StrUNDER, lang)));
+        auto* marks = new QVBoxLayout;
+        marks->setSpacing(2);
+        for (QLabel* mark : {over_[q], under_[q]}) {
+            mark->setParent(display);
+            mark->setProperty("role", "mark");
+            mark->setFont(markFont);
+            KeepPlaceWhenHidden(mark);
+            mark->hide();
+            marks->addWidget(mark);
+        }
+        grid->addLayout(marks, r, 3, Qt::AlignVCenter);
+        ++r;
+    }
+    grid->setColumnMinimumWidth(2, QFontMetrics(unitFont).horizontalAdvance(QStringLiteral("%RH")));
+    grid->setColumnMinimumWidth(3,
+                                QFontMetrics(markFont).horizontalAdvance(QStringLiteral("UNDER")));
+
+    // Holders of both unit sets, never shown; the unit display copies from them.
+    const char* holders[] = {"UsedC", "UsedDC", "UsedWC", "UsedF", "UsedDF", "UsedWF"};
+    QLabel** holderLabels[] = {&usedC_, &usedDC_, &usedWC_, &usedF_, &usedDF_, &usedWF_};
+    for (int i = 0; i < 6; ++i) {
+        *holderLabels[i] = MakeLabel(holders[i], QStringLiteral("----"));
+        (*holderLabels[i])->setParent(central);
+        (*holderLabels[i])->hide();
+    }
+    setCentralWidget(central);
+}
+
+void Panel::BuildToolbar() {
+    toolbar_ = new QToolBar(this);
+    toolbar_->setObjectName(QStringLiteral("Toolbar1"));
+    toolbar_->setMovable(false);
+    toolbar_->setFloatable(false);
+    toolbar_->setIconSize(QSize(32, 32));
+    toolbar_->setContextMenuPolicy(Qt::PreventContextMenu);
+    addToolBar(Qt::TopToolBarArea, toolbar_);
+    int position = 1;
+    for (const ToolButton& button : kToolButtons) {
+        const QString key = QString::fromLatin1(button.key);
+        auto* action = new QAction(ToolbarIcon(key), QString::fromLatin1(button.tooltip), this);
+        action->setObjectName(key);
+        action->setToolTip(QString::fromLatin1(button.tooltip));
+        for (const LoadedTooltip& loaded : kLoadedTooltips)
+            if (loaded.position == position)
+                action->setToolTip(Q(texts::Text(loaded.key, state_.settings.Language)));
+        action->setVisible(button.shown);
+        toolbar_->addAction(action);
+        if (key == QLatin1String("Save")) saveAction_ = action;
+        if (key == QLatin1String("Stop")) stopFace_ = action;
+        if (key == QLatin1String("As")) asFace_ = action;
+        ++position;
+    }
+    connect(toolbar_, &QToolBar::actionTriggered, this,
+            [this](QAction* action) { RunCommand(action->objectName()); });
+    SetRecordingFace(false);
+}
+
+void Panel::BuildStatus() {
+    const unsigned lang = state_.settings.Language;
+    lblCOM_ = MakeLabel("LblCOM", ComText());
+    lblCOM_->setCursor(Qt::PointingHandCursor);
+    lblCOM_->installEventFilter(this);
+    KeepPlaceWhenHidden(lblCOM_);
+    lblCOM_->setMinimumWidth(
+        QFontMetrics(lblCOM_->font()).horizontalAdvance(QStringLiteral("No COM  ")));
+    auto* rec = MakeLabel("LblRec", Q(texts::Text(Str::StrRec, lang)));
+    rec->setStyleSheet(QStringLiteral("color: #d02020; font-weight: bold;"));
+    rec->hide();
+    auto* count = MakeLabel("LblCount", QString());
+    auto* fileName = MakeLabel("LblFileName", QString());
+    statusBar()->setSizeGripEnabled(false);
+    statusBar()->setStyleSheet(QStringLiteral("QStatusBar QLabel { padding: 2px 6px; }"));
+    statusBar()->addWidget(lblCOM_);
+    statusBar()->addWidget(rec);
+    statusBar()->addWidget(count);
+    statusBar()->addWidget(fileName, 1);
+}
+
+QString Panel::ComText() const {
+    return Q(texts::Text(Str::StrCOM, state_.settings.Language)) +
+           QString::number(state_.CommPortNumber);
+}
+
+AlarmDialog* Panel::AlarmWindow() const {
+    return alarm_.data();
+}
+
+void Panel::StartLiveTimer() {
+    driver_.Start();
+}
+void Panel::StopLiveTimer() {
+    driver_.Stop();
+}
+bool Panel::LiveTimerActive() const {
+    return driver_.IsActive();
+}
+
+void Panel::SetRecordingFace(bool recording) {
+    const Str tip = recording ? Str::StrStopRecording : Str::StrSaveAs;
+    saveAction_->setIcon((recording ? stopFace_ : asFace_)->icon());
+    saveAction_->setToolTip(Q(texts::Text(tip, state_.settings.Language)));
+}
+
+void Panel::RunCommand(const QString& key) {
+    static const QString forwarded[] = {QStringLiteral("Save"), QStringLiteral("Open"),
+                                        QStringLiteral("List"), QStringLiteral("Graph"),
+                                        QStringLiteral("Sample")};
+    for (const QString& candidate : forwarded) {
+        if (key == candidate) {
+            emit commandRequested(key);
+            return;
+        }
+    }
+    if (key == QLatin1String("CF")) {
+        SwitchUnit();
+    } else if (key == QLatin1String("Alarm")) {
+        OpenAlarm();
+    } else if (key == QLatin1String("changeformat")) {
+        ChangeNumberFormat();
+    } else if (key == QLatin1String("Help")) {
+        emit commandRequested(key);
+    }
+    // Any other key (the hidden buttons among them) does nothing.
+}
+
+void Panel::OnFrameReceived(const meter::RawReading& raw) {
+    state_.readings.Decode(raw);
+    ShowReadings();
+}
+
+void Panel::ShowReadings() {
+    const meter::Readings& r = state_.readings;
+    const int format = static_cast<int>(state_.settings.NumberFormat);
+    lblAir_->setText(Q(texts::DecimalToDisplay(r.CO2Value, format)));
+    lblRH_->setText(Q(texts::OneDecimal(r.RHValue, format)));
+    usedC_->setText(Q(texts::OneDecimal(r.TempC, format)));
+    usedDC_->setText(Q(texts::OneDecimal(r.DewC, format)));
+    usedWC_->setText(Q(texts::OneDecimal(r.WetC, format)));
+    usedF_->setText(Q(texts::OneDecimal(r.TempF, format)));
+    usedDF_->setText(Q(texts::OneDecimal(r.DewF, format)));
+    usedWF_->setText(Q(texts::OneDecimal(r.WetF, format)));
+
+    if (alarm_) alarm_->FollowDisplayUnit(showCelsius_);
+
+    ShowUnit();
+    lblTemperature_->setText((showCelsius_ ? usedC_ : usedF_)->text());
+    lblDew_->setText((showCelsius_ ? usedDC_ : usedDF_)->text());
+    lblWet_->setText((showCelsius_ ? usedWC_ : usedWF_)->text());
+
+    const int beeps = alarms::EvaluateCycle(state_.alarmLimits, r, showCelsius_, marks_);
+    ApplyMarks();
+    for (int i = 0; i < beeps; ++i) platform_.beeper.Beep();
+}
+
+void Panel::ShowUnit() {
+    imaC_->setVisible(showCelsius_);
+    imaF_->setVisible(!showCelsius_);
+    const QString unit = (showCelsius_ ? imaC_ : imaF_)->text();
+    dewUnit_->setText(unit);
+    wetUnit_->setText(unit);
+}
+
+void Panel::ApplyMarks() {
+    for (int q = 0; q < alarms::kQuantityCount; ++q) {
+        over_[q]->setVisible(marks_[static_cast<std::size_t>(q)].over);
+        under_[q]->setVisible(marks_[static_cast<std::size_t>(q)].under);
+    }
+}
+
+void Panel::SwitchUnit() {
+    showCelsius_ = !showCelsius_;
+    ShowUnit();
+    const meter::Readings& r = state_.readings;
+    const int format = static_cast<int>(state_.settings.NumberFormat);
+    const std::string* sources[] = {showCelsius_ ? &r.TempC : &r.TempF,
+                                    showCelsius_ ? &r.DewC : &r.DewF,
+                                    showCelsius_ ? &r.WetC : &r.WetF};
+    QLabel* targets[] = {lblTemperature_, lblDew_, lblWet_};
+    for (int i = 0; i < 3; ++i)
+        targets[i]->setText(Q(texts::RoundedOneDecimal(*sources[i], format)));
+}
+
+void Panel::OpenAlarm() {
+    if (!alarm_) {
+        alarm_ = new AlarmDialog(state_, platform_, this);
+        alarm_->setAttribute(Qt::WA_DeleteOnClose);
+    } else {
+        alarm_->Fill();
+    }
+    alarm_->show();
+    alarm_->raise();
+    alarm_->activateWindow();
+}
+
+void Panel::ChangeNumberFormat() {
+    NumberChange dialog(state_, platform_, this);
+    connect(&dialog, &NumberChange::numberFormatApplied, this, [this] {
+        if (alarm_) alarm_->close();
+        emit numberFormatChanged();
+    });
+    dialog.exec();
+}
+
+void Panel::OnNoDataStarted() {
+    lblCOM_->setText(Q(texts::Text(Str::StrNoCOM, state_.settings.Language)));
+    emit noDataStarted();
+}
+
+void Panel::OnComLabelBlink(bool visible) {
+    lblCOM_->setVisible(visible);
+}
+
+void Panel::OnNoDataEnded() {
+    lblCOM_->setText(ComText());
+    lblCOM_->setVisible(true);
+}
+
+bool Panel::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == lblCOM_ && event->type() == QEvent::MouseButtonRelease) {
+        setWindowTitle(windowTitle() == kShortCaption ? kLongCaption : kShortCaption);
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void Panel::closeEvent(QCloseEvent* event) {
+    driver_.Stop();
+    QMainWindow::closeEvent(event);
+    emit closed();
+}
+
+}  // namespace airv::ui

@@ -1,0 +1,12 @@
+#pragma once
+// Where the settings file lives: beside the program when that folder is
+// writable, otherwise in the user's configuration folder.
+#include <QString>
+#include <filesystem>
+
+namespace airv::ui {
+
+// AIRV_SETTINGS_DIR, when set, wins (tests and demos keep their own file).
+std::filesystem::path SettingsFolder(const QString& programFolder);
+
+}  // namespace airv::ui

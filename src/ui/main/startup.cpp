@@ -1,0 +1,155 @@
+#include "ui/main/startup.h"
+
+#include <QCoreApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "link/data_check.h"
+#include "settings/settings.h"
+#include "texts/string_table.h"
+#include "ui/main/panel.h"
+
+namespace airv::ui {
+namespace {
+
+using texts::Str;
+
+QString T(Str key, unsigned language) {
+    return QString::fromStdString(texts::Text(key, language));
+}
+
+}  // namespace
+
+StartupHooks DefaultStartupHooks() {
+    StartupHooks hooks;
+    hooks.openPort = [](int comNumber, QString* errorDetail) -> std::unique_ptr<link::MeterPort> {
+        auto port = std::make_unique<link::SerialMeterPort>();
+        if (!port->Open(comNumber, errorDetail)) return nullptr;
+        return port;
+    };
+    hooks.runDataCheck = [](link::MeterPort& port, std::function<void(bool)> done) {
+        auto* check = new link::DataCheck(port);
+        QObject::connect(check, &link::DataCheck::finished, check,
+                         [check, done = std::move(done)](bool ok) {
+                             check->deleteLater();
+                             done(ok);
+                         });
+        check->Start();
+    };
+    hooks.endProgram = [](int code) { QCoreApplication::exit(code); };
+    return hooks;
+}
+
+PortWindow::PortWindow(const AppState& state, QWidget* parent) : QWidget(parent) {
+    const unsigned lang = state.settings.Language;
+    setObjectName(QStringLiteral("Port"));
+    setWindowTitle(QStringLiteral("COM Port"));
+    ports_ = new QComboBox(this);
+    ports_->setObjectName(QStringLiteral("Ports"));
+    for (int n = 1; n <= 16; ++n) ports_->addItem(T(Str::StrCOM, lang) + QString::number(n));
+    ports_->setCurrentIndex(0);
+    auto* ok = new QPushButton(T(Str::StrOK, lang), this);
+    ok->setObjectName(QStringLiteral("CmdOK"));
+    ok->setDefault(true);
+    connect(ok, &QPushButton::clicked, this,
+            [this] { emit confirmed(ports_->currentIndex() + 1); });
+
+    // Two quick buttons kept out of sight: they skip the data check.
+    for (int n : {1, 2}) {
+        auto* quick = new QPushButton(QStringLiteral("COM%1").arg(n), this);
+        quick->setObjectName(QStringLiteral("Port%1").arg(n));
+        quick->hide();
+        connect(quick, &QPushButton::clicked, this, [this, n] { emit confirmedWithoutCheck(n); });
+    }
+
+    auto* layout = new QHBoxLayout(this);
+    layout->addWidget(ports_, 1);
+    layout->addWidget(ok);
+    setMinimumWidth(260);
+}
+
+void PortWindow::closeEvent(QCloseEvent* event) {
+    emit closing();
+    QWidget::closeEvent(event);
+}
+
+Startup::Startup(AppState& state, Platform& platform, StartupHooks hooks)
+    : state_(state), platform_(platform), hooks_(std::move(hooks)) {}
+
+Startup::~Startup() {
+    // The window goes before the port it reads.
+    panel_.reset();
+    port_.reset();
+    delete portWindow_.data();
+}
+
+void Startup::Begin() {
+    state_.settings = settings::ReadSettingsFile(state_.settingsFolder);
+    portWindow_ = new PortWindow(state_);
+    portWindow_->setAttribute(Qt::WA_DeleteOnClose);
+    connect(portWindow_, &PortWindow::confirmed, this, [this](int n) { Confirm(n, true); });
+    connect(portWindow_, &PortWindow::confirmedWithoutCheck, this,
+            [this](int n) { Confirm(n, false); });
+    // Closing the port choice without a port ends the program; nothing else would.
+    connect(portWindow_, &PortWindow::closing, this, [this] {
+        if (!busy_ && !panel_) hooks_.endProgram(0);
+    });
+    portWindow_->show();
+}
+
+void Startup::ConfirmSelected() {
+    if (portWindow_) Confirm(portWindow_->Ports()->currentIndex() + 1, true);
+}
+
+void Startup::Confirm(int comNumber, bool check) {
+    // A second click while the check waits would load a second main window.
+    if (busy_ || panel_) return;
+    busy_ = true;
+    if (!LoadPanel(comNumber)) return;
+    if (!check) {
+        panel_->StartLiveTimer();
+        Succeed();
+        return;
+    }
+    panel_->StopLiveTimer();
+    hooks_.runDataCheck(*port_, [this](bool ok) {
+        if (!ok) {
+            Fail(QString());
+            return;
+        }
+        panel_->StartLiveTimer();
+        Succeed();
+    });
+}
+
+bool Startup::LoadPanel(int comNumber) {
+    state_.CommPortNumber = comNumber;
+    QString detail;
+    port_ = hooks_.openPort(comNumber, &detail);
+    if (!port_) {
+        Fail(detail);
+        return false;
+    }
+    panel_ = std::make_unique<Panel>(state_, platform_, *port_);
+    connect(panel_.get(), &Panel::closed, this, [this] { hooks_.endProgram(0); });
+    if (hooks_.panelCreated) hooks_.panelCreated(*panel_);
+    return true;
+}
+
+void Startup::Fail(const QString& detail) {
+    QString text = T(Str::StrDeviceErrMessage, state_.settings.Language);
+    // The second line says which device and why, so the user can act on it.
+    if (!detail.isEmpty()) text += QStringLiteral("\n") + detail;
+    platform_.messageBox.Show(portWindow_, text, QString(), MessageBox::Icon::None);
+    hooks_.endProgram(1);
+}
+
+void Startup::Succeed() {
+    panel_->show();
+    if (portWindow_) portWindow_->close();
+    busy_ = false;
+}
+
+}  // namespace airv::ui

@@ -1,0 +1,201 @@
+// Start-up: settings file, the Port window, opening the port, the data check.
+#include <QComboBox>
+#include <QFile>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include "panel_test_support.h"
+#include "ui/main/settings_location.h"
+#include "ui/main/startup.h"
+
+namespace airv::ui {
+namespace {
+
+// Start-up with scripted platform steps: the port opens (or not) as told and
+// the data check answers when the test says so.
+struct StartRig {
+    StartRig() {
+        testing::EnsureApp();
+        state.settingsFolder = folder.path().toStdString();
+        StartupHooks hooks;
+        hooks.openPort = [this](int n, QString* detail) -> std::unique_ptr<link::MeterPort> {
+            openedCom = n;
+            if (!portOpens) {
+                *detail = QStringLiteral("/dev/ttyUSB0: Permission denied");
+                return nullptr;
+            }
+            return std::make_unique<link::ScriptedMeterPort>();
+        };
+        hooks.runDataCheck = [this](link::MeterPort&, std::function<void(bool)> done) {
+            ++checks;
+            timerDuringCheck = startup->MainWindow()->LiveTimerActive();
+            pendingCheck = std::move(done);
+        };
+        hooks.endProgram = [this](int code) { endCodes.push_back(code); };
+        startup = std::make_unique<Startup>(state, fakes.platform, std::move(hooks));
+    }
+    void WriteSettings(const QByteArray& bytes) {
+        QFile file(folder.filePath(QStringLiteral("airvantis.tmp")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    QByteArray SettingsBytes() {
+        QFile file(folder.filePath(QStringLiteral("airvantis.tmp")));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+    }
+    void ClickOk() { startup->Port()->findChild<QPushButton*>(QStringLiteral("CmdOK"))->click(); }
+
+    QTemporaryDir folder;
+    AppState state;
+    FakePlatform fakes;
+    std::unique_ptr<Startup> startup;
+    bool portOpens = true;
+    int openedCom = 0;
+    int checks = 0;
+    bool timerDuringCheck = true;
+    std::function<void(bool)> pendingCheck;
+    std::vector<int> endCodes;
+};
+
+TEST(Startup, SettingsFileIsReadAndRepairedBeforeThePortWindow) {
+    struct Case {
+        const char* name;
+        std::optional<QByteArray> content;
+        unsigned numberFormat;
+        QByteArray fileAfter;
+    };
+    const Case cases[] = {
+        {"missing", std::nullopt, 0, "00\r\n"},
+        {"comma", QByteArray("01\r\n"), 1, "01\r\n"},
+        {"language digit ignored, not rewritten", QByteArray("51\r\n"), 1, "51\r\n"},
+        {"digit above 1 is a point", QByteArray("09\r\n"), 0, "09\r\n"},
+        {"letter", QByteArray("0x\r\n"), 0, "00\r\n"},
+        {"single character", QByteArray("1"), 0, "00\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StartRig rig;
+        if (c.content) rig.WriteSettings(*c.content);
+        rig.startup->Begin();
+        EXPECT_EQ(rig.state.settings.NumberFormat, c.numberFormat);
+        EXPECT_EQ(rig.state.settings.Language, 0u);
+        EXPECT_EQ(rig.SettingsBytes(), c.fileAfter);
+    }
+}
+
+TEST(Startup, PortWindowListsSixteenPortsWithTheFirstSelected) {
+    StartRig rig;
+    rig.startup->Begin();
+    PortWindow* port = rig.startup->Port();
+    ASSERT_NE(port, nullptr);
+    EXPECT_EQ(port->objectName(), QStringLiteral("Port"));
+    EXPECT_EQ(port->windowTitle(), QStringLiteral("COM Port"));
+    EXPECT_TRUE(port->isVisible());
+    QComboBox* ports = port->findChild<QComboBox*>(QStringLiteral("Ports"));
+    ASSERT_EQ(ports->count(), 16);
+    EXPECT_EQ(ports->itemText(0), QStringLiteral("COM 1"));
+    EXPECT_EQ(ports->itemText(15), QStringLiteral("COM 16"));
+    EXPECT_EQ(ports->currentIndex(), 0);
+    EXPECT_EQ(port->findChild<QPushButton*>(QStringLiteral("CmdOK"))->text(), QStringLiteral("OK"));
+    for (const char* quick : {"Port1", "Port2"})
+        EXPECT_FALSE(port->findChild<QPushButton*>(QString::fromLatin1(quick))->isVisible());
+}
+
+TEST(Startup, PassedDataCheckShowsTheMainWindowWithTheTimersRunning) {
+    StartRig rig;
+    rig.startup->Begin();
+    rig.startup->Port()->Ports()->setCurrentIndex(2);
+    rig.ClickOk();
+    EXPECT_EQ(rig.openedCom, 3);
+    EXPECT_EQ(rig.state.CommPortNumber, 3);
+    ASSERT_EQ(rig.checks, 1);
+    EXPECT_FALSE(rig.timerDuringCheck);
+    Panel* panel = rig.startup->MainWindow();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_EQ(panel->findChild<QLabel*>(QStringLiteral("LblCOM"))->text(), QStringLiteral("COM 3"));
+    rig.ClickOk();  // a second click while the check waits changes nothing
+    EXPECT_EQ(rig.checks, 1);
+
+    rig.pendingCheck(true);
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_TRUE(panel->LiveTimerActive());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(rig.startup->Port(), nullptr);
+    EXPECT_TRUE(rig.fakes.messageBox.shown.empty());
+    EXPECT_TRUE(rig.endCodes.empty());
+
+    panel->close();  // closing the main window ends the program
+    EXPECT_EQ(rig.endCodes, std::vector<int>{0});
+}
+
+TEST(Startup, FailedDataCheckOrPortEndsTheProgramWithTheDeviceMessage) {
+    for (bool portOpens : {false, true}) {
+        SCOPED_TRACE(portOpens ? "no data" : "port does not open");
+        StartRig rig;
+        rig.portOpens = portOpens;
+        rig.startup->Begin();
+        rig.ClickOk();
+        if (portOpens) {
+            ASSERT_EQ(rig.checks, 1);
+            EXPECT_TRUE(rig.fakes.messageBox.shown.empty());
+            rig.pendingCheck(false);
+        } else {
+            EXPECT_EQ(rig.checks, 0);
+        }
+        ASSERT_EQ(rig.fakes.messageBox.shown.size(), 1u);
+        const auto& shown = rig.fakes.messageBox.shown[0];
+        EXPECT_EQ(shown.text.section(QLatin1Char('\n'), 0, 0),
+                  QStringLiteral("No device available !"));
+        EXPECT_TRUE(shown.title.isEmpty());
+        if (!portOpens) {
+            EXPECT_TRUE(shown.text.contains(QStringLiteral("Permission denied")));
+        }
+        EXPECT_EQ(rig.endCodes, std::vector<int>{1});
+        EXPECT_TRUE(rig.startup->MainWindow() == nullptr ||
+                    !rig.startup->MainWindow()->isVisible());
+    }
+}
+
+TEST(Startup, ClosingThePortWindowWithoutAPortEndsTheProgram) {
+    StartRig rig;
+    rig.startup->Begin();
+    rig.startup->Port()->close();
+    EXPECT_EQ(rig.endCodes, std::vector<int>{0});
+    EXPECT_EQ(rig.startup->MainWindow(), nullptr);
+}
+
+TEST(Startup, SettingsLiveBesideTheProgramOrInTheConfigurationFolder) {
+    QTemporaryDir programFolder;
+    QTemporaryDir forced;
+    qunsetenv("AIRV_SETTINGS_DIR");
+    EXPECT_EQ(SettingsFolder(programFolder.path()), programFolder.path().toStdString());
+    // A program folder that cannot take the file sends it to the configuration folder.
+    QTemporaryDir config;
+    const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+    const std::filesystem::path fallback =
+        SettingsFolder(programFolder.filePath(QStringLiteral("gone")));
+    EXPECT_EQ(fallback.parent_path(), config.path().toStdString());
+    EXPECT_TRUE(std::filesystem::is_directory(fallback));
+    qputenv("XDG_CONFIG_HOME", oldConfig);
+    qputenv("AIRV_SETTINGS_DIR", forced.path().toLocal8Bit());
+    EXPECT_EQ(SettingsFolder(programFolder.path()), forced.path().toStdString());
+    qunsetenv("AIRV_SETTINGS_DIR");
+}
+
+TEST(Startup, HiddenQuickButtonsSkipTheDataCheck) {
+    StartRig rig;
+    rig.startup->Begin();
+    rig.startup->Port()->findChild<QPushButton*>(QStringLiteral("Port2"))->click();
+    EXPECT_EQ(rig.checks, 0);
+    EXPECT_EQ(rig.state.CommPortNumber, 2);
+    ASSERT_NE(rig.startup->MainWindow(), nullptr);
+    EXPECT_TRUE(rig.startup->MainWindow()->isVisible());
+    EXPECT_TRUE(rig.startup->MainWindow()->LiveTimerActive());
+}
+
+}  // namespace
+}  // namespace airv::ui
