@@ -2,8 +2,10 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QTimer>
+#include <memory>
 
 #include "link/live_cycle_driver.h"
+#include "ui/common/printer.h"
 #include "ui/common/qt_beeper.h"
 #include "ui/common/qt_file_dialog.h"
 #include "ui/common/qt_input_box.h"
@@ -12,6 +14,8 @@
 #include "ui/main/panel.h"
 #include "ui/main/settings_location.h"
 #include "ui/main/startup.h"
+#include "ui/recording/panel_adapter.h"
+#include "ui/recording/recording_controller.h"
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
@@ -30,15 +34,19 @@ int main(int argc, char* argv[]) {
     state.settingsFolder = airv::ui::SettingsFolder(QCoreApplication::applicationDirPath());
 
     airv::ui::StartupHooks hooks = airv::ui::DefaultStartupHooks();
+    auto printer = airv::ui::MakeQtPrinter(messageBox);
+    airv::ui::SystemClock clock;
+    std::unique_ptr<airv::ui::PanelAdapter> panelSide;
+    std::unique_ptr<airv::ui::RecordingController> recorder;
     hooks.panelCreated = [&](airv::ui::Panel& panel) {
-        // ---- Recording controller attachment point --------------------------------
-        // The recording controller (Save/Open/List/Graph/Sample/Help commands,
-        // Timer2, the list windows) is created here against `panel`, `state` and
-        // `platform`, and connected to panel.commandRequested, panel.noDataStarted
-        // and panel.numberFormatChanged.
-        // ------------------------------------------------------------------------------
-        (void)panel;
+        panelSide = std::make_unique<airv::ui::PanelAdapter>(panel);
+        recorder = std::make_unique<airv::ui::RecordingController>(
+            platform, *printer, *panelSide, *panelSide, *panelSide, clock, &panel);
+        airv::ui::ConnectPanel(panel, *recorder);
+        // Sampling waits, like the live cycle, until the meter has answered.
+        recorder->Timer2().stop();
     };
+    hooks.panelShown = [&](airv::ui::Panel&) { recorder->Timer2().start(); };
     airv::ui::Startup startup(state, platform, std::move(hooks));
     startup.Begin();
 
@@ -50,5 +58,8 @@ int main(int argc, char* argv[]) {
         startup.Port()->Ports()->setCurrentIndex(autoPort - 1);
         QTimer::singleShot(0, &startup, [&startup] { startup.ConfirmSelected(); });
     }
-    return app.exec();
+    const int code = app.exec();
+    // The recorder closes its data file while the main window still exists.
+    recorder.reset();
+    return code;
 }

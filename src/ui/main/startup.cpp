@@ -148,6 +148,7 @@ void Startup::Fail(const QString& detail) {
 
 void Startup::Succeed() {
     panel_->show();
+    if (hooks_.panelShown) hooks_.panelShown(*panel_);
     if (portWindow_) portWindow_->close();
     busy_ = false;
 }

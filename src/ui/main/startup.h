@@ -26,7 +26,10 @@ struct StartupHooks {
     // Ends the program with an exit code.
     std::function<void(int code)> endProgram;
     // The main window exists (its port is open); the owner attaches its parts here.
+    // The data check follows, so parts with timers keep them stopped until shown.
     std::function<void(Panel& panel)> panelCreated;
+    // The data check passed and the main window is shown: timers may run.
+    std::function<void(Panel& panel)> panelShown;
 };
 
 // The real serial port, the link layer's data check, QCoreApplication::exit.

@@ -1,0 +1,186 @@
+// The list grids with big tables: a data file opened into the FileList model
+// (read, split into lines, stored, shown), its memory, and a grid saved.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "recording/data_file.h"
+#include "recording/sampling.h"
+#include "ui/common/fake_seams.h"
+#include "ui/common/printer.h"
+#include "ui/lists/file_list_loader.h"
+#include "ui/lists/list_model.h"
+#include "ui/lists/list_window.h"
+#include "ui/recording/recording_controller.h"
+
+namespace {
+
+using namespace airv;
+
+std::string SampleLine(std::uint32_t i) {
+    const std::string t = recording::TimeOfDayText(8 * 3600 + 2 * static_cast<std::int64_t>(i));
+    const int co2 = 400 + static_cast<int>(i * 7 % 1800);
+    const int tc = 180 + static_cast<int>(i % 90);
+    const int rh = 300 + static_cast<int>(i * 3 % 400);
+    const int tf = tc * 9 / 5 + 320;
+    char line[128];
+    std::snprintf(line, sizeof line, "%s\t%d\t%d.%d\t%d.%d\t%d.%d\t%d.%d\t%d.%d\t%d.%d\t%d.%d",
+                  t.c_str(), co2, tc / 10, tc % 10, (tc - 95) / 10, (tc - 95) % 10, (tc - 45) / 10,
+                  (tc - 45) % 10, rh / 10, rh % 10, tf / 10, tf % 10, (tf - 171) / 10,
+                  (tf - 171) % 10, (tf - 81) / 10, (tf - 81) % 10);
+    return line;
+}
+
+QTemporaryDir& Folder() {
+    static QTemporaryDir dir;
+    return dir;
+}
+
+// A recording of `records` samples as continuation files joined end to end.
+QString DataFile(std::uint32_t records) {
+    const QString path = Folder().filePath(QStringLiteral("rec%1.arvd").arg(records));
+    if (QFile::exists(path)) return path;
+    std::ofstream out(path.toStdString(), std::ios::binary);
+    std::string chunk;
+    for (std::uint32_t n = 1; n <= records; ++n) {
+        if ((n - 1) % recording::kRecordsPerFile == 0) {
+            chunk += recording::EncodeLine(recording::HeadingLine());
+        }
+        chunk += recording::EncodeLine(recording::RecordLine(n, SampleLine(n)));
+        if (chunk.size() > (1 << 20)) {
+            out << chunk;
+            chunk.clear();
+        }
+    }
+    out << chunk;
+    return path;
+}
+
+long RssKiB() {
+    std::ifstream status("/proc/self/status");
+    std::string key;
+    while (status >> key) {
+        if (key == "VmRSS:") {
+            long kib = 0;
+            status >> kib;
+            return kib;
+        }
+        status.ignore(1 << 12, '\n');
+    }
+    return -1;
+}
+
+void LoadInto(ui::ListModel& model, const QString& path) {
+    ui::FileListLoader loader(model, nullptr);
+    if (!loader.Open(path, QStringLiteral("x"))) std::abort();
+    loader.RunToEnd();
+}
+
+// Runs first, so the heap has not been grown by the other cases yet and the
+// RSS growth is that of the model.
+void BM_OpenFileList1M(benchmark::State& state) {
+    const QString path = DataFile(1'000'000);
+    const double fileBytes = static_cast<double>(QFileInfo(path).size());
+    for (auto _ : state) {
+        const long before = RssKiB();
+        ui::ListModel model;
+        LoadInto(model, path);
+        const long after = RssKiB();
+        benchmark::DoNotOptimize(model.DataRowCount());
+        state.counters["rows"] = static_cast<double>(model.DataRowCount());
+        state.counters["file_MB"] = fileBytes / 1e6;
+        state.counters["rss_growth_MB"] = static_cast<double>(after - before) * 1024 / 1e6;
+        state.counters["rss_growth_x_file"] =
+            static_cast<double>(after - before) * 1024 / fileBytes;
+        state.counters["model_x_file"] = static_cast<double>(model.MemoryBytes()) / fileBytes;
+    }
+}
+BENCHMARK(BM_OpenFileList1M)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_OpenFileList34800(benchmark::State& state) {
+    const QString path = DataFile(34'800);
+    for (auto _ : state) {
+        ui::ListModel model;
+        LoadInto(model, path);
+        benchmark::DoNotOptimize(model.DataRowCount());
+        state.counters["rows"] = static_cast<double>(model.DataRowCount());
+    }
+}
+BENCHMARK(BM_OpenFileList34800)->Unit(benchmark::kMillisecond);
+
+// The same, into a shown FileList window (the view is told per chunk).
+void BM_OpenFileListWindow34800(benchmark::State& state) {
+    const QString path = DataFile(34'800);
+    for (auto _ : state) {
+        ui::ListWindow window(ui::ListKind::FileList, nullptr);
+        window.show();
+        LoadInto(window.Model(), path);
+        QCoreApplication::processEvents();
+        benchmark::DoNotOptimize(window.Model().DataRowCount());
+    }
+}
+BENCHMARK(BM_OpenFileListWindow34800)->Unit(benchmark::kMillisecond);
+
+class NullPrinter final : public ui::Printer {
+  public:
+    bool Begin(QWidget*) override { return false; }
+    bool PrintLine(const QString&) override { return false; }
+    bool End() override { return false; }
+    void Abort() override {}
+};
+
+class NoPanel final : public ui::SampleSource, public ui::Indicators, public ui::LiveTimer {
+  public:
+    std::array<QString, 8> SampleTexts() const override { return {}; }
+    void SetRecordingFace(bool) override {}
+    void SetRecVisible(bool) override {}
+    void SetRecText(const QString&) override {}
+    void SetCountText(const QString&) override {}
+    void SetFileNameText(const QString&) override {}
+    void Stop() override {}
+    void Start() override {}
+};
+
+// "Save" of a full real-time list: 34,800 rows through SaveGridToFile.
+void BM_SaveGridToFile34800(benchmark::State& state) {
+    ui::FakePlatform fakes;
+    NullPrinter printer;
+    NoPanel panel;
+    ui::SystemClock clock;
+    ui::RecordingController controller(fakes.platform, printer, panel, panel, panel, clock,
+                                       nullptr);
+    controller.Timer2().stop();
+    ui::ListWindow* window = controller.CreateDataList();
+    for (std::uint32_t n = 1; n <= 34'800; ++n) {
+        window->Model().StageLine(std::to_string(n) + '\t' + SampleLine(n));
+    }
+    window->Model().CommitStaged();
+    const QString target = Folder().filePath(QStringLiteral("saved.arvd"));
+    for (auto _ : state) {
+        fakes.fileDialog.saveAnswers.push_back(
+            ui::FileChoice{target, QStringLiteral("saved.arvd")});
+        controller.ChooseSaveFile();
+        if (!controller.SaveGridToFile(*window)) std::abort();
+    }
+    state.counters["bytes"] = static_cast<double>(QFileInfo(target).size());
+}
+BENCHMARK(BM_SaveGridToFile34800)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,22 @@
+#pragma once
+// The data file dialog on QFileDialog: one state (last name, folder, filter)
+// shared by the open and save dialogs.
+#include "ui/common/seams.h"
+
+namespace airv::ui {
+
+class QtFileDialog final : public FileDialog {
+  public:
+    std::optional<FileChoice> ChooseSave(QWidget* parent) override;
+    std::optional<FileChoice> ChooseOpen(QWidget* parent) override;
+    QString LastFolder() const override { return lastFolder_; }
+
+  private:
+    std::optional<FileChoice> Run(QWidget* parent, bool save);
+
+    QString lastPath_;
+    QString lastFolder_;
+    QString lastFilter_;
+};
+
+}  // namespace airv::ui

@@ -1,0 +1,74 @@
+#include "ui/lists/file_list_loader.h"
+
+#include "texts/string_table.h"
+#include "ui/lists/list_model.h"
+
+namespace airv::ui {
+
+FileListLoader::FileListLoader(ListModel& model, std::function<void(const QString&)> setCaption,
+                               QObject* parent)
+    : QObject(parent), model_(model), setCaption_(std::move(setCaption)) {
+    stepTimer_.setInterval(0);
+    connect(&stepTimer_, &QTimer::timeout, this, [this] {
+        if (!Step()) stepTimer_.stop();
+    });
+}
+
+FileListLoader::~FileListLoader() = default;
+
+bool FileListLoader::Open(const QString& path, const QString& fileTitle) {
+    fileTitle_ = fileTitle;
+    file_.setFileName(path);
+    if (!file_.open(QIODevice::ReadOnly)) {
+        done_ = true;
+        return false;
+    }
+    reader_ = std::make_unique<recording::DataFileReader>(
+        [this](std::string_view line) { model_.StageLine(line); });
+    done_ = false;
+    sinceCaption_.start();
+    if (setCaption_) {
+        setCaption_(QString::number(0) +
+                    QString::fromStdString(texts::Text(texts::Str::StrRecordsCompleted, 0)));
+    }
+    return true;
+}
+
+bool FileListLoader::Step() {
+    if (done_) return false;
+    QByteArray chunk = file_.read(kChunkBytes);
+    if (chunk.isEmpty()) {
+        // End of the file, or a read error: keep the rows read so far.
+        Finish();
+        return false;
+    }
+    reader_->Feed(std::string_view(chunk.constData(), static_cast<std::size_t>(chunk.size())));
+    model_.CommitStaged();
+    if (setCaption_ && sinceCaption_.elapsed() >= kCaptionIntervalMs) {
+        sinceCaption_.restart();
+        setCaption_(QString::number(reader_->LinesSeen()) +
+                    QString::fromStdString(texts::Text(texts::Str::StrRecordsCompleted, 0)));
+    }
+    return true;
+}
+
+void FileListLoader::Finish() {
+    reader_->Finish();
+    model_.CommitStaged();
+    file_.close();
+    done_ = true;
+    if (setCaption_) setCaption_(fileTitle_);
+    emit finished();
+}
+
+void FileListLoader::Start() {
+    if (!done_) stepTimer_.start();
+}
+
+void FileListLoader::RunToEnd() {
+    stepTimer_.stop();
+    while (Step()) {
+    }
+}
+
+}  // namespace airv::ui

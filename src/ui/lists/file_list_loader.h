@@ -1,0 +1,58 @@
+#pragma once
+// Reads a data file into a list model a chunk at a time. Each step reads one
+// chunk and returns to the event loop, so the window stays live while a big
+// or damaged file loads. The caption shows the lines read so far, refreshed
+// at a human rate, and the file's name at the end.
+#include <QElapsedTimer>
+#include <QFile>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QTimer>
+#include <functional>
+#include <memory>
+
+#include "recording/data_file.h"
+
+namespace airv::ui {
+
+class ListModel;
+
+class FileListLoader final : public QObject {
+    Q_OBJECT
+  public:
+    static constexpr qint64 kChunkBytes = 1 << 20;
+    static constexpr int kCaptionIntervalMs = 50;
+
+    // `setCaption` receives the progress texts and, at the end, `fileTitle`.
+    FileListLoader(ListModel& model, std::function<void(const QString&)> setCaption,
+                   QObject* parent = nullptr);
+    ~FileListLoader() override;
+
+    // Opens the file; false when it cannot be opened (nothing loaded).
+    bool Open(const QString& path, const QString& fileTitle);
+    // Reads one chunk; false once the file is done (or failed).
+    bool Step();
+    // Steps driven by the event loop until done.
+    void Start();
+    // Reads everything without returning to the event loop.
+    void RunToEnd();
+    bool Done() const { return done_; }
+
+  signals:
+    void finished();
+
+  private:
+    void Finish();
+
+    ListModel& model_;
+    std::function<void(const QString&)> setCaption_;
+    std::unique_ptr<recording::DataFileReader> reader_;
+    QFile file_;
+    QString fileTitle_;
+    QTimer stepTimer_;
+    QElapsedTimer sinceCaption_;
+    bool done_ = true;
+};
+
+}  // namespace airv::ui

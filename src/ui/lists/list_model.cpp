@@ -1,0 +1,117 @@
+#include "ui/lists/list_model.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "texts/string_table.h"
+
+namespace airv::ui {
+
+ListModel::ListModel(QObject* parent) : QAbstractTableModel(parent) {
+    LoadHeadings(0);
+}
+
+ListModel::~ListModel() = default;
+
+int ListModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(shown_);
+}
+
+int ListModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : kColumns;
+}
+
+QVariant ListModel::data(const QModelIndex& index, int role) const {
+    if (role != Qt::DisplayRole || !index.isValid()) return {};
+    if (static_cast<std::size_t>(index.row()) >= shown_) return {};
+    const auto cells = recording::SplitCells(Line(static_cast<std::size_t>(index.row())));
+    std::string_view cell = cells[static_cast<std::size_t>(index.column())];
+    if (cell.size() > kShownCellLimit) cell = cell.substr(0, kShownCellLimit);
+    return QString::fromUtf8(cell.data(), static_cast<qsizetype>(cell.size()));
+}
+
+QVariant ListModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (role != Qt::DisplayRole) return {};
+    if (orientation == Qt::Horizontal) {
+        if (section < 0 || section >= kColumns) return {};
+        return QString::fromStdString(headings_[static_cast<std::size_t>(section)]);
+    }
+    return {};
+}
+
+void ListModel::LoadHeadings(unsigned language) {
+    for (int c = 0; c < kColumns; ++c) {
+        headings_[static_cast<std::size_t>(c)] = texts::Text(texts::kGridHeadingKeys[c], language);
+    }
+    emit headerDataChanged(Qt::Horizontal, 0, kColumns - 1);
+}
+
+std::array<std::string_view, ListModel::kColumns> ListModel::GridCells(int r) const {
+    std::array<std::string_view, kColumns> cells{};
+    if (r == 0) {
+        for (std::size_t c = 0; c < cells.size(); ++c) cells[c] = headings_[c];
+        return cells;
+    }
+    if (r < 0 || static_cast<std::size_t>(r) > shown_) return cells;
+    return recording::SplitCells(Line(static_cast<std::size_t>(r) - 1));
+}
+
+std::string_view ListModel::Line(std::size_t i) const {
+    const RowRef& ref = rows_[i];
+    return {blocks_[ref.block].get() + ref.offset, ref.length};
+}
+
+void ListModel::Store(std::string_view line) {
+    // Rows never span blocks: a row that does not fit starts a new block, one
+    // longer than a block gets a block of its own size.
+    const std::size_t need = line.size();
+    if (blocks_.empty() || used_ + need > blockSizes_.back()) {
+        const std::size_t size = std::max(kBlockSize, need);
+        blocks_.push_back(std::make_unique<char[]>(size));
+        blockSizes_.push_back(size);
+        used_ = 0;
+    }
+    if (need != 0) std::memcpy(blocks_.back().get() + used_, line.data(), need);
+    rows_.push_back(RowRef{static_cast<std::uint32_t>(blocks_.size() - 1),
+                           static_cast<std::uint32_t>(used_), static_cast<std::uint32_t>(need)});
+    used_ += need;
+}
+
+void ListModel::AppendLine(std::string_view line) {
+    CommitStaged();
+    const int row = static_cast<int>(shown_);
+    beginInsertRows(QModelIndex(), row, row);
+    Store(line);
+    shown_ = rows_.size();
+    endInsertRows();
+}
+
+void ListModel::StageLine(std::string_view line) {
+    Store(line);
+}
+
+void ListModel::CommitStaged() {
+    if (rows_.size() == shown_) return;
+    beginInsertRows(QModelIndex(), static_cast<int>(shown_), static_cast<int>(rows_.size() - 1));
+    shown_ = rows_.size();
+    endInsertRows();
+}
+
+void ListModel::Clear() {
+    beginResetModel();
+    blocks_.clear();
+    blockSizes_.clear();
+    rows_.clear();
+    rows_.shrink_to_fit();
+    used_ = 0;
+    shown_ = 0;
+    endResetModel();
+}
+
+std::size_t ListModel::MemoryBytes() const {
+    std::size_t bytes = rows_.capacity() * sizeof(RowRef);
+    for (std::size_t s : blockSizes_) bytes += s;
+    return bytes;
+}
+
+}  // namespace airv::ui

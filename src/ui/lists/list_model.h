@@ -1,0 +1,78 @@
+#pragma once
+// The model of the list grids: rows are only ever appended, each kept as one
+// TAB-separated UTF-8 line in a block arena and split into cells when asked.
+// Grid numbering (for saving and printing) counts the heading as row 0; the
+// Qt rows are the data rows only, the heading being the horizontal header.
+#include <QAbstractTableModel>
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "recording/data_file.h"
+
+namespace airv::ui {
+
+class ListModel final : public QAbstractTableModel {
+    Q_OBJECT
+  public:
+    static constexpr int kColumns = recording::kColumnCount;
+    // Longest cell text handed to the view; a garbage line of megabytes is
+    // kept whole for saving but not drawn whole.
+    static constexpr int kShownCellLimit = 1024;
+
+    explicit ListModel(QObject* parent = nullptr);
+    ~ListModel() override;
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+    // Row 0 of the grid: the ten headings of the string table.
+    void LoadHeadings(unsigned language);
+    const std::array<std::string, kColumns>& Headings() const { return headings_; }
+
+    // Grid rows: heading row plus data rows.
+    int GridRowCount() const { return static_cast<int>(shown_) + 1; }
+    // Cells of grid row r (0 is the heading row).
+    std::array<std::string_view, kColumns> GridCells(int r) const;
+    // The line of data row i (0-based, i.e. grid row i + 1).
+    std::string_view Line(std::size_t i) const;
+    std::size_t DataRowCount() const { return shown_; }
+
+    // One row, shown at once.
+    void AppendLine(std::string_view line);
+    // Bulk loading: staged rows are stored but shown only by CommitStaged,
+    // so a view is told once per batch, not once per row.
+    void StageLine(std::string_view line);
+    void CommitStaged();
+    std::size_t StagedRowCount() const { return rows_.size(); }
+
+    // Back to the heading row alone.
+    void Clear();
+
+    // Bytes held for rows (arena blocks and the row index).
+    std::size_t MemoryBytes() const;
+
+  private:
+    struct RowRef {
+        std::uint32_t block;
+        std::uint32_t offset;
+        std::uint32_t length;
+    };
+    static constexpr std::size_t kBlockSize = 1 << 20;
+
+    void Store(std::string_view line);
+
+    std::array<std::string, kColumns> headings_;
+    std::vector<std::unique_ptr<char[]>> blocks_;
+    std::vector<std::size_t> blockSizes_;
+    std::size_t used_ = 0;  // bytes used in the last block
+    std::vector<RowRef> rows_;
+    std::size_t shown_ = 0;
+};
+
+}  // namespace airv::ui

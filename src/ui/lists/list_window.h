@@ -1,0 +1,85 @@
+#pragma once
+// The three list windows (List, FileList, DataList): one grid design, a small
+// toolbar whose commands go to a ListCommands handler.
+#include <QMainWindow>
+#include <QString>
+#include <string_view>
+
+#include "ui/lists/list_model.h"
+
+class QTableView;
+class QToolBar;
+class QAction;
+
+namespace airv::ui {
+
+enum class ListKind { List, FileList, DataList };
+
+class ListWindow;
+
+// What the toolbar buttons do; the recording controller implements it.
+class ListCommands {
+  public:
+    virtual ~ListCommands() = default;
+    virtual void ListSave(ListWindow& window) = 0;
+    virtual void ListPrint(ListWindow& window) = 0;
+    virtual void ListPlot(ListWindow& window) = 0;
+};
+
+class ListWindow final : public QMainWindow {
+    Q_OBJECT
+  public:
+    // The first visible grid row of a fresh window (row 0 is the heading).
+    static constexpr int kFirstDataRow = 1;
+    // Once the last row's index exceeds this, every new row scrolls by one.
+    static constexpr int kScrollAfterRow = 15;
+
+    // `commands` may be null (buttons then do nothing). Top-level window; a
+    // parent only ties its lifetime to the main window.
+    ListWindow(ListKind kind, ListCommands* commands, QWidget* parent = nullptr);
+    ~ListWindow() override;
+
+    ListKind Kind() const { return kind_; }
+    ListModel& Model() { return model_; }
+    const ListModel& Model() const { return model_; }
+    QTableView* Grid() const { return grid_; }
+    QToolBar* Toolbar() const { return toolbar_; }
+    // The toolbar button of a key ("Save", "Plot", "Print"), null if absent.
+    QAction* Button(const QString& key) const;
+
+    // Appends one TAB-separated row, keeping the newest rows in view the way
+    // the real-time list does.
+    void AppendRow(std::string_view line);
+    // The grid's first visible row in grid numbering (heading = row 0).
+    int FirstVisibleRow() const { return topRow_; }
+
+    // The window's design caption ("Real Time List", "File List", "Data List").
+    static QString DesignCaption(ListKind kind);
+    static QString ObjectName(ListKind kind);
+
+    // Places the window just right of `main`, top edges level (DataList).
+    void PlaceRightOf(const QWidget& main);
+
+  signals:
+    // Emitted once when the window closes (before it is deleted).
+    void closed(airv::ui::ListWindow* window);
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+
+  private:
+    void LoadCaptions();
+    void SetColumnWidths();
+    void ApplyTopRow();
+    void Dispatch(const QString& key);
+
+    ListKind kind_;
+    ListCommands* commands_;
+    ListModel model_;
+    QTableView* grid_ = nullptr;
+    QToolBar* toolbar_ = nullptr;
+    int topRow_ = kFirstDataRow;
+    bool closedSent_ = false;
+};
+
+}  // namespace airv::ui

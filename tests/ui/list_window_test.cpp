@@ -1,0 +1,244 @@
+// The three list windows: layout and captions, the real-time list feed with
+// its scrolling and automatic save, and the "Save" command of the lists.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QDir>
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QToolBar>
+
+#include "recording_test_support.h"
+#include "ui/lists/list_window.h"
+
+namespace airv::ui {
+namespace {
+
+using testing::ReadAll;
+using testing::RecordingRig;
+
+TEST(ListWindowLayout, EachKindHasItsNamesCaptionButtonsAndHeadings) {
+    testing::EnsureRecordingApp();
+    struct Case {
+        ListKind kind;
+        const char* objectName;
+        const char* caption;
+        std::vector<std::pair<const char*, const char*>> buttons;  // key, tooltip
+    };
+    const Case cases[] = {
+        {ListKind::List, "List", "Real Time List", {{"Save", "Save As"}, {"Print", "Print"}}},
+        {ListKind::FileList, "FileList", "File List", {{"Plot", "Plot"}, {"Print", "Print"}}},
+        {ListKind::DataList,
+         "DataList",
+         "Data List",
+         {{"Save", "Save As"}, {"Plot", "Plot"}, {"Print", "Print"}}},
+    };
+    const QStringList expectedHeadings = {"No.s",       "Time",       "ppm", "\u00B0C",
+                                          "Dew\u00B0C", "Wet\u00B0C", "RH%", "\u00B0F",
+                                          "Dew\u00B0F", "Wet\u00B0F"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.objectName);
+        ListWindow window(c.kind, nullptr);
+        EXPECT_EQ(window.objectName(), c.objectName);
+        EXPECT_EQ(window.windowTitle(), c.caption);
+        auto* toolbar = window.findChild<QToolBar*>("Toolbar1");
+        ASSERT_NE(toolbar, nullptr);
+        ASSERT_EQ(toolbar->actions().size(), static_cast<qsizetype>(c.buttons.size()));
+        for (std::size_t i = 0; i < c.buttons.size(); ++i) {
+            EXPECT_EQ(toolbar->actions()[static_cast<qsizetype>(i)]->objectName(),
+                      c.buttons[i].first);
+            EXPECT_EQ(toolbar->actions()[static_cast<qsizetype>(i)]->toolTip(),
+                      c.buttons[i].second);
+        }
+        auto* grid = window.findChild<QTableView*>("Grid");
+        ASSERT_NE(grid, nullptr);
+        ASSERT_EQ(grid->model()->columnCount(), 10);
+        EXPECT_EQ(grid->model()->rowCount(), 0);  // heading row only
+        for (int col = 0; col < 10; ++col) {
+            EXPECT_EQ(grid->model()->headerData(col, Qt::Horizontal).toString(),
+                      expectedHeadings[col]);
+        }
+        const QFontMetrics metrics(grid->font());
+        EXPECT_EQ(grid->columnWidth(0), metrics.horizontalAdvance(" 000000 "));
+        EXPECT_EQ(grid->columnWidth(1), metrics.horizontalAdvance(" 000:00:00 "));
+        for (int col = 2; col < 10; ++col) {
+            EXPECT_EQ(grid->columnWidth(col), metrics.horizontalAdvance("AAAAAA"));
+        }
+        EXPECT_GT(grid->columnWidth(1), grid->columnWidth(0));
+    }
+}
+
+TEST(RealTimeList, NumbersRowsFromOneAndScrollsAfterRowFifteen) {
+    RecordingRig rig;
+    rig.fakes.inputBox.answers.push_back(QStringLiteral("1"));
+    rig.controller->Command(QStringLiteral("Sample"));
+    rig.StartRecording(rig.Path("room.arvd"));
+    rig.Tick(3);  // records before the list opens
+    rig.controller->Command(QStringLiteral("List"));
+    ListWindow* list = rig.controller->RealTimeList();
+    ASSERT_NE(list, nullptr);
+    EXPECT_TRUE(rig.controller->ListOpen());
+    EXPECT_EQ(list->Model().GridRowCount(), 1);
+
+    for (int n = 1; n <= 20; ++n) {
+        rig.Tick(1);
+        // 16 appends leave the top row alone; from the 17th on one row per append.
+        EXPECT_EQ(list->FirstVisibleRow(), n <= 16 ? 1 : n - 15) << "after append " << n;
+    }
+    EXPECT_EQ(list->Model().GridCells(1)[0], "1");
+    EXPECT_EQ(list->Model().GridCells(20)[0], "20");
+    EXPECT_EQ(list->Model().GridCells(20)[2], "612");
+
+    // "List" again neither adds a window nor restarts the numbering.
+    rig.controller->Command(QStringLiteral("List"));
+    EXPECT_EQ(rig.controller->RealTimeList(), list);
+    rig.Tick(1);
+    EXPECT_EQ(list->Model().GridCells(21)[0], "21");
+
+    // Closing the list stops the list, not the recording.
+    list->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(rig.controller->ListOpen());
+    EXPECT_EQ(rig.controller->RealTimeList(), nullptr);
+    rig.Tick(2);
+    EXPECT_TRUE(rig.controller->Recording());
+    EXPECT_EQ(rig.controller->RecordCount(), 3u + 21u + 2u);
+
+    rig.controller->Command(QStringLiteral("List"));
+    rig.Tick(1);
+    ASSERT_NE(rig.controller->RealTimeList(), nullptr);
+    EXPECT_EQ(rig.controller->RealTimeList()->Model().GridCells(1)[0], "1");
+
+    // No data from the meter closes it.
+    rig.controller->CloseRealTimeList();
+    EXPECT_FALSE(rig.controller->ListOpen());
+    EXPECT_EQ(rig.controller->RealTimeList(), nullptr);
+}
+
+TEST(RealTimeList, SavesItselfAndStartsAgainAtTheRowLimit) {
+    RecordingOptions options;
+    options.listRowsPerSave = 3;
+    RecordingRig rig(options);
+    QDir(rig.dir.path()).mkdir("chosen");
+    rig.fakes.fileDialog.lastFolder = rig.Path("chosen");
+    rig.fakes.inputBox.answers.push_back(QStringLiteral("1"));
+    rig.controller->Command(QStringLiteral("Sample"));
+    rig.controller->Command(QStringLiteral("List"));
+    QPointer<ListWindow> first = rig.controller->RealTimeList();
+    rig.Tick(3);  // the third row, at 14:05:01.920, triggers the save
+
+    const QString saved = rig.Path("chosen/0304140501.arvd");
+    const QByteArray row = "\t612\t23.4\t12.1\t16.3\t49.5\t74.1\t53.8\t61.3\t\r\n";
+    EXPECT_EQ(ReadAll(saved), QByteArray("No.s\tTime\tppm\t\xB0"
+                                         "C\tDew\xB0"
+                                         "C\tWet\xB0"
+                                         "C\tRH%\t\xB0"
+                                         "F\tDew\xB0"
+                                         "F\tWet\xB0"
+                                         "F\t\r\n") +
+                                  "1\t14:05:01" + row + "2\t14:05:02" + row + "3\t14:05:03" + row);
+    ListWindow* renewed = rig.controller->RealTimeList();
+    ASSERT_NE(renewed, nullptr);
+    EXPECT_TRUE(first.isNull());  // the full window is gone
+    EXPECT_TRUE(rig.controller->ListOpen());
+    EXPECT_EQ(renewed->Model().GridRowCount(), 1);
+    rig.Tick(1);
+    EXPECT_EQ(renewed->Model().GridCells(1)[0], "4");
+    EXPECT_TRUE(rig.fakes.messageBox.shown.empty());
+}
+
+TEST(RealTimeList, FailedAutomaticSaveKeepsTheRowsAndSaysSo) {
+    RecordingOptions options;
+    options.listRowsPerSave = 2;
+    options.createFile = [](const QString&) -> std::unique_ptr<RecordFile> { return nullptr; };
+    RecordingRig rig(options);
+    rig.fakes.inputBox.answers.push_back(QStringLiteral("1"));
+    rig.controller->Command(QStringLiteral("Sample"));
+    rig.controller->Command(QStringLiteral("List"));
+    ListWindow* list = rig.controller->RealTimeList();
+    rig.Tick(3);
+    EXPECT_EQ(rig.controller->RealTimeList(), list);
+    EXPECT_EQ(list->Model().GridRowCount(), 4);
+    ASSERT_EQ(rig.fakes.messageBox.shown.size(), 1u);
+    EXPECT_TRUE(rig.fakes.messageBox.shown[0].text.contains(".arvd"));
+}
+
+TEST(ListSave, RefusedWhileRecordingInListAndDataList) {
+    for (ListKind kind : {ListKind::List, ListKind::DataList}) {
+        RecordingRig rig;
+        rig.StartRecording(rig.Path("room.arvd"));
+        ListWindow* window = nullptr;
+        if (kind == ListKind::List) {
+            rig.controller->Command(QStringLiteral("List"));
+            window = rig.controller->RealTimeList();
+        } else {
+            window = rig.controller->CreateDataList();
+        }
+        ASSERT_NE(window, nullptr);
+        SCOPED_TRACE(window->objectName().toStdString());
+        const int saveCalls = rig.fakes.fileDialog.saveCalls;
+        window->Button("Save")->trigger();
+        EXPECT_EQ(rig.fakes.fileDialog.saveCalls, saveCalls);
+        ASSERT_EQ(rig.fakes.messageBox.shown.size(), 1u);
+        EXPECT_EQ(rig.fakes.messageBox.shown[0].text,
+                  "Aready in recording mode, close it and try again !");
+        EXPECT_EQ(rig.fakes.messageBox.shown[0].icon, MessageBox::Icon::Critical);
+        EXPECT_TRUE(rig.controller->Recording());
+        EXPECT_EQ(rig.controller->DataFileName(), rig.Path("room.arvd"));
+    }
+}
+
+TEST(ListSave, TwoSamplesGiveThreeLinesEachEndingInTab) {
+    RecordingRig rig;
+    rig.controller->Command(QStringLiteral("List"));
+    rig.Tick(3);
+    ListWindow* list = rig.controller->RealTimeList();
+    ASSERT_EQ(list->Model().GridRowCount(), 3);
+    list->setWindowTitle("Real Time List");
+
+    const QString path = rig.Path("saved");  // typed without extension: used as typed
+    rig.AnswerSave(path);
+    list->Button("Save")->trigger();
+    const QByteArray row = "\t612\t23.4\t12.1\t16.3\t49.5\t74.1\t53.8\t61.3\t\r\n";
+    EXPECT_EQ(ReadAll(path), QByteArray("No.s\tTime\tppm\t\xB0"
+                                        "C\tDew\xB0"
+                                        "C\tWet\xB0"
+                                        "C\tRH%\t\xB0"
+                                        "F\tDew\xB0"
+                                        "F\tWet\xB0"
+                                        "F\t\r\n") +
+                                 "1\t14:05:02" + row + "2\t14:05:04" + row);
+    EXPECT_EQ(list->windowTitle(), "Real Time List");
+    EXPECT_FALSE(rig.controller->FileChosen());
+    EXPECT_TRUE(rig.fakes.messageBox.shown.empty());
+
+    // Cancel writes nothing.
+    QFile::remove(path);
+    list->Button("Save")->trigger();
+    EXPECT_FALSE(QFile::exists(path));
+}
+
+TEST(ListSave, UnwritableTargetIsReported) {
+    RecordingRig rig;
+    ListWindow* data = rig.controller->CreateDataList();
+    data->Model().AppendLine("1\t00:00:01");
+    rig.AnswerSave(rig.Path("missing/folder/x.arvd"));
+    data->Button("Save")->trigger();
+    ASSERT_EQ(rig.fakes.messageBox.shown.size(), 1u);
+    EXPECT_FALSE(rig.controller->FileChosen());
+}
+
+TEST(ListPlot, PlotButtonsAskForAPlotOfTheirWindow) {
+    RecordingRig rig;
+    QSignalSpy spy(rig.controller.get(), &RecordingController::plotRequested);
+    ListWindow* data = rig.controller->CreateDataList();
+    data->Button("Plot")->trigger();
+    ASSERT_EQ(spy.size(), 1);
+    EXPECT_EQ(spy[0][0].value<ListWindow*>(), data);
+}
+
+}  // namespace
+}  // namespace airv::ui

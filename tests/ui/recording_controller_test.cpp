@@ -1,0 +1,344 @@
+// The recording controller: record files byte for byte, continuation files,
+// write failures, the "Open", "Sample" and "List" commands.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+
+#include "recording_test_support.h"
+#include "ui/lists/file_list_loader.h"
+#include "ui/lists/list_window.h"
+
+namespace airv::ui {
+namespace {
+
+using testing::FailingFile;
+using testing::ReadAll;
+using testing::RecordingRig;
+
+const QByteArray kHeading =
+    "No.s\tTime\tppm\t\xB0"
+    "C\tDew\xB0"
+    "C\tWet\xB0"
+    "C\tRH%\t\xB0"
+    "F\tDew\xB0"
+    "F\tWet\xB0"
+    "F\r\n";
+
+TEST(Recording, ThreeSamplesAreFourLinesByteForByte) {
+    RecordingRig rig;
+    const QString path = rig.Path("room.arvd");
+    rig.StartRecording(path);
+    ASSERT_TRUE(rig.controller->Recording());
+    EXPECT_TRUE(rig.indicators.recordingFace);
+    EXPECT_TRUE(rig.indicators.recVisible);
+    EXPECT_EQ(rig.indicators.fileNameText, "room.arvd");
+    // The heading is on disk before the first sample.
+    EXPECT_EQ(ReadAll(path), kHeading);
+
+    // Sampling time 2: ticks 1, 3 and 5 are sampling moments.
+    rig.Tick(5);
+    EXPECT_EQ(rig.controller->RecordCount(), 3u);
+    EXPECT_EQ(rig.indicators.countText, "3");
+    EXPECT_EQ(rig.indicators.recText, "Rec");
+
+    rig.controller->Command(QStringLiteral("Save"));
+    EXPECT_FALSE(rig.controller->Recording());
+    EXPECT_FALSE(rig.indicators.recordingFace);
+    EXPECT_FALSE(rig.indicators.recVisible);
+    EXPECT_EQ(rig.indicators.countText, "");
+    EXPECT_EQ(rig.indicators.fileNameText, "");
+    EXPECT_EQ(rig.controller->RecordCount(), 0u);
+    EXPECT_FALSE(rig.controller->FileChosen());
+
+    EXPECT_EQ(ReadAll(path), kHeading +
+                                 "1\t14:05:02\t612\t23.4\t12.1\t16.3\t49.5\t74.1\t53.8\t61.3\r\n"
+                                 "2\t14:05:04\t612\t23.4\t12.1\t16.3\t49.5\t74.1\t53.8\t61.3\r\n"
+                                 "3\t14:05:06\t612\t23.4\t12.1\t16.3\t49.5\t74.1\t53.8\t61.3\r\n");
+    EXPECT_TRUE(rig.fakes.messageBox.shown.empty());
+}
+
+TEST(Recording, CancelledSaveDialogChangesNothing) {
+    RecordingRig rig;
+    rig.fakes.fileDialog.saveAnswers.push_back(std::nullopt);
+    rig.controller->Command(QStringLiteral("Save"));
+    EXPECT_EQ(rig.fakes.fileDialog.saveCalls, 1);
+    EXPECT_FALSE(rig.controller->Recording());
+    EXPECT_FALSE(rig.controller->FileChosen());
+    EXPECT_FALSE(rig.indicators.recordingFace);
+    rig.Tick(3);
+    EXPECT_EQ(rig.controller->RecordCount(), 0u);
+    EXPECT_TRUE(QDir(rig.dir.path()).entryList(QDir::Files).isEmpty());
+}
+
+TEST(Recording, FileThatCannotBeCreatedLeavesRecordingIdleAndSaysSo) {
+    struct Case {
+        const char* what;
+        QString path;
+    };
+    RecordingRig probe;
+    const Case cases[] = {
+        {"missing folder", probe.Path("no/such/folder/room.arvd")},
+        {"full device (heading write fails)", QStringLiteral("/dev/full")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RecordingRig rig;
+        rig.StartRecording(c.path);
+        EXPECT_FALSE(rig.controller->Recording());
+        EXPECT_FALSE(rig.indicators.recordingFace);
+        EXPECT_FALSE(rig.indicators.recVisible);
+        EXPECT_EQ(rig.indicators.fileNameText, "");
+        ASSERT_EQ(rig.fakes.messageBox.shown.size(), 1u);
+        EXPECT_TRUE(rig.fakes.messageBox.shown[0].text.contains(c.path));
+        rig.Tick(3);
+        EXPECT_EQ(rig.controller->RecordCount(), 0u);
+    }
+}
+
+TEST(Recording, ContinuesInNumberedFilesWithHeadingsAndRunningNumbers) {
+    RecordingOptions options;
+    options.recordsPerFile = 2;
+    RecordingRig rig(options);
+    rig.fakes.inputBox.answers.push_back(QStringLiteral("1"));
+    rig.controller->Command(QStringLiteral("Sample"));
+    rig.samples.texts = {"1", "2", "3", "4", "5", "6", "7", "8"};
+
+    const QString chosen = rig.Path("room.data.arvd");
+    rig.StartRecording(chosen);
+    rig.Tick(5);
+    EXPECT_EQ(rig.controller->RecordCount(), 5u);
+    EXPECT_EQ(rig.controller->FileSequence(), 2u);
+    EXPECT_EQ(rig.controller->DataFileName(), chosen);
+
+    const QByteArray rest = "\t1\t2\t3\t4\t5\t6\t7\t8\r\n";
+    EXPECT_EQ(ReadAll(chosen), kHeading + "1\t14:05:01" + rest + "2\t14:05:02" + rest);
+    EXPECT_EQ(ReadAll(rig.Path("room-1.data.arvd")),
+              kHeading + "3\t14:05:03" + rest + "4\t14:05:04" + rest);
+    EXPECT_EQ(ReadAll(rig.Path("room-2.data.arvd")), kHeading + "5\t14:05:05" + rest);
+
+    // A new recording numbers records and continuation files from 1 again.
+    rig.controller->Command(QStringLiteral("Save"));
+    const QString second = rig.Path("hall");
+    rig.StartRecording(second);
+    rig.Tick(3);
+    EXPECT_EQ(rig.controller->FileSequence(), 1u);
+    EXPECT_TRUE(ReadAll(second).startsWith(kHeading + "1\t"));
+    EXPECT_TRUE(ReadAll(rig.Path("hall-1")).startsWith(kHeading + "3\t"));
+}
+
+TEST(Recording, WriteFailureStopsCountingTellsOnceAndEndsTheRecording) {
+    struct Case {
+        const char* what;
+        int okWritesInFirstFile;  // heading included
+        bool failContinuation;
+        std::uint64_t recordsKept;
+    };
+    const Case cases[] = {
+        {"disk full after two records", 3, false, 2},
+        {"continuation file cannot be created", 100, true, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RecordingOptions options;
+        options.recordsPerFile = 4;
+        const int okWrites = c.okWritesInFirstFile;
+        const bool failContinuation = c.failContinuation;
+        options.createFile =
+            [okWrites, failContinuation](const QString& path) -> std::unique_ptr<RecordFile> {
+            if (QFileInfo(path).fileName().contains("-1")) {
+                if (failContinuation) return nullptr;
+                return CreateRecordFile(path);
+            }
+            return std::make_unique<FailingFile>(CreateRecordFile(path), okWrites);
+        };
+        RecordingRig rig(options);
+        rig.fakes.inputBox.answers.push_back(QStringLiteral("1"));
+        rig.controller->Command(QStringLiteral("Sample"));
+        const QString path = rig.Path("room.arvd");
+        rig.StartRecording(path);
+        rig.Tick(10);
+
+        EXPECT_FALSE(rig.controller->Recording());
+        EXPECT_FALSE(rig.indicators.recVisible);
+        EXPECT_FALSE(rig.indicators.recordingFace);
+        EXPECT_EQ(rig.indicators.countText, "");
+        EXPECT_FALSE(rig.controller->FileChosen());
+        ASSERT_EQ(rig.fakes.messageBox.shown.size(), 1u);
+        EXPECT_EQ(rig.fakes.messageBox.shown[0].icon, MessageBox::Icon::Critical);
+        EXPECT_TRUE(rig.fakes.messageBox.shown[0].text.contains(QString::number(c.recordsKept) +
+                                                                " records"));
+        const QList<QByteArray> lines = ReadAll(path).split('\n');
+        // Heading, the records kept, and the empty piece after the last CR LF.
+        EXPECT_EQ(static_cast<std::uint64_t>(lines.size()), c.recordsKept + 2);
+    }
+}
+
+TEST(Recording, OpenIsRefusedWhileRecording) {
+    RecordingRig rig;
+    rig.StartRecording(rig.Path("room.arvd"));
+    rig.controller->Command(QStringLiteral("Open"));
+    EXPECT_EQ(rig.fakes.fileDialog.openCalls, 0);
+    ASSERT_EQ(rig.fakes.messageBox.shown.size(), 1u);
+    EXPECT_EQ(rig.fakes.messageBox.shown[0].text, "Recording Mode!\n\rPlease stop recording!");
+    EXPECT_EQ(rig.fakes.messageBox.shown[0].title, "Airvantis");
+    EXPECT_EQ(rig.fakes.messageBox.shown[0].icon, MessageBox::Icon::Critical);
+    EXPECT_EQ(rig.controller->FileList(), nullptr);
+    EXPECT_TRUE(rig.controller->Recording());
+}
+
+TEST(Recording, SampleEntriesAreRoundedAndClamped) {
+    struct Case {
+        std::optional<QString> entry;
+        std::uint32_t expected;
+    };
+    const Case cases[] = {
+        {QStringLiteral("0"), 1},   {QStringLiteral("-5"), 1},  {QStringLiteral("100000"), 86400},
+        {QStringLiteral("2.5"), 2}, {QStringLiteral("3.5"), 4}, {QStringLiteral("7"), 7},
+        {QStringLiteral("abc"), 9}, {QStringLiteral(""), 9},    {std::nullopt, 9},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.entry.value_or("<cancel>").toStdString());
+        RecordingRig rig;
+        rig.fakes.inputBox.answers.push_back(QStringLiteral("9"));
+        rig.controller->Command(QStringLiteral("Sample"));
+        rig.fakes.inputBox.answers.push_back(c.entry);
+        rig.controller->Command(QStringLiteral("Sample"));
+        EXPECT_EQ(rig.controller->SamplingTime(), c.expected);
+        ASSERT_EQ(rig.fakes.inputBox.asked.size(), 2u);
+        const auto& asked = rig.fakes.inputBox.asked[1];
+        EXPECT_EQ(asked.prompt, "Enter the SAMPLING TIME in seconds\r\n(1 <= t <= 86400 ) ");
+        EXPECT_EQ(asked.title, "Input Sampling Time");
+        EXPECT_EQ(asked.defaultText, "9");
+    }
+}
+
+TEST(Recording, NextTickAfterSampleCommandTakesASample) {
+    RecordingRig rig;
+    rig.fakes.inputBox.answers.push_back(QStringLiteral("10"));
+    rig.controller->Command(QStringLiteral("Sample"));
+    rig.StartRecording(rig.Path("room.arvd"));
+    rig.Tick(1);
+    EXPECT_EQ(rig.controller->RecordCount(), 1u);
+    rig.Tick(4);  // middle of the ten-second interval
+    EXPECT_EQ(rig.controller->RecordCount(), 1u);
+    rig.fakes.inputBox.answers.push_back(QStringLiteral("10"));
+    rig.controller->Command(QStringLiteral("Sample"));
+    rig.Tick(1);
+    EXPECT_EQ(rig.controller->RecordCount(), 2u);
+}
+
+TEST(Recording, IdleTicksKeepIndicatorsEmpty) {
+    RecordingRig rig;
+    rig.indicators.countText = "stale";
+    rig.indicators.fileNameText = "stale";
+    rig.Tick(1);
+    EXPECT_EQ(rig.indicators.countText, "");
+    EXPECT_EQ(rig.indicators.fileNameText, "");
+    EXPECT_EQ(rig.controller->RecordCount(), 0u);
+}
+
+// ---- "Open" into FileList ---------------------------------------------------
+
+void WriteFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+void LoadToEnd(RecordingRig& rig) {
+    FileListLoader* loader = rig.controller->FileListLoading();
+    ASSERT_NE(loader, nullptr);
+    // The loader steps on the event loop; run it until it is done.
+    while (!loader->Done()) QCoreApplication::processEvents();
+}
+
+TEST(FileListOpen, LoadsRecordsSkippingHeadingsAndShowsTheName) {
+    RecordingRig rig;
+    const QString path = rig.Path("room.arvd");
+    WriteFile(path, kHeading + "1\t14:05:02\t612\t23,4\r\n" +
+                        "2\t14:05:04\t615\t23,5\t1\t2\t3\t4\t5\t6\t7\t8\r\n" + kHeading +
+                        "3\t14:05:06\tNaN\r\n" + "4\t14:05:08\r" + "5\t14:05:10");
+    rig.AnswerOpen(path);
+    rig.controller->Command(QStringLiteral("Open"));
+    ListWindow* window = rig.controller->FileList();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->objectName(), "FileList");
+    LoadToEnd(rig);
+    const ListModel& model = window->Model();
+    ASSERT_EQ(model.GridRowCount(), 5);
+    EXPECT_EQ(model.GridCells(1)[3], "23,4");
+    EXPECT_EQ(model.GridCells(2)[9], "6");  // cells beyond column 9 dropped
+    EXPECT_EQ(model.GridCells(3)[0], "4");  // the line with "N" is left out
+    EXPECT_EQ(model.GridCells(4)[1], "14:05:10");
+    EXPECT_EQ(window->windowTitle(), "room.arvd");
+
+    // A second "Open" replaces the window.
+    rig.AnswerOpen(path);
+    rig.controller->Command(QStringLiteral("Open"));
+    ASSERT_NE(rig.controller->FileList(), nullptr);
+    LoadToEnd(rig);
+    EXPECT_EQ(rig.controller->FileList()->Model().GridRowCount(), 5);
+}
+
+TEST(FileListOpen, GarbageFilesLoadWithoutHarm) {
+    RecordingRig rig;
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        int minRows;
+        int maxRows;
+    };
+    QByteArray binary(3 * 1024 * 1024, '\0');
+    quint32 x = 12345;
+    for (char& b : binary) {
+        x = x * 1103515245u + 12345u;
+        b = static_cast<char>(x >> 24);
+    }
+    QByteArray longLine(30 * 1024 * 1024, 'x');
+    for (int i = 1000; i < longLine.size(); i += 1000) longLine[i] = '\t';
+    const Case cases[] = {
+        {"binary", binary, 0, 3 * 1024 * 1024},
+        {"one 30 MB line without line ends", longLine, 1, 1},
+        {"utf-8 text", QByteArray("1\t12:00:00\t\xC3\xA9t\xC3\xA9\r\n2\t\xE2\x82\xAC\r\n"), 2, 2},
+        {"empty", QByteArray(), 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = rig.Path("garbage.arvd");
+        WriteFile(path, c.bytes);
+        rig.AnswerOpen(path);
+        rig.controller->Command(QStringLiteral("Open"));
+        LoadToEnd(rig);
+        ListWindow* window = rig.controller->FileList();
+        ASSERT_NE(window, nullptr);
+        const int rows = window->Model().GridRowCount() - 1;
+        EXPECT_GE(rows, c.minRows);
+        EXPECT_LE(rows, c.maxRows);
+        if (rows > 0) {
+            const QModelIndex first = window->Model().index(0, 0);
+            EXPECT_LE(window->Model().data(first, Qt::DisplayRole).toString().size(),
+                      ListModel::kShownCellLimit);
+        }
+        EXPECT_EQ(window->windowTitle(), "garbage.arvd");
+    }
+}
+
+TEST(FileListOpen, MissingFileGivesAnEmptyListSilently) {
+    RecordingRig rig;
+    rig.AnswerOpen(rig.Path("absent.arvd"));
+    rig.controller->Command(QStringLiteral("Open"));
+    ASSERT_NE(rig.controller->FileList(), nullptr);
+    EXPECT_EQ(rig.controller->FileList()->Model().GridRowCount(), 1);
+    EXPECT_TRUE(rig.fakes.messageBox.shown.empty());
+}
+
+TEST(FileListOpen, CancelledOpenDialogShowsNoWindow) {
+    RecordingRig rig;
+    rig.controller->Command(QStringLiteral("Open"));
+    EXPECT_EQ(rig.fakes.fileDialog.openCalls, 1);
+    EXPECT_EQ(rig.controller->FileList(), nullptr);
+}
+
+}  // namespace
+}  // namespace airv::ui
