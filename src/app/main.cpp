@@ -14,6 +14,7 @@
 #include "ui/main/panel.h"
 #include "ui/main/settings_location.h"
 #include "ui/main/startup.h"
+#include "ui/main/trace.h"
 #include "ui/recording/panel_adapter.h"
 #include "ui/recording/recording_controller.h"
 
@@ -24,7 +25,11 @@ int main(int argc, char* argv[]) {
     app.setQuitOnLastWindowClosed(false);
     airv::link::RegisterMeterMetaTypes();
 
-    airv::ui::QtMessageBox messageBox;
+    airv::ui::QtMessageBox shownMessageBox;
+    airv::ui::TracingMessageBox tracingMessageBox(shownMessageBox);
+    airv::ui::MessageBox& messageBox = airv::ui::TraceEnabled()
+                                           ? static_cast<airv::ui::MessageBox&>(tracingMessageBox)
+                                           : shownMessageBox;
     airv::ui::QtFileDialog fileDialog;
     airv::ui::QtInputBox inputBox;
     airv::ui::QtBeeper beeper;
@@ -43,10 +48,14 @@ int main(int argc, char* argv[]) {
         recorder = std::make_unique<airv::ui::RecordingController>(
             platform, *printer, *panelSide, *panelSide, *panelSide, clock, &panel);
         airv::ui::ConnectPanel(panel, *recorder);
+        if (airv::ui::TraceEnabled()) airv::ui::TracePanel(panel);
         // Sampling waits, like the live cycle, until the meter has answered.
         recorder->Timer2().stop();
     };
-    hooks.panelShown = [&](airv::ui::Panel&) { recorder->Timer2().start(); };
+    hooks.panelShown = [&](airv::ui::Panel&) {
+        recorder->Timer2().start();
+        if (airv::ui::TraceEnabled()) airv::ui::TraceLine(QStringLiteral("main window shown"));
+    };
     airv::ui::Startup startup(state, platform, std::move(hooks));
     startup.Begin();
 
