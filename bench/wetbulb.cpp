@@ -2,6 +2,7 @@
 // over the indoor range T = -20.0..60.0 °C (0.1 steps) x H = 0.1..99.9 %
 // (0.1 steps). Prints how many times faster the production form is.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -53,6 +54,8 @@ BENCHMARK(BM_WetBulbStepwise)->Unit(benchmark::kMillisecond)->Iterations(1);
 // Keeps the per-grid wall time of each run so main can print the ratio.
 class RatioReporter : public benchmark::ConsoleReporter {
   public:
+    // Plain text when the output is not a terminal, as in scripts and logs.
+    RatioReporter() : ConsoleReporter(isatty(fileno(stdout)) ? OO_Defaults : OO_Tabular) {}
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) seconds_[run.benchmark_name()] = run.GetAdjustedRealTime();
         ConsoleReporter::ReportRuns(runs);

@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Builds and runs the benchmarks and the CPU measurement, printing each figure
+# beside its goal. Takes a few minutes (the literal wet-bulb search alone ~20 s,
+# the CPU measurement 60 s). Usage: scripts/bench.sh [--no-cpu]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh
+scripts/build.sh default
+export QT_QPA_PLATFORM=offscreen
+quiet() { grep -v -e 'propagateSizeHints' -e 'XDG_RUNTIME_DIR' -e 'built as DEBUG'; }
+
+echo "== Wet-bulb search: production vs the literal 0.01 K steps (goal >= 50x)"
+build/bench/bench_wetbulb 2>&1 | quiet | tail -4
+echo
+echo "== Data file reader and writer (core)"
+build/bench/bench_data_file 2>&1 | quiet | tail -6
+echo
+echo "== Lists: open 34,800 records (goal <= 100 ms), 1,000,000 records (goal <= 2 s,"
+echo "   memory growth <= 3x the file), SaveGridToFile of 34,800 rows (goal <= 200 ms)"
+build/bench/bench_list_model 2>&1 | quiet | tail -6
+if [ "${1:-}" != "--no-cpu" ]; then
+    echo
+    echo "== CPU of airvantis showing live readings from meter-sim (goal <= 1 % of one core)"
+    scripts/cpu-usage.sh build 60
+fi
