@@ -19,27 +19,6 @@
 namespace airv::ui {
 namespace {
 
-// The application lives from before the first test to after the last, so that
-// it goes before Qt's own globals at exit.
-class QtAppEnvironment : public ::testing::Environment {
-  public:
-    void SetUp() override {
-        if (QCoreApplication::instance() == nullptr)
-            app_ = std::make_unique<QApplication>(argc_, argv_);
-        link::RegisterMeterMetaTypes();
-    }
-    void TearDown() override { app_.reset(); }
-
-  private:
-    int argc_ = 1;
-    char name_[16] = "e2e_tests";
-    char* argv_[2] = {name_, nullptr};
-    std::unique_ptr<QApplication> app_;
-};
-
-[[maybe_unused]] ::testing::Environment* const kQtApp =
-    ::testing::AddGlobalTestEnvironment(new QtAppEnvironment);
-
 void EnsureApp() {
     ASSERT_NE(QCoreApplication::instance(), nullptr);
 }
