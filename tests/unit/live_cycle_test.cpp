@@ -108,7 +108,7 @@ TEST(LiveCycle, FullBurstNoticedOnlyAtTheDeadlineStillCounts) {
     h.buffer = Join(kFrame500, kNextStart);  // arrived without a readyRead
     h.RunTo(2000);
     EXPECT_EQ(h.frames.size(), 1u);
-    EXPECT_TRUE(h.log.size() == 1 && h.log[0] == "2000 frame");
+    EXPECT_EQ(h.log, (std::vector<std::string>{"2000 frame"}));
 }
 
 TEST(LiveCycle, TicksDuringARunningCycleAreIgnored) {

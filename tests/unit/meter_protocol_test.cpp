@@ -90,6 +90,7 @@ TEST(MeterProtocolTest, SetHeaderDecodesCountBcdTimeAndInterval) {
         {std::string("\x00\x28\x77\x23\x59\x58\x00\x3C", 8), 40, 23, 59, 58, 60},
         {std::string("\x01\x00\x00\x00\x00\x00\x0E\x10", 8), 256, 0, 0, 0, 3600},
         {std::string("\xFF\xFF\x00\x12\x05\x09\xFF\xFF", 8), 65535, 12, 5, 9, 65535},
+        {std::string("\x00\x28\x77\x23\x59\x58\x00", 7), 0, 0, 0, 0, 0},  // cut short
     };
     for (const auto& c : cases) {
         const SetHeader h = ParseSetHeader(Bytes(c.bytes));
@@ -110,6 +111,11 @@ TEST(MeterProtocolTest, RecordSkipsItsSecondByte) {
     EXPECT_EQ(r.rhLow, 0xC2);
     EXPECT_EQ(r.tempHigh, 0x80);
     EXPECT_EQ(r.tempLow, 0x32);
+
+    const RawReading cut = ParseRecord(Bytes(std::string("\x80\x99\x17\x71\x01\xC2\x80", 7)));
+    EXPECT_EQ(cut.status, 0x00);
+    EXPECT_EQ(cut.co2High, 0x00);
+    EXPECT_EQ(cut.tempHigh, 0x00);
 }
 
 TEST(MeterProtocolTest, SetPacingPlan) {

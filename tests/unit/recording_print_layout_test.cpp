@@ -46,7 +46,9 @@ TEST(RecordingPrint, HeadingAndTwoRowsGiveTheFixedLayout) {
               "F  Dew\xC2\xB0"
               "F  Wet\xC2\xB0"
               "F");
-    EXPECT_EQ(out.lines[7], std::string(20, ' ') + std::string(73, '-'));
+    EXPECT_EQ(out.lines[7],
+              "                    "
+              "-------------------------------------------------------------------------");
     EXPECT_EQ(out.lines[8],
               "                          1  14:05:02    612   23.4   12.1   16.3   49.5   74.1"
               "   53.8   61.3");
@@ -54,12 +56,6 @@ TEST(RecordingPrint, HeadingAndTwoRowsGiveTheFixedLayout) {
               "                          2  14:05:04    -OL     OL   ----          49.5   74.1"
               "   53.8   61.3");
     EXPECT_EQ(out.lines[8].size(), 27u + 10u + 8u * 7u);
-}
-
-TEST(RecordingPrint, RuleIsTwentyBlanksAndSeventyThreeDashes) {
-    EXPECT_EQ(PrintRule(),
-              "                    "
-              "-------------------------------------------------------------------------");
 }
 
 TEST(RecordingPrint, TooLongCellEndsThePrintoutAtItsRow) {

@@ -118,7 +118,7 @@ TEST(RecordingRhythm, UnconfirmedMomentRepeatsOnTheNextTick) {
 
 TEST(RecordingSampleEntry, RoundsHalfToEvenAndClamps) {
     struct Case {
-        const char* entry;
+        std::string entry;
         std::optional<std::uint32_t> seconds;
     };
     const Case cases[] = {
@@ -145,9 +145,17 @@ TEST(RecordingSampleEntry, RoundsHalfToEvenAndClamps) {
         {"1e9", 86400u},
         {"1e999", 86400u},
         {"+7", 7u},
+        // Beyond the range of a double on either side: the size decides.
+        {"1e-999", 1u},
+        {"-1e-999", 1u},
+        {"0,000000000000000000000001e-300", 1u},
+        {"1" + std::string(400, '0') + "e-5", 86400u},
+        {"0." + std::string(400, '0') + "1e300", 1u},
+        {"0." + std::string(400, '0') + "1e99999999999999999999", 86400u},
+        {"5" + std::string(400, '0') + "e-99999999999999999999", 1u},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(SamplingTimeFromEntry(c.entry), c.seconds) << '"' << c.entry << '"';
+        EXPECT_EQ(SamplingTimeFromEntry(c.entry), c.seconds) << '"' << c.entry.substr(0, 40) << '"';
     }
 }
 

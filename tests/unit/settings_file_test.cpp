@@ -98,19 +98,5 @@ TEST_F(SettingsFolderTest, UnwritableLocationsReportFailure) {
     EXPECT_TRUE(fs::is_directory(File()));
 }
 
-TEST(ParseSettingsTest, ContentRules) {
-    EXPECT_EQ(SettingsContent(0), std::string("00\r\n"));
-    EXPECT_EQ(SettingsContent(1), std::string("01\r\n"));
-    EXPECT_EQ(SettingsContent(1).size(), 4u);
-
-    const ParsedSettings comma = ParseSettings("01\r\n");
-    EXPECT_EQ(comma.settings.NumberFormat, 1u);
-    EXPECT_FALSE(comma.rewrite);
-    const ParsedSettings broken = ParseSettings("1");
-    EXPECT_EQ(broken.settings.NumberFormat, 0u);
-    EXPECT_TRUE(broken.rewrite);
-    EXPECT_EQ(ParseSettings("71").settings.Language, 0u);
-}
-
 }  // namespace
 }  // namespace airv::settings

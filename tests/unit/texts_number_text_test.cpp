@@ -125,12 +125,12 @@ TEST(DecimalConversionTest, DisplayAndPoint) {
 }
 
 TEST(AcceptNumberKeyTest, OnlyDigitsSeparatorsMinusAndBackspace) {
-    for (char32_t k = 0; k < 0x300; ++k) {
-        const bool expected =
-            (k >= U'0' && k <= U'9') || k == U',' || k == U'-' || k == U'.' || k == 8;
-        EXPECT_EQ(AcceptNumberKey(k), expected) << static_cast<unsigned>(k);
-    }
-    EXPECT_FALSE(AcceptNumberKey(U'\u0660'));  // Arabic-Indic zero is not a digit here
+    const std::u32string accepted = U"0123456789,-.\b";
+    for (char32_t k = 0; k < 0x300; ++k)
+        EXPECT_EQ(AcceptNumberKey(k), accepted.find(k) != std::u32string::npos)
+            << static_cast<unsigned>(k);
+    for (char32_t k : {U'a', U' ', U'+', U'e', U'\r', U'\x7F', U'\u0660', U'\uFF10'})
+        EXPECT_FALSE(AcceptNumberKey(k)) << static_cast<unsigned>(k);
 }
 
 TEST(LeadingNumberTest, TakesSignDigitsAndOnePoint) {

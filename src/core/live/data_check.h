@@ -23,7 +23,6 @@ class DataCheck {
     DataCheckActions OnDeadline(std::int64_t nowMs, std::size_t waiting);
 
     bool running() const { return running_; }
-    int attempt() const { return attempt_; }  // 1-based while running
 
   private:
     DataCheckActions Finish(bool ok);

@@ -58,8 +58,6 @@ class LiveCycle {
 
     State state() const { return state_; }
     int shortWaits() const { return shortWaits_; }
-    std::optional<std::int64_t> deadline() const { return deadline_; }
-    const CycleTiming& timing() const { return timing_; }
 
   private:
     Actions BeginReceive(std::int64_t nowMs);

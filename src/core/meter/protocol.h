@@ -46,13 +46,13 @@ struct Burst {
 Burst ClassifyBurst(std::span<const std::uint8_t> bytes);
 
 struct SetHeader {
-    std::uint16_t recordCount = 0;  // R
+    std::uint16_t recordCount = 0;                     // R
     std::uint8_t hours = 0, minutes = 0, seconds = 0;  // BCD-decoded start time
     std::uint16_t intervalSeconds = 0;
 };
-// `bytes` must hold at least 8 bytes.
+// The first 8 bytes of `bytes`; fewer read as an all-zero header.
 SetHeader ParseSetHeader(std::span<const std::uint8_t> bytes);
-// Record k (0-based) of a set's record bytes; `bytes` must hold at least 8 bytes.
+// One record from the first 8 bytes of `bytes`; fewer read as all zeros.
 RawReading ParseRecord(std::span<const std::uint8_t> bytes);
 
 // How one set of a logger transfer is paced: one pacing byte for the header,

@@ -1,7 +1,7 @@
 #pragma once
 // The data file: TAB-separated cells, Windows-1252 bytes, CR LF line ends.
 // Everything here takes and gives UTF-8; the code page is met only in
-// EncodeLine/DecodeLine.
+// EncodeLine and DataFileReader.
 #include <array>
 #include <cstdint>
 #include <functional>

@@ -1,8 +1,10 @@
 #include "recording/sampling.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
+
+#include "texts/number_text.h"
 
 namespace airv::recording {
 
@@ -17,6 +19,33 @@ std::string TwoDigits(int value) {
 
 bool IsDigit(char c) {
     return c >= '0' && c <= '9';
+}
+
+// Whether a decimal text that a double cannot hold is at least 1 in size:
+// from_chars leaves the value unset then, and the text lies beyond 1e308 or
+// below 1e-307, so the place of its first significant digit plus its
+// exponent tells the two apart.
+bool AtLeastOne(std::string_view number) {
+    const auto e = number.find_first_of("eE");
+    const std::string_view mantissa = number.substr(0, e);
+    const auto point = mantissa.find('.');
+    const std::string_view whole = mantissa.substr(0, point);
+    std::int64_t place = 0;  // power of ten of the first significant digit
+    if (const auto lead = whole.find_first_not_of('0'); lead != std::string_view::npos) {
+        place = static_cast<std::int64_t>(whole.size() - lead) - 1;
+    } else if (point != std::string_view::npos) {
+        place = -static_cast<std::int64_t>(mantissa.find_first_not_of('0', point + 1) - point);
+    }
+    if (e == std::string_view::npos) return place >= 0;
+    std::string_view exponent = number.substr(e + 1);
+    const bool negative = !exponent.empty() && exponent.front() == '-';
+    if (!exponent.empty() && (exponent.front() == '-' || exponent.front() == '+'))
+        exponent.remove_prefix(1);
+    // Saturates far above any text's length, so the sum cannot overflow.
+    std::int64_t power = 0;
+    for (char c : exponent)
+        power = std::min<std::int64_t>(power * 10 + (c - '0'), 1'000'000'000'000);
+    return place + (negative ? -power : power) >= 0;
 }
 
 }  // namespace
@@ -74,15 +103,7 @@ bool SamplingRhythm::Tick() {
 std::optional<std::uint32_t> SamplingTimeFromEntry(std::string_view entry) {
     while (!entry.empty() && entry.front() == ' ') entry.remove_prefix(1);
     while (!entry.empty() && entry.back() == ' ') entry.remove_suffix(1);
-    // The box takes a comma as the decimal separator too: the part before the
-    // first comma, a point, then the part up to the next comma.
-    std::string text(entry);
-    if (const auto comma = text.find(','); comma != std::string::npos) {
-        const auto second = text.find(',', comma + 1);
-        text = text.substr(0, comma) + "." +
-               text.substr(comma + 1,
-                           second == std::string::npos ? std::string::npos : second - comma - 1);
-    }
+    const std::string text = texts::DecimalToPoint(entry);
     std::string_view digits = text;
     bool negative = false;
     if (!digits.empty() && (digits.front() == '+' || digits.front() == '-')) {
@@ -96,7 +117,8 @@ std::optional<std::uint32_t> SamplingTimeFromEntry(std::string_view entry) {
     if (result.ec == std::errc::invalid_argument || result.ptr != digits.data() + digits.size()) {
         return std::nullopt;
     }
-    if (result.ec == std::errc::result_out_of_range) value = negative ? 0 : kMaxSamplingTime;
+    if (result.ec == std::errc::result_out_of_range)
+        value = (!negative && AtLeastOne(digits)) ? kMaxSamplingTime : 0;
     if (negative) value = -value;
     if (value >= kMaxSamplingTime) return kMaxSamplingTime;
     if (value < 1) return 1u;
