@@ -9,9 +9,11 @@
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTableView>
+#include <QTimer>
 #include <QToolBar>
 
 #include "recording_test_support.h"
+#include "ui/common/qt_message_box.h"
 #include "ui/lists/list_window.h"
 
 namespace airv::ui {
@@ -229,6 +231,44 @@ TEST(ListSave, UnwritableTargetIsReported) {
     data->Button("Save")->trigger();
     ASSERT_EQ(rig.fakes.messageBox.shown.size(), 1u);
     EXPECT_FALSE(rig.controller->FileChosen());
+}
+
+// The meter going quiet closes the real-time list while its save dialog or
+// its message box is up; what the list started must end without it.
+TEST(ListSave, ListClosedBehindTheSaveDialogIsNotSaved) {
+    RecordingRig rig;
+    rig.controller->Command(QStringLiteral("List"));
+    rig.Tick(3);
+    ASSERT_NE(rig.controller->RealTimeList(), nullptr);
+    const QString path = rig.Path("saved.arvd");
+    rig.AnswerSave(path);
+    rig.dialog.whileOpen = [&] { rig.controller->CloseRealTimeList(); };
+    rig.controller->RealTimeList()->Button("Save")->trigger();
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_FALSE(rig.controller->FileChosen());
+}
+
+TEST(ListSave, ListClosedBehindTheRefusalBoxLeavesTheProgramRunning) {
+    testing::EnsureRecordingApp();
+    QtMessageBox realBox;
+    RecordingRig rig({}, &realBox);
+    rig.StartRecording(rig.Path("room.arvd"));
+    rig.controller->Command(QStringLiteral("List"));
+    QPointer<ListWindow> list = rig.controller->RealTimeList();
+    ASSERT_NE(list, nullptr);
+    bool boxWasUp = false;
+    QTimer::singleShot(0, [&] {
+        boxWasUp = QApplication::activeModalWidget() != nullptr;
+        rig.controller->CloseRealTimeList();
+        // Should the box have outlived the list, dismiss it.
+        QTimer::singleShot(0, [] {
+            if (QWidget* box = QApplication::activeModalWidget()) box->close();
+        });
+    });
+    list->Button("Save")->trigger();
+    EXPECT_TRUE(boxWasUp);
+    EXPECT_TRUE(list.isNull());
+    EXPECT_TRUE(rig.controller->Recording());
 }
 
 TEST(ListPlot, PlotButtonsAskForAPlotOfTheirWindow) {

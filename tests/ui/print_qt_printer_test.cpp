@@ -2,13 +2,18 @@
 // the user's documents folder and the user is told where.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QPointer>
 #include <QPrinterInfo>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include "recording_test_support.h"
 #include "ui/common/printer.h"
+#include "ui/common/qt_message_box.h"
+#include "ui/lists/list_window.h"
 
 namespace airv::ui {
 namespace {
@@ -27,6 +32,7 @@ TEST(QtPrinter, WithoutAPrinterWritesAPdfToDocumentsAndSaysWhere) {
         ASSERT_TRUE(printer->PrintLine(QStringLiteral("%1  14:05:02    612").arg(i, 27)));
     }
     EXPECT_TRUE(printer->End());
+    QCoreApplication::processEvents();
     ASSERT_EQ(messages.shown.size(), 1u);
     const QStringList pdfs = QDir(home.filePath("Documents")).entryList({"*.pdf"}, QDir::Files);
     ASSERT_EQ(pdfs.size(), 1);
@@ -41,9 +47,76 @@ TEST(QtPrinter, WithoutAPrinterWritesAPdfToDocumentsAndSaysWhere) {
     ASSERT_TRUE(printer->Begin(nullptr));
     ASSERT_TRUE(printer->PrintLine(QStringLiteral("x")));
     printer->Abort();
+    QCoreApplication::processEvents();
     EXPECT_TRUE(QDir(home.filePath("Documents")).entryList({"*.pdf"}, QDir::Files).isEmpty());
     EXPECT_EQ(messages.shown.size(), 1u);
 
+    qputenv("HOME", oldHome);
+}
+
+// The note about the PDF waits for the user; sampling must not wait with it.
+TEST(QtPrinter, PdfNoteComesAfterTheMainWindowTimersRunAgain) {
+    testing::EnsureRecordingApp();
+    if (!QPrinterInfo::availablePrinters().isEmpty()) GTEST_SKIP() << "a printer is set up";
+    QTemporaryDir home;
+    const QByteArray oldHome = qgetenv("HOME");
+    qputenv("HOME", home.path().toLocal8Bit());
+
+    testing::RecordingRig rig;
+    struct TimerCheckingBox final : MessageBox {
+        void Show(QWidget*, const QString&, const QString&, Icon) override {
+            ++shown;
+            timersRan = live->running && timer2->isActive();
+        }
+        const testing::FakeLiveTimer* live = nullptr;
+        const QTimer* timer2 = nullptr;
+        int shown = 0;
+        bool timersRan = false;
+    } box;
+    std::unique_ptr<Printer> printer = MakeQtPrinter(box);
+    RecordingController controller(rig.platform, *printer, rig.samples, rig.indicators, rig.live,
+                                   rig.clock, nullptr);
+    box.live = &rig.live;
+    box.timer2 = &controller.Timer2();
+    ListWindow* list = controller.CreateDataList();
+    list->Model().AppendLine("1\t14:05:02\t612");
+    list->Button("Print")->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(box.shown, 1);
+    EXPECT_TRUE(box.timersRan);
+    qputenv("HOME", oldHome);
+}
+
+// With the timers running again the meter can go quiet while the note is up,
+// which closes the real-time list that was printed.
+TEST(QtPrinter, PrintedListClosedBehindThePdfNoteLeavesTheProgramRunning) {
+    testing::EnsureRecordingApp();
+    if (!QPrinterInfo::availablePrinters().isEmpty()) GTEST_SKIP() << "a printer is set up";
+    QTemporaryDir home;
+    const QByteArray oldHome = qgetenv("HOME");
+    qputenv("HOME", home.path().toLocal8Bit());
+
+    QtMessageBox realBox;
+    std::unique_ptr<Printer> printer = MakeQtPrinter(realBox);
+    testing::RecordingRig rig;
+    RecordingController controller(rig.platform, *printer, rig.samples, rig.indicators, rig.live,
+                                   rig.clock, nullptr);
+    controller.Timer2().stop();
+    controller.Command(QStringLiteral("List"));
+    QPointer<ListWindow> list = controller.RealTimeList();
+    ASSERT_NE(list, nullptr);
+    list->Button("Print")->trigger();
+    bool noteWasUp = false;
+    QTimer::singleShot(0, [&] {
+        noteWasUp = QApplication::activeModalWidget() != nullptr;
+        controller.CloseRealTimeList();
+        QTimer::singleShot(0, [] {
+            if (QWidget* note = QApplication::activeModalWidget()) note->close();
+        });
+    });
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(noteWasUp);
+    EXPECT_TRUE(list.isNull());
     qputenv("HOME", oldHome);
 }
 

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QPointer>
 
 #include "recording_test_support.h"
 #include "ui/lists/file_list_loader.h"
@@ -322,6 +323,28 @@ TEST(FileListOpen, GarbageFilesLoadWithoutHarm) {
         }
         EXPECT_EQ(window->windowTitle(), "garbage.arvd");
     }
+}
+
+TEST(FileListOpen, ClosingTheWindowMidLoadEndsTheLoad) {
+    RecordingRig rig;
+    const QString path = rig.Path("big.arvd");
+    QByteArray bytes = kHeading;
+    const QByteArray line = "1\t14:05:02\t612\t23.4\t12.1\t16.3\t49.5\t74.1\t53.8\t61.3\r\n";
+    while (bytes.size() < 4 * FileListLoader::kChunkBytes) bytes += line;
+    WriteFile(path, bytes);
+    rig.AnswerOpen(path);
+    rig.controller->Command(QStringLiteral("Open"));
+    QPointer<FileListLoader> loader = rig.controller->FileListLoading();
+    ASSERT_NE(loader, nullptr);
+    while (rig.controller->FileList()->Model().GridRowCount() == 1) {
+        QCoreApplication::processEvents();
+    }
+    ASSERT_FALSE(loader->Done());
+    rig.controller->FileList()->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(rig.controller->FileList(), nullptr);
+    EXPECT_TRUE(loader.isNull());
+    for (int i = 0; i < 10; ++i) QCoreApplication::processEvents();
 }
 
 TEST(FileListOpen, MissingFileGivesAnEmptyListSilently) {

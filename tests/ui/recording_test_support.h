@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -112,6 +113,26 @@ class FailingFile final : public RecordFile {
     int left_;
 };
 
+// The scripted file dialog with a hook that runs while the dialog is "open",
+// for what the event loop may do behind a modal dialog.
+class HookedFileDialog final : public FileDialog {
+  public:
+    explicit HookedFileDialog(FakeFileDialog& answers) : answers_(answers) {}
+    std::optional<FileChoice> ChooseSave(QWidget* parent) override {
+        if (whileOpen) whileOpen();
+        return answers_.ChooseSave(parent);
+    }
+    std::optional<FileChoice> ChooseOpen(QWidget* parent) override {
+        if (whileOpen) whileOpen();
+        return answers_.ChooseOpen(parent);
+    }
+    QString LastFolder() const override { return answers_.LastFolder(); }
+    std::function<void()> whileOpen;
+
+  private:
+    FakeFileDialog& answers_;
+};
+
 inline QByteArray ReadAll(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return QByteArray("<cannot open>");
@@ -119,11 +140,14 @@ inline QByteArray ReadAll(const QString& path) {
 }
 
 struct RecordingRig {
-    explicit RecordingRig(RecordingOptions options = {}) {
+    // `messageBox` replaces the scripted one (a real box, for instance).
+    explicit RecordingRig(RecordingOptions options = {}, MessageBox* messageBox = nullptr)
+        : platform{messageBox != nullptr ? *messageBox : fakes.messageBox, dialog, fakes.inputBox,
+                   fakes.beeper} {
         EnsureRecordingApp();
         options.fallbackListFolder = dir.path();
         controller = std::make_unique<RecordingController>(
-            fakes.platform, printer, samples, indicators, live, clock, nullptr, std::move(options));
+            platform, printer, samples, indicators, live, clock, nullptr, std::move(options));
         // Ticks come from the tests, not from real time.
         controller->Timer2().stop();
     }
@@ -148,6 +172,8 @@ struct RecordingRig {
 
     QTemporaryDir dir;
     FakePlatform fakes;
+    HookedFileDialog dialog{fakes.fileDialog};
+    Platform platform;
     FakePrinter printer;
     FakeSamples samples;
     FakeIndicators indicators;

@@ -1,14 +1,18 @@
 #include "ui/common/printer.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFont>
 #include <QFontMetrics>
 #include <QPainter>
+#include <QPointer>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QStandardPaths>
+#include <QTimer>
+#include <QWidget>
 
 #include "ui/common/seams.h"
 
@@ -74,10 +78,15 @@ class QtPrinter final : public Printer {
         const QString pdf = pdfPath_;
         Reset();
         if (ok && !pdf.isEmpty()) {
-            messages_.Show(parent_,
-                           QStringLiteral("No printer is set up; the printout was saved as\n%1")
-                               .arg(QDir::toNativeSeparators(pdf)),
-                           QString(), MessageBox::Icon::Information);
+            // Told from the event loop: the caller restarts the main window's
+            // timers first, so sampling goes on while the note waits for OK.
+            const QString text =
+                QStringLiteral("No printer is set up; the printout was saved as\n%1")
+                    .arg(QDir::toNativeSeparators(pdf));
+            QTimer::singleShot(
+                0, QCoreApplication::instance(), [&messages = messages_, parent = parent_, text] {
+                    messages.Show(parent, text, QString(), MessageBox::Icon::Information);
+                });
         }
         return ok;
     }
@@ -100,7 +109,7 @@ class QtPrinter final : public Printer {
     }
 
     MessageBox& messages_;
-    QWidget* parent_ = nullptr;
+    QPointer<QWidget> parent_;
     std::unique_ptr<QPrinter> printer_;
     std::unique_ptr<QPainter> painter_;
     QString pdfPath_;

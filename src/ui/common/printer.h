@@ -14,7 +14,8 @@ class Printer {
   public:
     virtual ~Printer() = default;
     // Starts a document in "Lucida Console" 8 pt (or the nearest fixed-pitch
-    // font). False when no document could be started.
+    // font). False when no document could be started. `parent` parents any
+    // note to the user, so it must outlive the note (the main window).
     virtual bool Begin(QWidget* parent) = 0;
     // One line; a new page starts where the page is full. False on failure.
     virtual bool PrintLine(const QString& line) = 0;

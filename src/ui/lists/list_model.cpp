@@ -97,17 +97,6 @@ void ListModel::CommitStaged() {
     endInsertRows();
 }
 
-void ListModel::Clear() {
-    beginResetModel();
-    blocks_.clear();
-    blockSizes_.clear();
-    rows_.clear();
-    rows_.shrink_to_fit();
-    used_ = 0;
-    shown_ = 0;
-    endResetModel();
-}
-
 std::size_t ListModel::MemoryBytes() const {
     std::size_t bytes = rows_.capacity() * sizeof(RowRef);
     for (std::size_t s : blockSizes_) bytes += s;

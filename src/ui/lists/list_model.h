@@ -33,7 +33,6 @@ class ListModel final : public QAbstractTableModel {
 
     // Row 0 of the grid: the ten headings of the string table.
     void LoadHeadings(unsigned language);
-    const std::array<std::string, kColumns>& Headings() const { return headings_; }
 
     // Grid rows: heading row plus data rows.
     int GridRowCount() const { return static_cast<int>(shown_) + 1; }
@@ -49,10 +48,6 @@ class ListModel final : public QAbstractTableModel {
     // so a view is told once per batch, not once per row.
     void StageLine(std::string_view line);
     void CommitStaged();
-    std::size_t StagedRowCount() const { return rows_.size(); }
-
-    // Back to the heading row alone.
-    void Clear();
 
     // Bytes held for rows (arena blocks and the row index).
     std::size_t MemoryBytes() const;

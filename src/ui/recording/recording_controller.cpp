@@ -386,13 +386,20 @@ void RecordingController::StartTimers() {
 }
 
 void RecordingController::ListSave(ListWindow& window) {
+    // Boxes and dialogs hang on the main window: the real-time list can be
+    // closed behind them (no data, automatic renewal), taking its children.
     if (recording_) {
-        platform_.messageBox.Show(&window, T(texts::Str::StrSaveErrMessage), options_.programTitle,
-                                  MessageBox::Icon::Critical);
+        Tell(windowParent_, T(texts::Str::StrSaveErrMessage));
         return;
     }
+    QPointer<ListWindow> guard(&window);
     ChooseSaveFile();
-    if (fileChosen_) SaveGridToFile(window);
+    if (!fileChosen_) return;
+    if (guard == nullptr) {
+        fileChosen_ = false;
+        return;
+    }
+    SaveGridToFile(window);
 }
 
 bool RecordingController::SaveGridToFile(ListWindow& window) {
@@ -413,7 +420,8 @@ bool RecordingController::SaveGridToFile(ListWindow& window) {
     }
     fileChosen_ = false;
     if (!saved) {
-        Tell(&window, QStringLiteral("The list could not be saved to\n%1").arg(dataFileName_));
+        Tell(windowParent_,
+             QStringLiteral("The list could not be saved to\n%1").arg(dataFileName_));
     }
     return saved;
 }
@@ -431,7 +439,9 @@ bool RecordingController::PrintGrid(ListWindow& window) {
     bool printed = false;
     {
         BusyPointer busy;
-        if (printer_.Begin(&window)) {
+        // The printer's note hangs on the main window, not on a list that may
+        // close while the note is up.
+        if (printer_.Begin(windowParent_)) {
             QElapsedTimer sinceCaption;
             sinceCaption.start();
             printed = PrintGridRows(window.Model(), printer_, [&](int row) {
