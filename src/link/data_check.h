@@ -15,22 +15,28 @@ class DataCheck : public QObject {
     Q_OBJECT
   public:
     explicit DataCheck(MeterPort& port, QObject* parent = nullptr);
+    // `clock` must outlive the check.
+    DataCheck(MeterPort& port, Clock& clock, QObject* parent = nullptr);
     ~DataCheck() override;
 
     // One wait (default 2000 ms); tests shorten it. Set before Start().
     void SetWaitMs(int ms) { waitMs_ = ms; }
     void Start();
     bool IsRunning() const { return check_.running(); }
+    // What the deadline timer calls; tests that use a FakeClock call it directly.
+    void ProcessDeadline();
 
   signals:
     // Emitted once per Start(), after the port input was discarded.
     void finished(bool ok);
 
   private:
+    void Init();
     void Apply(const live::DataCheckActions& actions);
 
     MeterPort& port_;
-    MonotonicClock clock_;
+    std::unique_ptr<MonotonicClock> ownClock_;
+    Clock& clock_;
     int waitMs_ = 2000;
     live::DataCheck check_;
     QTimer deadline_;

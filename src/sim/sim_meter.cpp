@@ -85,6 +85,9 @@ bool SimMeter::OpenPty(QString* error) {
         if (error) *error = SystemError("posix_openpt");
         return false;
     }
+    // A program started from this process must not inherit the pty: its copy
+    // would keep the line up, and an unplug would never hang up.
+    ::fcntl(fd, F_SETFD, FD_CLOEXEC);
     if (::grantpt(fd) != 0 || ::unlockpt(fd) != 0) {
         if (error) *error = SystemError("grantpt/unlockpt");
         ::close(fd);
@@ -100,7 +103,7 @@ bool SimMeter::OpenPty(QString* error) {
     // into an interrupt before the application sets its own mode.
     MakeRaw(fd);
     slavePath_ = QString::fromLocal8Bit(name);
-    slaveKeepFd_ = ::open(name, O_RDWR | O_NOCTTY | O_NONBLOCK);
+    slaveKeepFd_ = ::open(name, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (slaveKeepFd_ >= 0) MakeRaw(slaveKeepFd_);
     masterFd_ = fd;
     readNotifier_ = new QSocketNotifier(masterFd_, QSocketNotifier::Read, this);
@@ -123,12 +126,16 @@ void SimMeter::ClosePty() {
 bool SimMeter::Publish(QString* error) {
     const QString link = LinkPath();
     const QString folder = QFileInfo(link).absolutePath();
+    const bool existed = QFileInfo(folder).isDir();
     if (!QDir().mkpath(folder)) {
         if (error) *error = "cannot create the ports folder " + folder;
         return false;
     }
-    QFile::setPermissions(folder,
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    // A folder made here is private; one that exists (perhaps named with
+    // --ports-dir) belongs to the user and keeps its permissions.
+    if (!existed)
+        QFile::setPermissions(
+            folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     // Replace any stale entry in one step, so a reader never sees none.
     const QByteArray tmp = QFile::encodeName(link + ".new");
     ::unlink(tmp.constData());

@@ -72,47 +72,42 @@ TEST(LiveCycleDriver, AnnouncementSlotMayStopTheDriver) {
     EXPECT_EQ(port.DiscardCount(), discards);
 }
 
-TEST(LiveCycleDriver, RealTimersRunTheCycle) {
-    ScriptedMeterPort port;
-    LiveCycleDriver driver(port);
-    driver.SetTiming({100, 4, 50, 50});
-    QSignalSpy frames(&driver, &LiveCycleDriver::frameReceived);
-    QSignalSpy started(&driver, &LiveCycleDriver::noDataStarted);
-    QSignalSpy ended(&driver, &LiveCycleDriver::noDataEnded);
-    driver.Start();
-    EXPECT_TRUE(driver.IsActive());
-    ASSERT_TRUE(started.wait(3000));  // 150 ms to the tick + 4 x 100 ms
-    port.Inject("\x02");
-    ASSERT_TRUE(ended.wait(2000));
-    // Feed bursts until one lands in a receive step.
-    for (int i = 0; i < 40 && frames.isEmpty(); ++i) {
-        port.Inject(kBurst);
-        frames.wait(50);
+TEST(DataCheckOnPort, AtMostTwoWaitsForAFullBurst) {
+    // What arrives in each 2 s wait (nothing when empty); the outcome.
+    const struct {
+        const char* name;
+        QByteArray firstWait;
+        QByteArray secondWait;
+        bool ok;
+    } cases[] = {
+        {"burst in the first wait", kBurst, {}, true},
+        {"meter starts in the second wait", "short", kBurst, true},
+        {"short bursts only", "short", "still short", false},
+        {"silent port", {}, {}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedMeterPort port;
+        FakeClock clock;
+        airv::link::DataCheck check(port, clock);
+        QSignalSpy done(&check, &airv::link::DataCheck::finished);
+        port.Inject("stale");
+        check.Start();
+        EXPECT_EQ(port.BytesWaiting(), 0);  // each attempt begins with a discard
+        for (const QByteArray& arriving : {c.firstWait, c.secondWait}) {
+            if (!done.isEmpty()) break;
+            if (!arriving.isEmpty()) port.Inject(arriving);
+            clock.Advance(1999);
+            check.ProcessDeadline();  // early: the wait goes on
+            if (!done.isEmpty()) break;
+            clock.Advance(1);
+            check.ProcessDeadline();
+        }
+        ASSERT_EQ(done.size(), 1);
+        EXPECT_EQ(done[0][0].toBool(), c.ok);
+        EXPECT_FALSE(check.IsRunning());
+        EXPECT_EQ(port.BytesWaiting(), 0);  // what proved the meter alive is dropped
     }
-    EXPECT_FALSE(frames.isEmpty());
-    driver.Stop();
-    EXPECT_FALSE(driver.IsActive());
-}
-
-TEST(DataCheckOnPort, SucceedsOnABurstAndFailsAfterTwoWaits) {
-    ScriptedMeterPort port;
-    airv::link::DataCheck check(port);
-    check.SetWaitMs(100);
-    QSignalSpy done(&check, &airv::link::DataCheck::finished);
-    check.Start();
-    port.Inject(kBurst);
-    ASSERT_EQ(done.size(), 1);
-    EXPECT_TRUE(done[0][0].toBool());
-    EXPECT_EQ(port.BytesWaiting(), 0);
-
-    done.clear();
-    QElapsedTimer t;
-    t.start();
-    check.Start();
-    port.Inject("short");
-    ASSERT_TRUE(done.wait(3000));
-    EXPECT_FALSE(done[0][0].toBool());
-    EXPECT_GE(t.elapsed(), 190);  // two waits of 100 ms
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 // The shared number entry field: key filter, separator rewrite, caret.
+#include <QKeyEvent>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -48,6 +49,17 @@ TEST(NumberField, KeysWithoutTextPassAndTheCaretReturnsToTheEnd) {
     QTest::keyClicks(&field, QStringLiteral("5"));
     EXPECT_EQ(field.text(), QStringLiteral("52"));
     EXPECT_EQ(field.cursorPosition(), 2);
+}
+
+TEST(NumberField, DeleteAsTheDesktopDeliversItStillDeletes) {
+    testing::EnsureApp();
+    NumberField field(0);
+    field.setText(QStringLiteral("25"));
+    field.setCursorPosition(0);
+    // On X11 the Delete key carries the text DEL (0x7f), unlike QTest's.
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier, QStringLiteral("\x7f"));
+    QApplication::sendEvent(&field, &press);
+    EXPECT_EQ(field.text(), QStringLiteral("5"));
 }
 
 TEST(NumberField, ProgramTextAndFormatChangeAreRewrittenToo) {

@@ -16,7 +16,7 @@
 
 namespace airv::ui::testing {
 
-// The application object comes from the test environment (panel_app_environment.cpp).
+// The application object comes from the test environment (support/qt_app_environment.cpp).
 inline void EnsureApp() {
     ASSERT_NE(QCoreApplication::instance(), nullptr);
 }

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "link/data_check.h"
 #include "panel_test_support.h"
 #include "ui/main/settings_location.h"
 #include "ui/main/startup.h"
@@ -184,6 +185,21 @@ TEST(Startup, SettingsLiveBesideTheProgramOrInTheConfigurationFolder) {
     qputenv("AIRV_SETTINGS_DIR", forced.path().toLocal8Bit());
     EXPECT_EQ(SettingsFolder(programFolder.path()), forced.path().toStdString());
     qunsetenv("AIRV_SETTINGS_DIR");
+}
+
+TEST(Startup, DataCheckEndsWithItsPort) {
+    testing::EnsureApp();
+    // The start-up may be torn down while the check waits (a test that fails,
+    // the program that quits): the check must not outlive the port it reads.
+    auto port = std::make_unique<link::ScriptedMeterPort>();
+    bool called = false;
+    DefaultStartupHooks().runDataCheck(*port, [&called](bool) { called = true; });
+    QPointer<link::DataCheck> check = port->findChild<link::DataCheck*>();
+    ASSERT_FALSE(check.isNull());
+    EXPECT_TRUE(check->IsRunning());
+    port.reset();
+    EXPECT_TRUE(check.isNull());
+    EXPECT_FALSE(called);
 }
 
 TEST(Startup, HiddenQuickButtonsSkipTheDataCheck) {

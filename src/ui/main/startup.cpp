@@ -30,7 +30,9 @@ StartupHooks DefaultStartupHooks() {
         return port;
     };
     hooks.runDataCheck = [](link::MeterPort& port, std::function<void(bool)> done) {
-        auto* check = new link::DataCheck(port);
+        // Owned by the port: should the port go first, the check goes with it
+        // instead of reading freed memory at its next deadline.
+        auto* check = new link::DataCheck(port, &port);
         QObject::connect(check, &link::DataCheck::finished, check,
                          [check, done = std::move(done)](bool ok) {
                              check->deleteLater();

@@ -25,7 +25,9 @@ void NumberField::keyPressEvent(QKeyEvent* event) {
     const QString typed = event->text();
     if (!typed.isEmpty()) {
         const char32_t key = typed.toUcs4().value(0);
-        if (!texts::AcceptNumberKey(key)) {
+        // X11 gives Delete the text DEL (0x7f); it edits the field and types
+        // nothing, like the arrows, so it is not filtered.
+        if (key != 0x7f && !texts::AcceptNumberKey(key)) {
             // Dropped before it reaches the field; the dialog may still use it
             // (Enter for the default button, Escape).
             event->ignore();
