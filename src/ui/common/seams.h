@@ -9,7 +9,7 @@ class QWidget;
 namespace airv::ui {
 
 class MessageBox {
-public:
+  public:
     enum class Icon { None, Critical, Information };
     virtual ~MessageBox() = default;
     // Modal, one OK button. An empty title means no title.
@@ -24,7 +24,7 @@ struct FileChoice {
 // One dialog for opening and saving whose state (last chosen name, folder)
 // carries over between uses, as the common dialog of the main window does.
 class FileDialog {
-public:
+  public:
     virtual ~FileDialog() = default;
     // nullopt on cancel. Save asks before overwriting an existing file.
     virtual std::optional<FileChoice> ChooseSave(QWidget* parent) = 0;
@@ -34,15 +34,15 @@ public:
 };
 
 class InputBox {
-public:
+  public:
     virtual ~InputBox() = default;
     // nullopt on cancel.
-    virtual std::optional<QString> Ask(QWidget* parent, const QString& prompt,
-                                       const QString& title, const QString& defaultText) = 0;
+    virtual std::optional<QString> Ask(QWidget* parent, const QString& prompt, const QString& title,
+                                       const QString& defaultText) = 0;
 };
 
 class Beeper {
-public:
+  public:
     virtual ~Beeper() = default;
     virtual void Beep() = 0;
 };
