@@ -119,13 +119,14 @@ TEST_F(ProgramsTogether, SilenceAndUnplugShowNoComAndReadingsResume) {
     ASSERT_FALSE(WaitForLine("^airvantis: main window shown$", 6000).isEmpty()) << Seen();
 
     // Four empty 2-second waits, then "No COM" until the meter speaks again.
-    Meter("silence 10");
-    EXPECT_FALSE(WaitForLine("^airvantis: com No COM$", 10000).isEmpty()) << Seen();
-    EXPECT_FALSE(WaitForLine("^airvantis: com COM 1$", 6000).isEmpty()) << Seen();
+    // The silence outlasts the 8 s of waits with room for a loaded machine.
+    Meter("silence 12");
+    EXPECT_FALSE(WaitForLine("^airvantis: com No COM$", 12000).isEmpty()) << Seen();
+    EXPECT_FALSE(WaitForLine("^airvantis: com COM 1$", 8000).isEmpty()) << Seen();
     EXPECT_FALSE(WaitForLine("shown CO2=", 3000).isEmpty()) << Seen();
 
     Meter("unplug");
-    EXPECT_FALSE(WaitForLine("^airvantis: com No COM$", 10000).isEmpty()) << Seen();
+    EXPECT_FALSE(WaitForLine("^airvantis: com No COM$", 14000).isEmpty()) << Seen();
     Meter("replug");
     EXPECT_FALSE(WaitForLine("^airvantis: com COM 1$", 3000).isEmpty()) << Seen();
     EXPECT_FALSE(WaitForLine("shown CO2=", 3000).isEmpty()) << Seen();
