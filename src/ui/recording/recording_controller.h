@@ -26,7 +26,7 @@ class FileListLoader;
 struct RecordingOptions {
     std::uint32_t recordsPerFile = 34800;   // records before a continuation file
     std::uint32_t listRowsPerSave = 34800;  // real-time list rows before it is saved and renewed
-    int tickMilliseconds = 960;             // Timer2
+    int tickMilliseconds = recording::kTickMilliseconds;  // Timer2
     QString programTitle = QStringLiteral("Airvantis");
     RecordFileFactory createFile = CreateRecordFile;
     // Folder of the automatic list files when no file has been chosen in a
