@@ -10,35 +10,19 @@
 
 #include "recording/data_file.h"
 #include "recording/sampling.h"
+#include "sample_records.h"
 
 namespace {
 
 using namespace airv::recording;
-
-// A sample line as a recording writes it, varying like real readings do.
-std::string SampleLine(std::uint32_t i) {
-    const std::string t = TimeOfDayText(8 * 3600 + 2 * static_cast<std::int64_t>(i));
-    const int co2 = 400 + static_cast<int>(i * 7 % 1800);
-    const int tc = 180 + static_cast<int>(i % 90);  // tenths of a degree
-    const int rh = 300 + static_cast<int>(i * 3 % 400);
-    const int tf = tc * 9 / 5 + 320;
-    char line[128];
-    std::snprintf(line, sizeof line, "%s\t%d\t%d.%d\t%d.%d\t%d.%d\t%d.%d\t%d.%d\t%d.%d\t%d.%d",
-                  t.c_str(), co2, tc / 10, tc % 10, (tc - 95) / 10, (tc - 95) % 10, (tc - 45) / 10,
-                  (tc - 45) % 10, rh / 10, rh % 10, tf / 10, tf % 10, (tf - 171) / 10,
-                  (tf - 171) % 10, (tf - 81) / 10, (tf - 81) % 10);
-    return line;
-}
+using airv::bench::SampleLine;
 
 // A recording of `records` samples, with the heading at the top of every
 // 34800 records as the continuation files would have it when joined.
 std::string FileImage(std::uint32_t records) {
     std::string file;
     file.reserve(static_cast<std::size_t>(records) * 60);
-    for (std::uint32_t n = 1; n <= records; ++n) {
-        if ((n - 1) % kRecordsPerFile == 0) file += EncodeLine(HeadingLine());
-        file += EncodeLine(RecordLine(n, SampleLine(n)));
-    }
+    for (std::uint32_t n = 1; n <= records; ++n) file += airv::bench::RecordBytes(n);
     return file;
 }
 

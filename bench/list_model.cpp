@@ -13,6 +13,7 @@
 
 #include "recording/data_file.h"
 #include "recording/sampling.h"
+#include "sample_records.h"
 #include "ui/common/fake_seams.h"
 #include "ui/common/printer.h"
 #include "ui/lists/file_list_loader.h"
@@ -23,20 +24,7 @@
 namespace {
 
 using namespace airv;
-
-std::string SampleLine(std::uint32_t i) {
-    const std::string t = recording::TimeOfDayText(8 * 3600 + 2 * static_cast<std::int64_t>(i));
-    const int co2 = 400 + static_cast<int>(i * 7 % 1800);
-    const int tc = 180 + static_cast<int>(i % 90);
-    const int rh = 300 + static_cast<int>(i * 3 % 400);
-    const int tf = tc * 9 / 5 + 320;
-    char line[128];
-    std::snprintf(line, sizeof line, "%s\t%d\t%d.%d\t%d.%d\t%d.%d\t%d.%d\t%d.%d\t%d.%d\t%d.%d",
-                  t.c_str(), co2, tc / 10, tc % 10, (tc - 95) / 10, (tc - 95) % 10, (tc - 45) / 10,
-                  (tc - 45) % 10, rh / 10, rh % 10, tf / 10, tf % 10, (tf - 171) / 10,
-                  (tf - 171) % 10, (tf - 81) / 10, (tf - 81) % 10);
-    return line;
-}
+using bench::SampleLine;
 
 QTemporaryDir& Folder() {
     static QTemporaryDir dir;
@@ -50,10 +38,7 @@ QString DataFile(std::uint32_t records) {
     std::ofstream out(path.toStdString(), std::ios::binary);
     std::string chunk;
     for (std::uint32_t n = 1; n <= records; ++n) {
-        if ((n - 1) % recording::kRecordsPerFile == 0) {
-            chunk += recording::EncodeLine(recording::HeadingLine());
-        }
-        chunk += recording::EncodeLine(recording::RecordLine(n, SampleLine(n)));
+        chunk += bench::RecordBytes(n);
         if (chunk.size() > (1 << 20)) {
             out << chunk;
             chunk.clear();
