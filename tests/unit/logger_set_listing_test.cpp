@@ -63,7 +63,7 @@ TEST(LoggerTimeTest, OnlyTimesOfDayGiveStamps) {
         std::optional<std::uint32_t> seconds;
     };
     const Case cases[] = {
-        {"00:00:00", 0u},        {"09:30:05", 34205u},   {"23:59:59", 86399u},
+        {"00:00:00", 0u},           {"09:30:05", 34205u},       {"23:59:59", 86399u},
         {"1A:30:05", std::nullopt}, {"24:00:00", std::nullopt}, {"12:60:00", std::nullopt},
         {"12:00:99", std::nullopt}, {"FF:FF:FF", std::nullopt}, {"", std::nullopt},
     };
@@ -87,8 +87,8 @@ std::vector<std::uint8_t> Record(std::uint8_t status, int co2, int rhTenths, std
 SetStores OneSet(const std::string& start, std::uint16_t interval,
                  const std::vector<std::vector<std::uint8_t>>& records, std::uint16_t r) {
     SetStores stores;
-    stores.SetData[1] = {static_cast<std::uint8_t>(r >> 8), static_cast<std::uint8_t>(r & 0xFF),
-                         0, 0, 0, 0, 0, 0};
+    stores.SetData[1] = {
+        static_cast<std::uint8_t>(r >> 8), static_cast<std::uint8_t>(r & 0xFF), 0, 0, 0, 0, 0, 0};
     for (const auto& rec : records)
         stores.SetData[1].insert(stores.SetData[1].end(), rec.begin(), rec.end());
     stores.SetRecords[1] = r;
@@ -100,12 +100,12 @@ SetStores OneSet(const std::string& start, std::uint16_t interval,
 
 TEST(SetListingTest, RowsOfOrdinaryStatusAndOverRangeRecords) {
     const std::vector<std::vector<std::uint8_t>> records = {
-        Record(0x00, 500, 450, 0x00FA),  // 25.0 °C, 45.0 %
-        Record(0x80, 812, 0, 0),         // status bit: CO2 only
-        Record(0x00, 700, 400, 0x4000),  // over range
-        Record(0x00, 700, 400, 0xC000),  // negative over range
-        Record(0x00, 6001, 300, 0x8032), // CO2 over range, -5.0 °C
-        Record(0x00, 450, 1000, 0x00C8), // 100 % RH: dew and wet are the temperature
+        Record(0x00, 500, 450, 0x00FA),   // 25.0 °C, 45.0 %
+        Record(0x80, 812, 0, 0),          // status bit: CO2 only
+        Record(0x00, 700, 400, 0x4000),   // over range
+        Record(0x00, 700, 400, 0xC000),   // negative over range
+        Record(0x00, 6001, 300, 0x8032),  // CO2 over range, -5.0 °C
+        Record(0x00, 450, 1000, 0x00C8),  // 100 % RH: dew and wet are the temperature
     };
     const SetStores stores = OneSet("23:59:50", 5, records, 6);
     const SetListing listing(stores, 1);

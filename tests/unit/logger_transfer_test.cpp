@@ -87,7 +87,7 @@ struct TransferRun {
 };
 
 TransferRun RunTransfer(const std::vector<TestSet>& sets, std::size_t chunk = 0,
-                Bytes surplus = {}) {
+                        Bytes surplus = {}) {
     TransferRun run;
     FakeMeter meter(sets);
     LoggerTransfer transfer(run.stores);
@@ -107,11 +107,12 @@ TransferRun RunTransfer(const std::vector<TestSet>& sets, std::size_t chunk = 0,
             const std::size_t step = chunk == 0 ? std::max<std::size_t>(piece.size(), 1) : chunk;
             for (std::size_t at = 0; at < piece.size(); at += step) {
                 now += 1;
-                Bytes read(piece.begin() + static_cast<std::ptrdiff_t>(at),
-                           piece.begin() + static_cast<std::ptrdiff_t>(
-                                               std::min(at + step, piece.size())));
+                Bytes read(
+                    piece.begin() + static_cast<std::ptrdiff_t>(at),
+                    piece.begin() + static_cast<std::ptrdiff_t>(std::min(at + step, piece.size())));
                 // The meter's extra bytes come with the piece's last read.
-                if (at + step >= piece.size()) read.insert(read.end(), surplus.begin(), surplus.end());
+                if (at + step >= piece.size())
+                    read.insert(read.end(), surplus.begin(), surplus.end());
                 pending.push_back(transfer.OnBytes(now, read));
             }
         }
@@ -176,7 +177,8 @@ TEST(LoggerTransferTest, NoSetsMeansNothingSentAndNoWindow) {
 }
 
 TEST(LoggerTransferTest, HeaderFieldsGoToTheStores) {
-    const TransferRun run = RunTransfer({{3, 0x09, 0x30, 0x05, 600}, {1, 0x23, 0x5A, 0x00, 0x1234}});
+    const TransferRun run =
+        RunTransfer({{3, 0x09, 0x30, 0x05, 600}, {1, 0x23, 0x5A, 0x00, 0x1234}});
     EXPECT_EQ(run.stores.SetStartTime[1], "09:30:05");
     EXPECT_EQ(run.stores.SetInterval[1], 600);
     EXPECT_EQ(run.stores.SetRecords[1], 3);
@@ -202,7 +204,7 @@ TEST(LoggerTransferTest, ProgressAndGaugeBounds) {
         std::optional<int> percent;
     };
     const Case progress[] = {
-        {0, 320, 0}, {160, 320, 50}, {320, 320, 100}, {400, 320, 100},
+        {0, 320, 0},           {160, 320, 50},         {320, 320, 100}, {400, 320, 100},
         {10, 0, std::nullopt}, {10, -8, std::nullopt}, {1, 3, 33},
     };
     for (const Case& c : progress) {
@@ -215,13 +217,13 @@ TEST(LoggerTransferTest, ProgressAndGaugeBounds) {
         int gauge;
     };
     const Gauge gauges[] = {
-        {2, 1376, 0},                // 96 / 129536 is below one percent
-        {2, 1280 + 64768, 50},       // half
-        {99, 1376, 100},             // 99 sets: full whatever M says
+        {2, 1376, 0},           // 96 / 129536 is below one percent
+        {2, 1280 + 64768, 50},  // half
+        {99, 1376, 100},        // 99 sets: full whatever M says
         {150, 0, 100},
-        {5, 1280 + 129536, 100},     // the whole area
-        {5, 0xFFFFFF, 100},          // beyond the area: held at 100
-        {5, 0, 0},                   // below the start: held at 0
+        {5, 1280 + 129536, 100},  // the whole area
+        {5, 0xFFFFFF, 100},       // beyond the area: held at 100
+        {5, 0, 0},                // below the start: held at 0
     };
     for (const Gauge& g : gauges) {
         SCOPED_TRACE(g.m);

@@ -38,7 +38,7 @@ class SetListing {
     SetListing(const SetStores& stores, int set);
 
     int Set() const { return set_; }
-    std::uint32_t Records() const { return records_; }          // R
+    std::uint32_t Records() const { return records_; }           // R
     std::uint32_t ListableRecords() const { return listable_; }  // whole records held
     std::uint32_t MissingRecords() const { return records_ - listable_; }
     bool HasTimes() const { return start_.has_value(); }

@@ -35,8 +35,7 @@ std::optional<int> ProgressPercent(std::int64_t received, std::int64_t expected)
 LoggerTransfer::LoggerTransfer(SetStores& stores, TransferTiming timing)
     : stores_(stores), timing_(timing) {}
 
-TransferActions LoggerTransfer::Start(const meter::Announcement& announcement,
-                                      std::int64_t nowMs) {
+TransferActions LoggerTransfer::Start(const meter::Announcement& announcement, std::int64_t nowMs) {
     TransferActions a;
     if (announcement.setCount == 0) return a;
     announcement_ = announcement;

@@ -32,12 +32,12 @@ enum class TransferEnd {
 
 struct TransferSummary {
     TransferEnd end = TransferEnd::Complete;
-    int setCount = 0;                // N announced
-    int completeSets = 0;            // sets received in full
-    std::uint64_t records = 0;       // records of the complete sets
-    int interruptedSet = 0;          // the set that was arriving (0: none)
-    bool interruptedHeader = false;  // its header had arrived
-    std::uint32_t interruptedRecords = 0;  // its whole records received
+    int setCount = 0;                       // N announced
+    int completeSets = 0;                   // sets received in full
+    std::uint64_t records = 0;              // records of the complete sets
+    int interruptedSet = 0;                 // the set that was arriving (0: none)
+    bool interruptedHeader = false;         // its header had arrived
+    std::uint32_t interruptedRecords = 0;   // its whole records received
     std::uint16_t interruptedExpected = 0;  // its R (when the header arrived)
 };
 
@@ -68,9 +68,12 @@ class LoggerTransfer {
     enum class State { Idle, HeaderPause, HeaderWait, Block, Rest, Done };
 
     explicit LoggerTransfer(SetStores& stores, TransferTiming timing = {});
+    // Applies from the next Start().
+    void SetTiming(const TransferTiming& timing) { timing_ = timing; }
 
     // Begins the exchange after an announcement with N > 0 (N = 0 is not a
-    // transfer: nothing is sent and the machine stays idle).
+    // transfer: nothing is sent and the machine stays idle). A machine that
+    // has finished may be started again for the next announcement.
     TransferActions Start(const meter::Announcement& announcement, std::int64_t nowMs);
     // Bytes read from the port.
     TransferActions OnBytes(std::int64_t nowMs, std::span<const std::uint8_t> bytes);
