@@ -10,6 +10,8 @@
 #include "ui/common/qt_file_dialog.h"
 #include "ui/common/qt_input_box.h"
 #include "ui/common/qt_message_box.h"
+#include "ui/logger/logger_download.h"
+#include "ui/logger/logger_hookup.h"
 #include "ui/main/app_state.h"
 #include "ui/main/panel.h"
 #include "ui/main/settings_location.h"
@@ -43,11 +45,13 @@ int main(int argc, char* argv[]) {
     airv::ui::SystemClock clock;
     std::unique_ptr<airv::ui::PanelAdapter> panelSide;
     std::unique_ptr<airv::ui::RecordingController> recorder;
+    std::unique_ptr<airv::ui::LoggerDownload> loggerDownload;
     hooks.panelCreated = [&](airv::ui::Panel& panel) {
         panelSide = std::make_unique<airv::ui::PanelAdapter>(panel);
         recorder = std::make_unique<airv::ui::RecordingController>(
             platform, *printer, *panelSide, *panelSide, *panelSide, clock, &panel);
         airv::ui::ConnectPanel(panel, *recorder);
+        loggerDownload = airv::ui::HookUpLogger(panel, *recorder, messageBox);
         if (airv::ui::TraceEnabled()) airv::ui::TracePanel(panel);
         // Sampling waits, like the live cycle, until the meter has answered.
         recorder->Timer2().stop();
@@ -69,6 +73,7 @@ int main(int argc, char* argv[]) {
     }
     const int code = app.exec();
     // The recorder closes its data file while the main window still exists.
+    loggerDownload.reset();
     recorder.reset();
     return code;
 }

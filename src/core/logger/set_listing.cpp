@@ -34,7 +34,7 @@ std::optional<Decimal> ParseDecimal(std::string_view text) {
         while (i < text.size() && IsDigit(text[i])) d.fraction += text[i++];
     }
     if (i != text.size() || (d.whole.empty() && d.fraction.empty())) return std::nullopt;
-    if (d.whole.empty()) d.whole = "0";
+    if (d.whole.empty()) d.whole.push_back('0');
     return d;
 }
 

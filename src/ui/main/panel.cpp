@@ -67,7 +67,7 @@ void KeepPlaceWhenHidden(QWidget* widget) {
 }  // namespace
 
 Panel::Panel(AppState& state, Platform& platform, link::MeterPort& port, QWidget* parent)
-    : QMainWindow(parent), state_(state), platform_(platform), driver_(port, this) {
+    : QMainWindow(parent), state_(state), platform_(platform), port_(port), driver_(port, this) {
     setObjectName(QStringLiteral("Panel"));
     setWindowTitle(kShortCaption);
     BuildToolbar();

@@ -42,6 +42,8 @@ class Panel : public QMainWindow {
     bool LiveTimerActive() const;
     // The cycle driver behind `Timer1` (a logger transfer pauses it).
     link::LiveCycleDriver& Driver() { return driver_; }
+    // The meter port the cycle reads (a logger transfer borrows it).
+    link::MeterPort& Port() { return port_; }
 
     // Button 1: "Stop" face while recording, "As" face otherwise.
     void SetRecordingFace(bool recording);
@@ -93,6 +95,7 @@ class Panel : public QMainWindow {
 
     AppState& state_;
     Platform& platform_;
+    link::MeterPort& port_;
     link::LiveCycleDriver driver_;
     bool showCelsius_ = true;
     alarms::MarkSet marks_{};

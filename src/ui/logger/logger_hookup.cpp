@@ -1,0 +1,82 @@
+#include "ui/logger/logger_hookup.h"
+
+#include <QString>
+
+#include "ui/lists/list_model.h"
+#include "ui/lists/list_window.h"
+#include "ui/logger/logger_download.h"
+#include "ui/logger/memory_window.h"
+#include "ui/main/panel.h"
+#include "ui/main/trace.h"
+#include "ui/recording/recording_controller.h"
+
+namespace airv::ui {
+
+namespace {
+
+void Trace(LoggerDownload& download) {
+    auto& driver = download.Driver();
+    QObject::connect(&driver, &link::LoggerTransferDriver::setReceived, &download,
+                     [&download](int set) {
+                         const auto i = static_cast<std::size_t>(set);
+                         const auto& s = download.Stores();
+                         TraceLine(QStringLiteral("logger set %1 %2 %3 %4")
+                                       .arg(set)
+                                       .arg(QString::fromStdString(s.SetStartTime[i]))
+                                       .arg(s.SetRecords[i])
+                                       .arg(s.SetInterval[i]));
+                     });
+    QObject::connect(&download, &LoggerDownload::transferFinished, &download,
+                     [](const logger::TransferSummary& s) {
+                         TraceLine(QStringLiteral("logger done %1 sets %2 records%3")
+                                       .arg(s.completeSets)
+                                       .arg(s.records)
+                                       .arg(s.end == logger::TransferEnd::Complete
+                                                ? QString()
+                                                : QStringLiteral(" interrupted")));
+                     });
+    QObject::connect(&download, &LoggerDownload::setListed, &download, [&download](int set) {
+        ListWindow* list = download.DataList();
+        if (list == nullptr) return;
+        const ListModel& model = list->Model();
+        TraceLine(QStringLiteral("listed set %1: %2 rows, caption %3")
+                      .arg(set)
+                      .arg(model.DataRowCount())
+                      .arg(list->windowTitle()));
+        for (std::size_t r = 0; r < model.DataRowCount(); ++r) {
+            const std::string_view line = model.Line(r);
+            TraceLine(QStringLiteral("row ") +
+                      QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size())));
+        }
+    });
+}
+
+}  // namespace
+
+std::unique_ptr<LoggerDownload> HookUpLogger(Panel& panel, RecordingController& lists,
+                                             MessageBox& messageBox) {
+    link::LiveCycleDriver& cycle = panel.Driver();
+    LoggerHooks hooks;
+    hooks.mainWindow = [&panel]() -> QWidget* { return &panel; };
+    hooks.createDataList = [&lists] { return lists.CreateDataList(); };
+    hooks.enableTimers = [&lists] { lists.StartTimers(); };
+    auto download = std::make_unique<LoggerDownload>(
+        panel.Port(),
+        link::LoggerTransferDriver::LivePause{[&cycle] { cycle.Stop(); },
+                                              [&cycle] { cycle.Start(); }},
+        messageBox, std::move(hooks));
+    LoggerDownload* raw = download.get();
+    panel.SetAnnouncementHandler(
+        [raw](const meter::Announcement& announcement) { raw->OnAnnouncement(announcement); });
+    if (TraceEnabled()) Trace(*raw);
+
+    bool autoOk = false;
+    const int autoSet = qEnvironmentVariableIntValue("AIRV_AUTO_LIST", &autoOk);
+    if (autoOk && autoSet >= 1) {
+        QObject::connect(raw, &LoggerDownload::transferFinished, raw,
+                         [raw, autoSet] { raw->ListSet(autoSet); });
+    }
+    return download;
+}
+
+}  // namespace airv::ui
