@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds and runs the benchmarks and the CPU measurement, printing each figure
 # beside its goal. Takes a few minutes (the literal wet-bulb search alone ~20 s,
-# the CPU measurement 60 s). Usage: scripts/bench.sh [--no-cpu]
+# the two full logger transfers ~100 s, the CPU measurement 60 s). Usage: scripts/bench.sh [--no-cpu]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -18,6 +18,16 @@ echo
 echo "== Lists: open 34,800 records (goal <= 100 ms), 1,000,000 records (goal <= 2 s,"
 echo "   memory growth <= 3x the file), SaveGridToFile of 34,800 rows (goal <= 200 ms)"
 build/bench/bench_list_model 2>&1 | quiet | tail -6
+echo
+echo "== Logger: list the largest set of a full logger, 16,190 records (goal <= 300 ms)"
+build/bench/bench_list_logger_set 2>&1 | quiet | tail -1
+echo
+echo "== Logger: full 128 K transfer at the wire rate on a pty, in one process (~46 s;"
+echo "   goal: seconds <= goal_seconds; the application side's CPU <= 2 %)"
+build/bench/bench_link_logger_transfer 2>&1 | quiet | tail -1
+echo
+echo "== Logger: the same between the real programs (~50 s)"
+scripts/logger-transfer.sh build
 if [ "${1:-}" != "--no-cpu" ]; then
     echo
     echo "== CPU of airvantis showing live readings from meter-sim (goal <= 1 % of one core)"

@@ -66,9 +66,16 @@ std::unique_ptr<LoggerDownload> HookUpLogger(Panel& panel, RecordingController& 
                                               [&cycle] { cycle.Start(); }},
         messageBox, std::move(hooks));
     LoggerDownload* raw = download.get();
-    panel.SetAnnouncementHandler(
-        [raw](const meter::Announcement& announcement) { raw->OnAnnouncement(announcement); });
-    if (TraceEnabled()) Trace(*raw);
+    const bool trace = TraceEnabled();
+    panel.SetAnnouncementHandler([raw, trace](const meter::Announcement& announcement) {
+        if (trace) {
+            TraceLine(QStringLiteral("logger announced N=%1 M=%2")
+                          .arg(announcement.setCount)
+                          .arg(announcement.endAddress));
+        }
+        raw->OnAnnouncement(announcement);
+    });
+    if (trace) Trace(*raw);
 
     bool autoOk = false;
     const int autoSet = qEnvironmentVariableIntValue("AIRV_AUTO_LIST", &autoOk);
