@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds and runs the benchmarks and the CPU measurement, printing each figure
 # beside its goal. Takes a few minutes (the literal wet-bulb search alone ~20 s,
-# the two full logger transfers ~100 s, the CPU measurement 60 s). Usage: scripts/bench.sh [--no-cpu]
+# the two full logger transfers ~100 s, the CPU measurement 60 s).
+# Usage: scripts/bench.sh [--no-cpu]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
