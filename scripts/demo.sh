@@ -13,7 +13,7 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
 fi
 # The terminal stays the meter's input even though it runs in the background.
 exec 3<&0
-build/src/meter-sim --com 1 <&3 &
+build/src/meter-sim --com 1 --logger "40@23:59:50/5,32,0,31" <&3 &
 sim_pid=$!
 trap 'kill $sim_pid 2>/dev/null || true' EXIT
 sleep 0.5
