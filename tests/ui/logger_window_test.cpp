@@ -133,10 +133,18 @@ TEST(MemoryWindowLayout, NamesCaptionsHeadingsAndTemplateWidths) {
     const char* headings[] = {"Set", "Time", "Records", "Intv."};
     const char* templates[] = {" No.S ", "AA:AA:AA", " Records ", "INTVV"};
     const QFontMetrics metrics(grid->font());
+    const int margin = MemoryWindow::CellMargin(*grid);
+    EXPECT_GT(margin, 0);
+    EXPECT_LT(margin, 16);
     for (int c = 0; c < 4; ++c) {
         EXPECT_EQ(grid->model()->headerData(c, Qt::Horizontal).toString(), headings[c]);
-        EXPECT_EQ(grid->columnWidth(c), metrics.horizontalAdvance(templates[c]));
+        EXPECT_EQ(grid->columnWidth(c), metrics.horizontalAdvance(templates[c]) + margin);
     }
+    // The widest cell of each column fits without being cut.
+    // (An interval of five digits is wider than its template, as it always was.)
+    const char* widest[] = {"255", "23:59:59", "65535", "9999"};
+    for (int c = 0; c < 4; ++c)
+        EXPECT_LE(metrics.horizontalAdvance(widest[c]) + margin, grid->columnWidth(c)) << c;
     EXPECT_EQ(memory.pos(), QPoint(main.frameGeometry().right() + 1, main.frameGeometry().top()));
     // Bar and gauge are held within 0..100.
     for (const auto& [in, out] : {std::pair{-5, 0}, {37, 37}, {140, 100}}) {

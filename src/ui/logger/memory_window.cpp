@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QProgressBar>
+#include <QStyle>
 #include <QTableView>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -188,11 +189,19 @@ void MemoryWindow::LoadCaptions() {
     // The GridSet headings come from the model, in the table's language.
 }
 
+int MemoryWindow::CellMargin(const QTableView& grid) {
+    // The view draws a cell's text inside a small frame margin on each side;
+    // the template measures the text itself.
+    return 2 * (grid.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &grid) + 1);
+}
+
 void MemoryWindow::SetColumnWidths() {
     const QFontMetrics metrics(grid_->font());
-    for (int c = 0; c < SetListModel::kColumns; ++c)
-        grid_->setColumnWidth(c,
-                              metrics.horizontalAdvance(QString::fromLatin1(kWidthTemplates[c])));
+    const int margin = CellMargin(*grid_);
+    for (int c = 0; c < SetListModel::kColumns; ++c) {
+        grid_->setColumnWidth(
+            c, metrics.horizontalAdvance(QString::fromLatin1(kWidthTemplates[c])) + margin);
+    }
 }
 
 void MemoryWindow::SetGauge(int percent) {

@@ -80,6 +80,10 @@ class MemoryWindow final : public QWidget {
     QTableView* Grid() const { return grid_; }
     SetListModel& Sets() { return sets_; }
 
+    // What a GridSet column adds to its template's width: the margins the
+    // view keeps around a cell's text.
+    static int CellMargin(const QTableView& grid);
+
   signals:
     // A click on a row of GridSet: list that set.
     void setClicked(int set);
