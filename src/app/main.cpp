@@ -2,14 +2,18 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QTimer>
+#include <cstdio>
 #include <memory>
 
 #include "link/live_cycle_driver.h"
+#include "program/info_option.h"
+#include "shell/shell.h"
 #include "ui/common/printer.h"
 #include "ui/common/qt_beeper.h"
 #include "ui/common/qt_file_dialog.h"
 #include "ui/common/qt_input_box.h"
 #include "ui/common/qt_message_box.h"
+#include "ui/help/pic_manual.h"
 #include "ui/main/app_state.h"
 #include "ui/main/panel.h"
 #include "ui/main/settings_location.h"
@@ -19,6 +23,17 @@
 #include "ui/recording/recording_controller.h"
 
 int main(int argc, char* argv[]) {
+    // Answered before any window system is needed.
+    const auto info = airv::program::InfoOptionText(
+        argc, argv,
+        {"airvantis", AIRV_VERSION, "airvantis [--help | --version]",
+         "Shows the live readings of a ZQ61 indoor air meter on a serial port, records\n"
+         "them to data files and lists, saves and prints them. Start it from the\n"
+         "desktop menu; it asks for the COM port first. See airvantis(1)."});
+    if (info) {
+        std::fputs(info->c_str(), stdout);
+        return 0;
+    }
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("airvantis"));
     // The main window's close ends the program, whatever else is open.
@@ -34,6 +49,7 @@ int main(int argc, char* argv[]) {
     airv::ui::QtInputBox inputBox;
     airv::ui::QtBeeper beeper;
     airv::ui::Platform platform{messageBox, fileDialog, inputBox, beeper};
+    airv::shell::QtShell shell;
 
     airv::ui::AppState state;
     state.settingsFolder = airv::ui::SettingsFolder(QCoreApplication::applicationDirPath());
@@ -48,6 +64,8 @@ int main(int argc, char* argv[]) {
         recorder = std::make_unique<airv::ui::RecordingController>(
             platform, *printer, *panelSide, *panelSide, *panelSide, clock, &panel);
         airv::ui::ConnectPanel(panel, *recorder);
+        airv::ui::AttachHelp(panel, shell,
+                             airv::ui::HelpFolders(QCoreApplication::applicationDirPath()));
         if (airv::ui::TraceEnabled()) airv::ui::TracePanel(panel);
         // Sampling waits, like the live cycle, until the meter has answered.
         recorder->Timer2().stop();
