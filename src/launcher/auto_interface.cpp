@@ -22,12 +22,16 @@ void QtAlert::Show(QWidget* parent, const QString& text) {
 
 AutoInterface::AutoInterface(const QString& appFolder, shell::Shell& shell, Alert& alert,
                              QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+    : QWidget(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
       shell_(shell),
       alert_(alert),
       paths_(appFolder) {
     setObjectName(QStringLiteral("AutoInterface"));
+    // The faces the windows were laid out with, by metric-compatible fonts.
+    QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
+    QFont::insertSubstitution(QStringLiteral("Times New Roman"),
+                              QStringLiteral("Liberation Serif"));
     setWindowTitle(QStringLiteral("Install Interface"));
     setFixedSize(ai::kClient.Pixels().size());
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -79,6 +83,9 @@ QPushButton* AutoInterface::AddButton(const char* name, const QString& caption,
     auto* button = new QPushButton(caption, board_);
     button->setObjectName(QString::fromLatin1(name));
     button->setGeometry(geometry);
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setPixelSize(FontPixels(8.25));
+    button->setFont(font);
     button->setStyleSheet(ButtonStyle(QColor(100, 200, 200)));
     return button;
 }

@@ -1,7 +1,6 @@
 // velquist: the install launcher of the Airvantis medium folder.
 #include <QApplication>
 #include <QDir>
-#include <QFont>
 #include <cstdio>
 
 #include "launcher/alert.h"

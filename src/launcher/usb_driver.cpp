@@ -37,7 +37,7 @@ QString CannotStartText(const QString& path, const QString& reason) {
 }
 
 UsbDriver::UsbDriver(const MediumPaths& paths, shell::Shell& shell, Alert& alert, QWidget* owner)
-    : QWidget(owner, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+    : QWidget(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint |
                          Qt::WindowStaysOnTopHint),
       paths_(paths),

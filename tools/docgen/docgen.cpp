@@ -64,7 +64,7 @@ void DrawMeter(QPainter& p, const QRectF& box) {
     p.drawRoundedRect(screen, u * 0.5, u * 0.5);
     QFont font(QStringLiteral("DejaVu Sans"));
     font.setBold(true);
-    font.setPixelSize(qMax(6, int(screen.height() * 0.55)));
+    font.setPixelSize(qMax(6, int(qMin(screen.height() * 0.55, screen.width() * 0.3))));
     p.setFont(font);
     p.setPen(QColor(20, 60, 40));
     p.drawText(screen, Qt::AlignCenter, QStringLiteral("CO2"));
