@@ -125,6 +125,11 @@ TEST(PicManualOnPanel, HelpCommandShowsThePanelAndOtherCommandsDoNot) {
     rig.panel->RunCommand(QStringLiteral("Help"));
     EXPECT_TRUE(manual->isVisible());
     EXPECT_TRUE(rig.panel->rect().contains(manual->geometry()));
+    // A picture of the main window with the panel open, for a person to look at.
+    const QString pictures = qEnvironmentVariable("AIRV_SCREENSHOT_DIR");
+    if (!pictures.isEmpty()) {
+        EXPECT_TRUE(rig.panel->grab().save(pictures + QStringLiteral("/help-panel.png")));
+    }
 }
 
 TEST(PicManualOnPanel, SameLanguageTwiceOpensTwice) {
