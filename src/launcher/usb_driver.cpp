@@ -60,13 +60,13 @@ UsbDriver::UsbDriver(const MediumPaths& paths, shell::Shell& shell, Alert& alert
 
     const QString style = ButtonStyle(QColor(100, 180, 180));
     for (int i = 0; i < kDriverInstallers; ++i) {
-        const DriverButton& spec = kButtons[i];
-        auto* button = new QPushButton(QString::fromLatin1(spec.caption),
-                                       spec.onPicture ? static_cast<QWidget*>(image_) : this);
-        button->setObjectName(QString::fromLatin1(spec.name));
-        button->setGeometry(spec.twips.Pixels());
+        const DriverButton& b = kButtons[i];
+        auto* button = new QPushButton(QString::fromLatin1(b.caption),
+                                       b.onPicture ? static_cast<QWidget*>(image_) : this);
+        button->setObjectName(QString::fromLatin1(b.name));
+        button->setGeometry(b.twips.Pixels());
         QFont font(QStringLiteral("Times New Roman"));
-        font.setPixelSize(FontPixels(spec.points));
+        font.setPixelSize(FontPixels(b.points));
         font.setBold(true);
         button->setFont(font);
         button->setStyleSheet(style);
