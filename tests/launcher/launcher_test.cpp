@@ -1,6 +1,8 @@
 // velquist's windows over temporary medium folders: what is offered, how it is
 // laid out and coloured, and what each button starts or opens.
+#include <QGuiApplication>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 #include <set>
@@ -154,6 +156,10 @@ TEST(AutoInterface, GeometryCaptionsAndColoursInPixels) {
     EXPECT_EQ(window->minimumSize(), window->maximumSize());
     EXPECT_FALSE(window->windowFlags() & Qt::WindowMinimizeButtonHint);
     EXPECT_FALSE(window->windowFlags() & Qt::WindowMaximizeButtonHint);
+    // Centred on the screen.
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    EXPECT_EQ(window->pos(), QPoint(screen.left() + (screen.width() - 508) / 2,
+                                    screen.top() + (screen.height() - 425) / 2));
     struct Control {
         const char* name;
         const char* caption;
