@@ -1,4 +1,4 @@
-#include "ui/recording/record_file.h"
+#include "session/record_file.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -6,7 +6,7 @@
 #include <QFile>
 #include <cerrno>
 
-namespace airv::ui {
+namespace airv::session {
 
 namespace {
 
@@ -47,4 +47,4 @@ std::unique_ptr<RecordFile> CreateRecordFile(const QString& path) {
     return std::make_unique<PosixRecordFile>(fd);
 }
 
-}  // namespace airv::ui
+}  // namespace airv::session

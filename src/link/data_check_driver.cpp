@@ -1,27 +1,27 @@
-#include "link/data_check.h"
+#include "link/data_check_driver.h"
 
-#include <algorithm>
+#include "link/deadline.h"
 
 namespace airv::link {
 
-DataCheck::DataCheck(MeterPort& port, QObject* parent)
+DataCheckDriver::DataCheckDriver(MeterPort& port, QObject* parent)
     : QObject(parent),
       port_(port),
-      ownClock_(std::make_unique<MonotonicClock>()),
+      ownClock_(std::make_unique<SteadyClock>()),
       clock_(*ownClock_),
       deadline_(this) {
     Init();
 }
 
-DataCheck::DataCheck(MeterPort& port, Clock& clock, QObject* parent)
+DataCheckDriver::DataCheckDriver(MeterPort& port, MonotonicClock& clock, QObject* parent)
     : QObject(parent), port_(port), clock_(clock), deadline_(this) {
     Init();
 }
 
-void DataCheck::Init() {
+void DataCheckDriver::Init() {
     deadline_.setSingleShot(true);
     deadline_.setTimerType(Qt::PreciseTimer);
-    connect(&deadline_, &QTimer::timeout, this, &DataCheck::ProcessDeadline);
+    connect(&deadline_, &QTimer::timeout, this, &DataCheckDriver::ProcessDeadline);
     connect(&port_, &MeterPort::readyRead, this, [this] {
         if (!check_.running()) return;
         Apply(
@@ -29,26 +29,22 @@ void DataCheck::Init() {
     });
 }
 
-DataCheck::~DataCheck() {
+DataCheckDriver::~DataCheckDriver() {
     disconnect(&port_, nullptr, this, nullptr);
 }
 
-void DataCheck::Start() {
+void DataCheckDriver::Start() {
     check_ = live::DataCheck(waitMs_);
     Apply(check_.Start(clock_.NowMs()));
 }
 
-void DataCheck::ProcessDeadline() {
+void DataCheckDriver::ProcessDeadline() {
     Apply(check_.OnDeadline(clock_.NowMs(), static_cast<std::size_t>(port_.BytesWaiting())));
 }
 
-void DataCheck::Apply(const live::DataCheckActions& actions) {
+void DataCheckDriver::Apply(const live::DataCheckActions& actions) {
     if (actions.discardInput) port_.DiscardInput();
-    if (actions.deadlineMs)
-        deadline_.start(
-            static_cast<int>(std::max<qint64>(0, *actions.deadlineMs - clock_.NowMs())));
-    else
-        deadline_.stop();
+    ArmDeadline(deadline_, actions.deadlineMs, clock_.NowMs());
     if (actions.finished) emit finished(*actions.finished);
 }
 

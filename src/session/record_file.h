@@ -6,7 +6,7 @@
 #include <memory>
 #include <string_view>
 
-namespace airv::ui {
+namespace airv::session {
 
 class RecordFile {
   public:
@@ -20,4 +20,4 @@ using RecordFileFactory = std::function<std::unique_ptr<RecordFile>(const QStrin
 
 std::unique_ptr<RecordFile> CreateRecordFile(const QString& path);
 
-}  // namespace airv::ui
+}  // namespace airv::session

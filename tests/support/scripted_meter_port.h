@@ -5,12 +5,12 @@
 
 #include "link/meter_port.h"
 
-namespace airv::link {
+namespace airv::testing {
 
-class ScriptedMeterPort : public MeterPort {
+class ScriptedMeterPort : public link::MeterPort {
     Q_OBJECT
   public:
-    using MeterPort::MeterPort;
+    using link::MeterPort::MeterPort;
 
     // Appends bytes to the receive buffer and emits readyRead.
     void Inject(const QByteArray& bytes) {
@@ -54,4 +54,4 @@ class ScriptedMeterPort : public MeterPort {
     int reads_ = 0;
 };
 
-}  // namespace airv::link
+}  // namespace airv::testing

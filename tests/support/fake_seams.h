@@ -7,9 +7,12 @@
 
 #include "ui/common/seams.h"
 
-namespace airv::ui {
+namespace airv::testing {
 
-class FakeMessageBox : public MessageBox {
+using ui::FileChoice;
+using ui::Platform;
+
+class FakeMessageBox : public ui::MessageBox {
   public:
     struct Shown {
         QString text;
@@ -22,7 +25,7 @@ class FakeMessageBox : public MessageBox {
     std::vector<Shown> shown;
 };
 
-class FakeFileDialog : public FileDialog {
+class FakeFileDialog : public ui::FileDialog {
   public:
     std::optional<FileChoice> ChooseSave(QWidget*) override { return Next(saveAnswers); }
     std::optional<FileChoice> ChooseOpen(QWidget*) override { return Next(openAnswers); }
@@ -47,7 +50,7 @@ class FakeFileDialog : public FileDialog {
     }
 };
 
-class FakeInputBox : public InputBox {
+class FakeInputBox : public ui::InputBox {
   public:
     struct Asked {
         QString prompt;
@@ -68,7 +71,7 @@ class FakeInputBox : public InputBox {
     std::vector<Asked> asked;
 };
 
-class FakeBeeper : public Beeper {
+class FakeBeeper : public ui::Beeper {
   public:
     void Beep() override { ++beeps; }
     int beeps = 0;
@@ -83,4 +86,4 @@ struct FakePlatform {
     Platform platform{messageBox, fileDialog, inputBox, beeper};
 };
 
-}  // namespace airv::ui
+}  // namespace airv::testing
