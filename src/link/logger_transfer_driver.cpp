@@ -12,7 +12,7 @@ LoggerTransferDriver::LoggerTransferDriver(MeterPort& port, logger::SetStores& s
     : QObject(parent),
       port_(port),
       live_(std::move(live)),
-      ownClock_(std::make_unique<MonotonicClock>()),
+      ownClock_(std::make_unique<SteadyClock>()),
       clock_(*ownClock_),
       transfer_(stores),
       deadlineTimer_(this) {
@@ -20,7 +20,7 @@ LoggerTransferDriver::LoggerTransferDriver(MeterPort& port, logger::SetStores& s
 }
 
 LoggerTransferDriver::LoggerTransferDriver(MeterPort& port, logger::SetStores& stores,
-                                           LivePause live, Clock& clock, QObject* parent)
+                                           LivePause live, MonotonicClock& clock, QObject* parent)
     : QObject(parent),
       port_(port),
       live_(std::move(live)),

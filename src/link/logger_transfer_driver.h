@@ -8,8 +8,8 @@
 #include <functional>
 #include <memory>
 
-#include "link/clock.h"
 #include "link/meter_port.h"
+#include "link/monotonic_clock.h"
 #include "logger/set_stores.h"
 #include "logger/transfer.h"
 #include "meter/protocol.h"
@@ -31,8 +31,8 @@ class LoggerTransferDriver : public QObject {
     LoggerTransferDriver(MeterPort& port, logger::SetStores& stores, LivePause live,
                          QObject* parent = nullptr);
     // `clock` must outlive the driver.
-    LoggerTransferDriver(MeterPort& port, logger::SetStores& stores, LivePause live, Clock& clock,
-                         QObject* parent = nullptr);
+    LoggerTransferDriver(MeterPort& port, logger::SetStores& stores, LivePause live,
+                         MonotonicClock& clock, QObject* parent = nullptr);
     ~LoggerTransferDriver() override;
 
     // The header pause and the stall limit (tests shorten them).
@@ -46,7 +46,7 @@ class LoggerTransferDriver : public QObject {
 
     // The port went away: the transfer ends as after a silence.
     void LinkLost();
-    // What the deadline timer calls; tests that use a FakeClock call it directly.
+    // What the deadline timer calls; tests on a fake clock call it directly.
     void ProcessDeadline();
 
   signals:
@@ -61,8 +61,8 @@ class LoggerTransferDriver : public QObject {
 
     MeterPort& port_;
     LivePause live_;
-    std::unique_ptr<MonotonicClock> ownClock_;
-    Clock& clock_;
+    std::unique_ptr<SteadyClock> ownClock_;
+    MonotonicClock& clock_;
     logger::LoggerTransfer transfer_;
     QTimer deadlineTimer_;
 };

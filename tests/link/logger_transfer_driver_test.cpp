@@ -8,24 +8,24 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "link/clock.h"
 #include "link/logger_transfer_driver.h"
 #include "link/meter_port.h"
-#include "link/scripted_meter_port.h"
 #include "logger/set_stores.h"
 #include "sim/sim_logger.h"
 #include "sim/sim_meter.h"
+#include "support/fake_monotonic_clock.h"
+#include "support/scripted_meter_port.h"
 
 namespace {
 
-using airv::link::FakeClock;
 using airv::link::LoggerTransferDriver;
-using airv::link::ScriptedMeterPort;
 using airv::link::SerialMeterPort;
 using airv::logger::SetStores;
 using airv::logger::TransferEnd;
 using airv::logger::TransferSummary;
 using airv::sim::SimMeter;
+using airv::testing::FakeMonotonicClock;
+using airv::testing::ScriptedMeterPort;
 
 struct LiveCounts {
     int pauses = 0;
@@ -44,7 +44,7 @@ QByteArray Header(int records) {
 
 TEST(LoggerTransferDriver, PacesEachPieceAndGivesThePortBack) {
     ScriptedMeterPort port;
-    FakeClock clock;
+    FakeMonotonicClock clock;
     SetStores stores;
     LiveCounts live;
     LoggerTransferDriver driver(port, stores, live.Hooks(), clock);

@@ -14,8 +14,8 @@
 #include <QTableView>
 #include <QTest>
 
-#include "link/scripted_meter_port.h"
-#include "ui/common/fake_seams.h"
+#include "support/fake_seams.h"
+#include "support/scripted_meter_port.h"
 #include "ui/lists/list_model.h"
 #include "ui/lists/list_window.h"
 #include "ui/logger/logger_download.h"
@@ -25,7 +25,8 @@
 namespace airv::ui {
 namespace {
 
-using link::ScriptedMeterPort;
+using testing::FakeMessageBox;
+using testing::ScriptedMeterPort;
 
 QByteArray Header(int records, const char* bcdTime = "\x09\x30\x05", int interval = 5) {
     QByteArray h;

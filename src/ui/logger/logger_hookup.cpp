@@ -2,13 +2,16 @@
 
 #include <QString>
 
+#include <QPointer>
+#include <QWidget>
+
+#include "session/meter_session.h"
+#include "session/recorder.h"
 #include "ui/lists/list_model.h"
 #include "ui/lists/list_window.h"
+#include "ui/lists/list_windows.h"
 #include "ui/logger/logger_download.h"
-#include "ui/logger/memory_window.h"
-#include "ui/main/panel.h"
 #include "ui/main/trace.h"
-#include "ui/recording/recording_controller.h"
 
 namespace airv::ui {
 
@@ -53,28 +56,33 @@ void Trace(LoggerDownload& download) {
 
 }  // namespace
 
-std::unique_ptr<LoggerDownload> HookUpLogger(Panel& panel, RecordingController& lists,
-                                             MessageBox& messageBox) {
-    link::LiveCycleDriver& cycle = panel.Driver();
+std::unique_ptr<LoggerDownload> HookUpLogger(session::MeterSession& session, ListWindows& lists,
+                                             session::Recorder& recorder, MessageBox& messageBox,
+                                             QWidget* mainWindow) {
+    QPointer<QWidget> main(mainWindow);
     LoggerHooks hooks;
-    hooks.mainWindow = [&panel]() -> QWidget* { return &panel; };
-    hooks.createDataList = [&lists] { return lists.CreateDataList(); };
-    hooks.enableTimers = [&lists] { lists.StartTimers(); };
+    hooks.mainWindow = [main]() -> QWidget* { return main.data(); };
+    hooks.createDataList = [&lists] { return lists.OpenDataList(); };
+    hooks.enableTimers = [&session, &recorder] {
+        session.StartLiveCycle();
+        recorder.StartSampling();
+    };
     auto download = std::make_unique<LoggerDownload>(
-        panel.Port(),
-        link::LoggerTransferDriver::LivePause{[&cycle] { cycle.Stop(); },
-                                              [&cycle] { cycle.Start(); }},
+        session.Port(),
+        link::LoggerTransferDriver::LivePause{[&session] { session.StopLiveCycle(); },
+                                              [&session] { session.StartLiveCycle(); }},
         messageBox, std::move(hooks));
     LoggerDownload* raw = download.get();
     const bool trace = TraceEnabled();
-    panel.SetAnnouncementHandler([raw, trace](const meter::Announcement& announcement) {
-        if (trace) {
-            TraceLine(QStringLiteral("logger announced N=%1 M=%2")
-                          .arg(announcement.setCount)
-                          .arg(announcement.endAddress));
-        }
-        raw->OnAnnouncement(announcement);
-    });
+    QObject::connect(&session, &session::MeterSession::announcementReceived, raw,
+                     [raw, trace](const meter::Announcement& announcement) {
+                         if (trace) {
+                             TraceLine(QStringLiteral("logger announced N=%1 M=%2")
+                                           .arg(announcement.setCount)
+                                           .arg(announcement.endAddress));
+                         }
+                         raw->OnAnnouncement(announcement);
+                     });
     if (trace) Trace(*raw);
 
     bool autoOk = false;

@@ -1,6 +1,8 @@
 #include "ui/logger/set_lister.h"
 
-#include "texts/string_table.h"
+#include <QElapsedTimer>
+
+#include "session/qt_text.h"
 #include "ui/lists/list_window.h"
 
 namespace airv::ui {
@@ -11,26 +13,24 @@ SetLister::SetLister(logger::SetListing listing, ListWindow& window, std::functi
       listing_(std::move(listing)),
       window_(&window),
       onDone_(std::move(done)),
-      caption_(window.windowTitle()) {
-    stepTimer_.setInterval(0);
-    connect(&stepTimer_, &QTimer::timeout, this, [this] {
-        if (!Step()) stepTimer_.stop();
-    });
-    sinceCaption_.start();
+      caption_(window.windowTitle()),
+      job_([this] { return Step(); }, [this] { ShowCount(); }) {
+    job_.CancelWith(&window);
+    connect(&job_, &session::SteppedJob::finished, this, [this] { Finish(); });
 }
 
 SetLister::~SetLister() = default;
 
 void SetLister::Start() {
-    if (!done_) stepTimer_.start();
+    if (!done_) job_.Start();
+}
+
+void SetLister::RunToEnd() {
+    if (!done_) job_.RunToEnd();
 }
 
 bool SetLister::Step() {
-    if (done_) return false;
-    if (window_ == nullptr) {
-        Finish();
-        return false;
-    }
+    if (window_ == nullptr) return false;
     ListModel& model = window_->Model();
     QElapsedTimer slice;
     slice.start();
@@ -41,33 +41,18 @@ bool SetLister::Step() {
         if ((next_ & 63) == 0 && slice.elapsed() >= kSliceMs) break;
     }
     model.CommitStaged();
-    if (next_ > last) {
-        Finish();
-        return false;
-    }
-    if (sinceCaption_.elapsed() >= kCaptionIntervalMs) {
-        sinceCaption_.restart();
-        ShowCount();
-    }
-    return true;
+    return next_ <= last;
 }
 
 void SetLister::ShowCount() {
     if (window_ == nullptr) return;
-    window_->setWindowTitle(
-        QString::number(RowsListed()) +
-        QString::fromStdString(texts::Text(texts::Str::StrRecordsCompleted, 0)));
-}
-
-void SetLister::RunToEnd() {
-    stepTimer_.stop();
-    while (Step()) {
-    }
+    window_->setWindowTitle(QString::number(RowsListed()) +
+                            session::QText(texts::Str::StrRecordsCompleted));
 }
 
 void SetLister::Finish() {
+    if (done_) return;
     done_ = true;
-    stepTimer_.stop();
     if (window_ != nullptr) {
         // The last count is shown once before the caption comes back.
         ShowCount();
