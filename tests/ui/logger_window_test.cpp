@@ -183,11 +183,15 @@ TEST(LoggerDownload, SetsFillGridSetAndAClickListsOneIntoANewDataList) {
     ASSERT_EQ(memory->Sets().rowCount(), 1);
     EXPECT_EQ(GridRow(*memory, 0), (std::vector<QString>{"1", "23:59:50", "40", "5"}));
 
-    // Set 1 can be listed while set 2 is still on its way.
+    // Set 1 can be listed while set 2 is still on its way; the listing's end
+    // leaves the live cycle paused until the transfer is done.
     ClickRow(*memory, 0);
     QPointer<ListWindow> first = rig.download->DataList();
     ASSERT_TRUE(first);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return rig.timerStarts == 1; }, 3000));
+    QSignalSpy listed(rig.download.get(), &LoggerDownload::setListed);
+    ASSERT_TRUE(listed.count() == 1 || listed.wait(3000));
+    EXPECT_EQ(rig.timerStarts, 0);
+    EXPECT_EQ(rig.resumes, 0);
     EXPECT_EQ(first->Model().DataRowCount(), 40u);
     EXPECT_EQ(first->windowTitle(), "Data List");
     const auto line = [](const ListWindow& w, std::size_t r) {
@@ -203,6 +207,7 @@ TEST(LoggerDownload, SetsFillGridSetAndAClickListsOneIntoANewDataList) {
     EXPECT_FALSE(rig.download->Driver().IsRunning());
     EXPECT_EQ(rig.Sent(), 6);  // 1 + 1 + 1, 1 + 1, and the final one
     EXPECT_EQ(rig.resumes, 1);
+    EXPECT_EQ(rig.timerStarts, 1);  // the listing's timers, now that the port is free
     EXPECT_EQ(memory->Bar()->value(), 100);
 
     // The same set clicked again: the first DataList goes, a new one lists it.

@@ -95,6 +95,10 @@ void LoggerDownload::OnFinished(const logger::TransferSummary& summary) {
         if (summary.interruptedHeader) AddSetRow(summary.interruptedSet);
         Tell(InterruptionMessage(summary));
     }
+    if (timersPending_) {
+        timersPending_ = false;
+        if (hooks_.enableTimers) hooks_.enableTimers();
+    }
     emit transferFinished(summary);
 }
 
@@ -130,14 +134,20 @@ void LoggerDownload::ListSet(int set) {
     dataList_ = window;
     window->show();
     auto* lister = new SetLister(
-        logger::SetListing(*stores_, set), *window,
-        [this] {
-            if (hooks_.enableTimers) hooks_.enableTimers();
-        },
-        this);
+        logger::SetListing(*stores_, set), *window, [this] { EnableTimers(); }, this);
     connect(lister, &SetLister::finished, this, [this, set] { emit setListed(set); });
     lister_ = lister;
     lister->Start();
+}
+
+void LoggerDownload::EnableTimers() {
+    // A set listed while later sets still arrive must not start the live
+    // cycle: it would read the transfer's bytes off the port.
+    if (driver_->IsRunning()) {
+        timersPending_ = true;
+        return;
+    }
+    if (hooks_.enableTimers) hooks_.enableTimers();
 }
 
 void LoggerDownload::Tell(const QString& text) {

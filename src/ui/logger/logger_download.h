@@ -63,6 +63,7 @@ class LoggerDownload final : public QObject {
     void AddSetRow(int set);
     void OnFinished(const logger::TransferSummary& summary);
     void Tell(const QString& text);
+    void EnableTimers();
 
     MessageBox& messageBox_;
     LoggerHooks hooks_;
@@ -71,6 +72,9 @@ class LoggerDownload final : public QObject {
     QPointer<MemoryWindow> memory_;
     QPointer<ListWindow> dataList_;
     QPointer<SetLister> lister_;
+    // A listing ended while a transfer still had the port: the timers start
+    // when the transfer ends.
+    bool timersPending_ = false;
 };
 
 }  // namespace airv::ui
