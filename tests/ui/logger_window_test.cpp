@@ -13,6 +13,7 @@
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
+#include <cstdio>
 
 #include "support/fake_seams.h"
 #include "support/scripted_meter_port.h"
@@ -154,6 +155,31 @@ TEST(MemoryWindowLayout, NamesCaptionsHeadingsAndTemplateWidths) {
         EXPECT_EQ(bar->value(), out);
         EXPECT_EQ(gauge->Value(), out);
     }
+}
+
+// Run also under Xvfb with openbox (AIRV_WINDOW_MANAGER=1), where the
+// windows have real frames.
+TEST(MemoryPlacement, JustRightOfTheMainWindowTopsLevel) {
+    const bool managed = qEnvironmentVariableIsSet("AIRV_WINDOW_MANAGER");
+    Rig rig;
+    rig.main.move(100, 80);
+    rig.main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&rig.main));
+    if (managed) QTRY_VERIFY(rig.main.frameGeometry().top() < rig.main.geometry().top());
+    rig.download->OnAnnouncement({1, 1280 + 8 + 8});
+    MemoryWindow* memory = rig.download->Memory();
+    ASSERT_NE(memory, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(memory));
+    if (managed) QTRY_VERIFY(memory->frameGeometry().top() < memory->geometry().top());
+    const QRect main = rig.main.frameGeometry();
+    // The window manager may settle the frame after the first exposure.
+    QTRY_COMPARE(memory->frameGeometry().left(), main.left() + main.width());
+    EXPECT_EQ(memory->frameGeometry().top(), main.top());
+    if (managed)
+        std::printf("main frame %d,%d %dx%d; Memory frame %d,%d %dx%d\n", main.x(), main.y(),
+                    main.width(), main.height(), memory->frameGeometry().x(),
+                    memory->frameGeometry().y(), memory->frameGeometry().width(),
+                    memory->frameGeometry().height());
 }
 
 TEST(LoggerDownload, EmptyLoggerTellsNoDataAndSendsNothing) {
