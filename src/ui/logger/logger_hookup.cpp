@@ -69,8 +69,8 @@ std::unique_ptr<LoggerDownload> HookUpLogger(session::MeterSession& session, Lis
     };
     auto download = std::make_unique<LoggerDownload>(
         session.Port(),
-        link::LoggerTransferDriver::LivePause{[&session] { session.StopLiveCycle(); },
-                                              [&session] { session.StartLiveCycle(); }},
+        link::LoggerTransferDriver::LivePause{[&session] { session.LendPort(); },
+                                              [&session] { session.ReturnPort(); }},
         messageBox, std::move(hooks));
     LoggerDownload* raw = download.get();
     const bool trace = TraceEnabled();
