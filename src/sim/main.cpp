@@ -109,7 +109,7 @@ bool RunCommand(airv::sim::SimMeter& meter, const QString& line) {
         }
     } else if (cmd == "logger") {
         QString error;
-        const auto sets = airv::sim::ParseLoggerSpec(words.mid(1).join(""), &error);
+        const auto sets = airv::sim::ParseLoggerSets(words.mid(1).join(""), &error);
         if (sets) {
             meter.Logger().SetSets(*sets);
             Say(DescribeLogger(meter.Logger()));
@@ -232,7 +232,7 @@ int main(int argc, char** argv) {
     meter.SetAnnouncePauseMs(announcePause);
     if (parser.isSet(loggerOpt)) {
         QString error;
-        const auto sets = airv::sim::ParseLoggerSpec(parser.value(loggerOpt), &error);
+        const auto sets = airv::sim::ParseLoggerSets(parser.value(loggerOpt), &error);
         if (!sets) {
             std::fprintf(stderr, "meter-sim: --logger: %s\n", error.toLocal8Bit().constData());
             return 2;

@@ -60,8 +60,9 @@ std::vector<SimLoggerSet> FullLoggerSets() {
     return {big, empty};
 }
 
-std::optional<std::vector<SimLoggerSet>> ParseLoggerSpec(const QString& spec, QString* error) {
-    const QString text = spec.trimmed().toLower();
+std::optional<std::vector<SimLoggerSet>> ParseLoggerSets(const QString& description,
+                                                         QString* error) {
+    const QString text = description.trimmed().toLower();
     if (text == "full") return FullLoggerSets();
     if (text == "none" || text == "0" || text.isEmpty()) return std::vector<SimLoggerSet>{};
     static const QRegularExpression item(

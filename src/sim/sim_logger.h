@@ -32,7 +32,8 @@ QByteArray EncodeLoggerRecord(const SimReading& reading, std::uint8_t unusedByte
 
 // "40,32", "40@23:59:50/5,0", "full" (a full 128 K memory), "none"/"0".
 // On error: nothing, and `error` says why.
-std::optional<std::vector<SimLoggerSet>> ParseLoggerSpec(const QString& spec, QString* error);
+std::optional<std::vector<SimLoggerSet>> ParseLoggerSets(const QString& description,
+                                                         QString* error);
 
 // The N = 2 sets of 16,190 and 0 records that fill the record area exactly.
 std::vector<SimLoggerSet> FullLoggerSets();

@@ -178,7 +178,7 @@ TEST_F(PtyLogger, SetsArriveWholeDespiteTheMetersFaults) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        sim_.Logger().SetSets(*airv::sim::ParseLoggerSpec("40,32,0,31", nullptr));
+        sim_.Logger().SetSets(*airv::sim::ParseLoggerSets("40,32,0,31", nullptr));
         sim_.Faults() = c.faults;
         sim_.SetWireRate(c.wire);
         SetStores stores;
@@ -201,7 +201,7 @@ TEST_F(PtyLogger, SetsArriveWholeDespiteTheMetersFaults) {
 }
 
 TEST_F(PtyLogger, StallKeepsTheCompleteSets) {
-    sim_.Logger().SetSets(*airv::sim::ParseLoggerSpec("40,100,5", nullptr));
+    sim_.Logger().SetSets(*airv::sim::ParseLoggerSets("40,100,5", nullptr));
     // Set 1 is 8 + 320 bytes; the stall comes 8 + 100 bytes into set 2.
     sim_.Faults().stallAfterBytes = 328 + 108;
     SetStores stores;
@@ -222,7 +222,7 @@ TEST_F(PtyLogger, StallKeepsTheCompleteSets) {
 }
 
 TEST_F(PtyLogger, UnplugEndsTheTransfer) {
-    sim_.Logger().SetSets(*airv::sim::ParseLoggerSpec("2000", nullptr));
+    sim_.Logger().SetSets(*airv::sim::ParseLoggerSets("2000", nullptr));
     sim_.SetWireRate(true);  // 5.6 s on the line: time to pull the cable
     SetStores stores;
     LiveCounts live;

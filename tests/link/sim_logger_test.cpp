@@ -14,13 +14,13 @@
 
 namespace {
 
-using airv::sim::ParseLoggerSpec;
+using airv::sim::ParseLoggerSets;
 using airv::sim::SimLogger;
 using airv::sim::SimMeter;
 
 TEST(SimLogger, SetDescriptions) {
     struct Case {
-        const char* spec;
+        const char* sets;
         bool ok;
         std::vector<int> records;
         const char* firstStart;  // BCD bytes of set 1 as hex text
@@ -34,9 +34,9 @@ TEST(SimLogger, SetDescriptions) {
         {"16191,16191", false, {}, "", 0},  // does not fit in the memory
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.spec);
+        SCOPED_TRACE(c.sets);
         QString error;
-        const auto sets = ParseLoggerSpec(c.spec, &error);
+        const auto sets = ParseLoggerSets(c.sets, &error);
         ASSERT_EQ(sets.has_value(), c.ok) << error.toStdString();
         if (!c.ok) {
             EXPECT_FALSE(error.isEmpty());
@@ -57,7 +57,7 @@ TEST(SimLogger, SetDescriptions) {
 
 TEST(SimLogger, AnnouncementAndPiecesAsTheMeterHandsThemOver) {
     SimLogger logger;
-    logger.SetSets(*ParseLoggerSpec("40@23:59:50/5,32,0,31", nullptr));
+    logger.SetSets(*ParseLoggerSets("40@23:59:50/5,32,0,31", nullptr));
     // N = 4, M = 1280 + (8 + 320) + (8 + 256) + 8 + (8 + 248) = 2136 = 0x000858.
     EXPECT_EQ(logger.Announcement().toHex(), "aa55aa55aa55aa55aa55aa04000858");
     const QByteArray set1 = logger.SetBytes(1);
@@ -141,7 +141,7 @@ TEST_F(SimOnPty, WireRatePacesABlockAt2880BytesPerSecond) {
     int flags = ::fcntl(file_.handle(), F_GETFL);
     ::fcntl(file_.handle(), F_SETFL, flags | O_NONBLOCK);
     sim_.SetWireRate(true);
-    sim_.Logger().SetSets(*ParseLoggerSpec("64", nullptr));
+    sim_.Logger().SetSets(*ParseLoggerSets("64", nullptr));
     sim_.Announce();
     ASSERT_EQ(Read(15, 2000).size(), 15);
     Pace();
