@@ -166,6 +166,9 @@ void AlarmDialog::OnUnitChosen(char unit) {
     for (int row : {kTemp, kHum, kDew, kWet})
         rows_[static_cast<std::size_t>(row)].check->setChecked(false);
     ShowRow(kTemp, false);
+    // The hidden boxes still hold the old unit's limits, and OK stores every
+    // box in the new unit: refill them so an untouched limit stays the same.
+    for (int row : {kTemp, kDew, kWet}) FillRowBoxes(row);
 }
 
 void AlarmDialog::FollowDisplayUnit(bool showCelsius) {
