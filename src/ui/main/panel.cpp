@@ -401,8 +401,10 @@ void Panel::SwitchUnit() {
                                     showCelsius_ ? &r.DewC : &r.DewF,
                                     showCelsius_ ? &r.WetC : &r.WetF};
     QLabel* targets[] = {lblTemperature_, lblDew_, lblWet_};
-    for (int i = 0; i < 3; ++i)
-        targets[i]->setText(Q(texts::RoundedOneDecimal(*sources[i], format)));
+    // The cycle's own one-decimal form, so a value at or below zero is not
+    // shown as its full number text until the next reading (where the label
+    // would cut it), and the next cycle changes nothing that did not change.
+    for (int i = 0; i < 3; ++i) targets[i]->setText(Q(texts::OneDecimal(*sources[i], format)));
 }
 
 void Panel::OpenAlarm() {
