@@ -275,7 +275,13 @@ TEST(PanelComLabel, ClickTogglesTheCaptionAndAnyOtherCaptionBecomesShort) {
 
 TEST(PanelLoad, StartsAtTheCornerWithMarksHiddenAndCaptionsLoaded) {
     PanelRig rig;
-    EXPECT_EQ(rig.panel->pos(), QPoint(0, 0));
+    rig.panel->show();
+    EXPECT_EQ(rig.panel->frameGeometry().topLeft(), QPoint(0, 0));
+    // The designed size is kept: a resize request leaves it as it is.
+    const QSize designed = rig.panel->size();
+    rig.panel->resize(designed * 2);
+    EXPECT_EQ(rig.panel->size(), designed);
+    EXPECT_EQ(rig.panel->minimumSize(), rig.panel->maximumSize());
     for (const char* mark : {"LblTOver", "LblDOver", "LblWOver", "LblRHOver", "LblPOver"}) {
         EXPECT_EQ(rig.Text(mark), QStringLiteral("OVER"));
         EXPECT_FALSE(rig.Visible(mark));

@@ -116,6 +116,8 @@ AlarmDialog::AlarmDialog(AppState& state, Platform& platform, QWidget* parent)
     buttons->addStretch();
     buttons->addWidget(ok);
     layout->addLayout(buttons);
+    // A form of fixed content: no resizing, so no maximise button either.
+    layout->setSizeConstraint(QLayout::SetFixedSize);
 
     Fill();
 }

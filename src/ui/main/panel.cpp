@@ -6,6 +6,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -13,6 +14,7 @@
 #include "texts/number_text.h"
 #include "texts/string_table.h"
 #include "ui/alarm/alarm_dialog.h"
+#include "ui/common/frame_placement.h"
 #include "ui/main/number_change.h"
 #include "ui/main/toolbar_icons.h"
 
@@ -77,7 +79,13 @@ Panel::Panel(AppState& state, Platform& platform, link::MeterPort& port, QWidget
     state_.alarmLimits = alarms::AlarmLimits{};
     showCelsius_ = true;
     ShowUnit();
-    move(0, 0);
+    // The designed size is kept: the readings face has nothing more to show
+    // when larger, and a stretched face only spreads it out.
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    setFixedSize(sizeHint());
+    // The top-left corner of the screen, frame included.
+    PlaceFrameWhenShown(*this, QPoint(0, 0));
 
     connect(&driver_, &link::LiveCycleDriver::frameReceived, this,
             [this](const meter::RawReading& raw) { OnFrameReceived(raw); });
@@ -411,12 +419,28 @@ void Panel::OpenAlarm() {
     if (!alarm_) {
         alarm_ = new AlarmDialog(state_, platform_, this);
         alarm_->setAttribute(Qt::WA_DeleteOnClose);
+        PlaceBesideThis(*alarm_);
     } else {
         alarm_->Fill();
     }
     alarm_->show();
     alarm_->raise();
     alarm_->activateWindow();
+}
+
+void Panel::PlaceBesideThis(QWidget& window) {
+    // The marks the Alarm window sets are on this window: open it beside,
+    // not over, the readings. Its frame is taken to be as thick as ours.
+    const QRect outer = frameGeometry();
+    const QRect inner = geometry();
+    const QSize frame(outer.width() - inner.width(), outer.height() - inner.height());
+    window.adjustSize();
+    const QScreen* where = screen();
+    if (where == nullptr) return;
+    const BesidePlacement at =
+        PlaceBeside(outer, window.size() + frame, where->availableGeometry());
+    // Without room on either side the window manager places it.
+    if (at.fits) PlaceFrameWhenShown(window, at.framePosition);
 }
 
 void Panel::ChangeNumberFormat() {

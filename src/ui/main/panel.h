@@ -87,6 +87,7 @@ class Panel : public QMainWindow {
     void ApplyMarks();
     void SwitchUnit();
     void OpenAlarm();
+    void PlaceBesideThis(QWidget& window);
     void ChangeNumberFormat();
     QString ComText() const;
     QLabel* MakeLabel(const char* name, const QString& text);

@@ -70,6 +70,10 @@ PortWindow::PortWindow(const AppState& state, QWidget* parent) : QWidget(parent)
     layout->addWidget(ports_, 1);
     layout->addWidget(ok);
     setMinimumWidth(260);
+    // A list and a button: a fixed size and no maximise button.
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint);
+    setFixedSize(sizeHint().expandedTo(minimumSize()));
 }
 
 void PortWindow::closeEvent(QCloseEvent* event) {
