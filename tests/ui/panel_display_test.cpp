@@ -271,6 +271,16 @@ TEST(PanelComLabel, ClickTogglesTheCaptionAndAnyOtherCaptionBecomesShort) {
     rig.panel->setWindowTitle(QStringLiteral("12 Records Completed"));
     QTest::mouseClick(com, Qt::LeftButton);
     EXPECT_EQ(rig.panel->windowTitle(), QStringLiteral("ZQ61    V10.01"));
+
+    // Only the left button toggles.
+    for (Qt::MouseButton other : {Qt::RightButton, Qt::MiddleButton, Qt::BackButton}) {
+        QTest::mouseClick(com, other);
+        EXPECT_EQ(rig.panel->windowTitle(), QStringLiteral("ZQ61    V10.01")) << other;
+    }
+    QTest::mouseClick(com, Qt::LeftButton);
+    EXPECT_EQ(rig.panel->windowTitle(), QStringLiteral("ZQ61    V10.01     160822"));
+    QTest::mouseClick(com, Qt::RightButton);
+    EXPECT_EQ(rig.panel->windowTitle(), QStringLiteral("ZQ61    V10.01     160822"));
 }
 
 TEST(PanelLoad, StartsAtTheCornerWithMarksHiddenAndCaptionsLoaded) {

@@ -467,7 +467,8 @@ void Panel::OnNoDataEnded() {
 }
 
 bool Panel::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == lblCOM_ && event->type() == QEvent::MouseButtonRelease) {
+    if (watched == lblCOM_ && event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
         setWindowTitle(windowTitle() == kShortCaption ? kLongCaption : kShortCaption);
         return true;
     }

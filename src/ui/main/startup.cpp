@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -53,8 +54,11 @@ PortWindow::PortWindow(const AppState& state, QWidget* parent) : QWidget(parent)
     for (int n = 1; n <= 16; ++n) ports_->addItem(T(Str::StrCOM, lang) + QString::number(n));
     ports_->setCurrentIndex(0);
     auto* ok = new QPushButton(T(Str::StrOK, lang), this);
+    ok_ = ok;
     ok->setObjectName(QStringLiteral("CmdOK"));
     ok->setDefault(true);
+    // OK starts with the focus, so Space presses it as Return and Enter do.
+    ok->setFocus();
     connect(ok, &QPushButton::clicked, this,
             [this] { emit confirmed(ports_->currentIndex() + 1); });
 
@@ -74,6 +78,16 @@ PortWindow::PortWindow(const AppState& state, QWidget* parent) : QWidget(parent)
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint);
     setFixedSize(sizeHint().expandedTo(minimumSize()));
+}
+
+void PortWindow::keyPressEvent(QKeyEvent* event) {
+    // OK is the default button: Return and keypad Enter press it wherever
+    // the focus is (the list passes them on unless its popup is open).
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        ok_->click();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void PortWindow::closeEvent(QCloseEvent* event) {
