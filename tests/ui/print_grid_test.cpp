@@ -49,16 +49,50 @@ TEST(PrintGrid, HeadingRuleAndRowsInTheirColumnsWithTimersStopped) {
     EXPECT_EQ(list->windowTitle(), "Data List");
 }
 
-TEST(PrintGrid, StopsAtATooLongCellOrAMissingPrinterAndRestartsTheTimers) {
+// A ppm cell of 8 characters does not fit the 7-character column: the
+// column is widened for the whole printout, so the cell prints whole and
+// the rows stay aligned.
+TEST(PrintGrid, LongCellWidensItsColumnAndEveryRowPrints) {
+    RecordingRig rig;
+    rig.controller->Command(QStringLiteral("List"));
+    ListWindow* list = rig.controller->RealTimeList();
+    list->Model().AppendLine("1\t14:05:02\t612\t23.4");
+    list->Model().AppendLine("2\t14:05:04\t12345678\t23.4");
+    list->Model().AppendLine("3\t14:05:06\t612\t23.4");
+
+    list->Button("Print")->trigger();
+    const std::string blank10x6(6 * 7, ' ');
+    const std::vector<std::string> expected = {
+        "",
+        "",
+        "",
+        "",
+        "",
+        "",
+        "                       No.s      Time      ppm     \u00B0C  Dew\u00B0C  Wet\u00B0C"
+        "    RH%     \u00B0F  Dew\u00B0F  Wet\u00B0F",
+        "                    ---------------------------------------------------------------"
+        "------------",
+        "                          1  14:05:02      612   23.4" + blank10x6,
+        "                          2  14:05:04 12345678   23.4" + blank10x6,
+        "                          3  14:05:06      612   23.4" + blank10x6,
+    };
+    EXPECT_EQ(rig.printer.lines, expected);
+    EXPECT_EQ(rig.printer.ends, 1);
+    EXPECT_EQ(rig.printer.aborts, 0);
+    EXPECT_TRUE(rig.fakes.messageBox.shown.empty());
+}
+
+TEST(PrintGrid, FailedPrintoutIsToldAndTheTimersRunAgain) {
     struct Case {
         const char* what;
         bool printerReady;
-        std::size_t linesPrinted;
+        int failAtLine;  // -1: never
         int aborts;
     };
     const Case cases[] = {
-        {"cell of 8 characters in a 7-character column", true, 6 + 2 + 1, 1},
-        {"no printer", false, 0, 0},
+        {"no printer", false, -1, 0},
+        {"printer fails on the first data row", true, 8, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -66,16 +100,18 @@ TEST(PrintGrid, StopsAtATooLongCellOrAMissingPrinterAndRestartsTheTimers) {
         rig.controller->Command(QStringLiteral("List"));
         ListWindow* list = rig.controller->RealTimeList();
         list->Model().AppendLine("1\t14:05:02\t612");
-        list->Model().AppendLine("2\t14:05:04\t12345678");
-        list->Model().AppendLine("3\t14:05:06\t612");
+        list->Model().AppendLine("2\t14:05:04\t613");
         rig.printer.beginOk = c.printerReady;
+        rig.printer.failAtLine = c.failAtLine;
         rig.controller->Timer2().stop();
         rig.live.running = false;
 
         list->Button("Print")->trigger();
-        EXPECT_EQ(rig.printer.lines.size(), c.linesPrinted);
         EXPECT_EQ(rig.printer.ends, 0);
         EXPECT_EQ(rig.printer.aborts, c.aborts);
+        ASSERT_EQ(rig.fakes.messageBox.shown.size(), 1u);
+        EXPECT_EQ(rig.fakes.messageBox.shown[0].text.toStdString(),
+                  "The list could not be printed.");
         // Both timers run afterwards, whether or not they ran before.
         EXPECT_TRUE(rig.live.running);
         EXPECT_TRUE(rig.controller->Timer2().isActive());

@@ -82,6 +82,7 @@ class FakePrinter final : public Printer {
     }
     bool PrintLine(const QString& line) override {
         if (onLine) onLine();
+        if (failAtLine >= 0 && static_cast<int>(lines.size()) == failAtLine) return false;
         lines.push_back(line.toStdString());
         return true;
     }
@@ -93,6 +94,7 @@ class FakePrinter final : public Printer {
     std::function<void()> onLine;
     std::vector<std::string> lines;
     bool beginOk = true;
+    int failAtLine = -1;  // index of the line whose printing fails; -1: none
     int begins = 0, ends = 0, aborts = 0;
 };
 

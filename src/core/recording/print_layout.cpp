@@ -1,5 +1,6 @@
 #include "recording/print_layout.h"
 
+#include <algorithm>
 #include <cstddef>
 
 namespace airv::recording {
@@ -7,7 +8,7 @@ namespace airv::recording {
 namespace {
 
 // Characters of a UTF-8 text: every byte that is not a continuation byte.
-std::size_t CharacterCount(const std::string& text) {
+std::size_t CharacterCount(std::string_view text) {
     std::size_t count = 0;
     for (char c : text) {
         if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++count;
@@ -15,40 +16,53 @@ std::size_t CharacterCount(const std::string& text) {
     return count;
 }
 
+std::vector<std::string_view> Views(const std::vector<std::string>& row) {
+    return {row.begin(), row.end()};
+}
+
 }  // namespace
 
-bool PrintRowLine(std::span<const std::string> cells, std::string& line) {
-    line.clear();
-    static const std::string kEmpty;
-    for (std::size_t column = 0; column < std::size(kPrintWidths); ++column) {
+void WidenPrintWidths(std::span<const std::string_view> cells, PrintWidths& widths) {
+    const std::size_t columns = std::min(cells.size(), widths.size());
+    for (std::size_t c = 0; c < columns; ++c) {
+        const std::size_t length = CharacterCount(cells[c]);
+        if (length <= static_cast<std::size_t>(kPrintWidths[c]) ||
+            length > static_cast<std::size_t>(kPrintWidenLimit)) {
+            continue;
+        }
+        widths[c] = std::max(widths[c], static_cast<int>(length) + 1);
+    }
+}
+
+std::string PrintRowLine(std::span<const std::string_view> cells, const PrintWidths& widths) {
+    std::string line;
+    for (std::size_t column = 0; column < widths.size(); ++column) {
         // Exactly ten columns are printed; a row with fewer prints them blank.
-        const std::string& cell = column < cells.size() ? cells[column] : kEmpty;
-        const auto width = static_cast<std::size_t>(kPrintWidths[column]);
+        const std::string_view cell = column < cells.size() ? cells[column] : std::string_view();
+        const auto width = static_cast<std::size_t>(widths[column]);
         const std::size_t length = CharacterCount(cell);
-        if (length > width) return false;
-        line.append(width - length, ' ');
+        line.append(length <= width ? width - length : 1, ' ');
         line += cell;
     }
-    return true;
+    return line;
 }
 
-std::string PrintRule() {
-    return std::string(20, ' ') + std::string(73, '-');
+std::string PrintRule(const PrintWidths& widths) {
+    int total = 0;
+    for (int w : widths) total += w;
+    return std::string(kPrintMargin, ' ') +
+           std::string(static_cast<std::size_t>(total - kPrintMargin), '-');
 }
 
-PrintOut PrintLines(std::span<const std::vector<std::string>> rows) {
-    PrintOut out;
-    out.lines.assign(kPrintTopBlankLines, std::string());
-    std::string line;
+std::vector<std::string> PrintLines(std::span<const std::vector<std::string>> rows) {
+    PrintWidths widths = kPrintWidths;
+    for (const auto& row : rows) WidenPrintWidths(Views(row), widths);
+    std::vector<std::string> lines(kPrintTopBlankLines);
     for (std::size_t r = 0; r < rows.size(); ++r) {
-        if (!PrintRowLine(rows[r], line)) {
-            out.complete = false;
-            break;
-        }
-        out.lines.push_back(line);
-        if (r == 0) out.lines.push_back(PrintRule());
+        lines.push_back(PrintRowLine(Views(rows[r]), widths));
+        if (r == 0) lines.push_back(PrintRule(widths));
     }
-    return out;
+    return lines;
 }
 
 }  // namespace airv::recording

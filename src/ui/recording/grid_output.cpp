@@ -41,18 +41,22 @@ bool WriteGridFile(const ListModel& model, RecordFile& file,
 
 bool PrintGridRows(const ListModel& model, Printer& printer,
                    const std::function<bool(int row)>& beforeRow) {
+    // Columns widen for cells longer than the layout's widths, so that such a
+    // cell is printed whole and the rows stay aligned.
+    recording::PrintWidths widths = recording::kPrintWidths;
+    for (int r = 0; r < model.GridRowCount(); ++r) {
+        const auto cells = model.GridCells(r);
+        recording::WidenPrintWidths(cells, widths);
+    }
     for (int i = 0; i < recording::kPrintTopBlankLines; ++i) {
         if (!printer.PrintLine(QString())) return false;
     }
-    std::array<std::string, ListModel::kColumns> cells;
-    std::string line;
     for (int r = 0; r <= model.GridRowCount() - 1; ++r) {
-        const auto views = model.GridCells(r);
-        for (std::size_t c = 0; c < cells.size(); ++c) cells[c].assign(views[c]);
-        if (!recording::PrintRowLine(cells, line)) return false;
+        const auto cells = model.GridCells(r);
+        const std::string line = recording::PrintRowLine(cells, widths);
         if (beforeRow && !beforeRow(r)) return false;
         if (!printer.PrintLine(QString::fromStdString(line))) return false;
-        if (r == 0 && !printer.PrintLine(QString::fromStdString(recording::PrintRule()))) {
+        if (r == 0 && !printer.PrintLine(QString::fromStdString(recording::PrintRule(widths)))) {
             return false;
         }
     }

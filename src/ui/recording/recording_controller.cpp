@@ -465,6 +465,10 @@ bool RecordingController::PrintGrid(ListWindow& window) {
     if (guard != nullptr) guard->setWindowTitle(caption);
     StartTimers();
     printing_ = false;
+    // A printout that did not come out is told; one whose window the user
+    // closed meanwhile was given up by the user.
+    if (!printed && guard != nullptr)
+        Tell(windowParent_, QStringLiteral("The list could not be printed."));
     return printed;
 }
 
