@@ -71,6 +71,7 @@ class QtPrinter final : public Printer {
         }
         painter_ = std::make_unique<QPainter>();
         if (!painter_->begin(printer_.get())) {
+            if (!pdfPath_.isEmpty()) QFile::remove(pdfPath_);  // the empty reservation
             Reset();
             return false;
         }
