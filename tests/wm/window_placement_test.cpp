@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "ui/alarm/alarm_dialog.h"
+#include "ui/lists/list_window.h"
 #include "ui/main/number_change.h"
 #include "ui/main/startup.h"
 #include "ui/panel_test_support.h"
@@ -79,6 +80,19 @@ TEST(WmPlacement, AlarmOpensBesideTheMainWindowWhereTheScreenAllows) {
         EXPECT_EQ(frame.top(), std::min(main.top(), screen.bottom() + 1 - frame.height()));
         if (!c.moveMain) airv::testing::KeepScreenshot("AIRV_WM_SCREENSHOT_ALARM");
     }
+}
+
+TEST(WmPlacement, DataListOpensJustRightOfTheMainWindow) {
+    ASSERT_WM();
+    testing::PanelRig rig;
+    rig.panel->show();
+    const QRect main = FramedRect(*rig.panel);
+    ListWindow list(ListKind::DataList, nullptr);
+    list.PlaceRightOf(*rig.panel);
+    list.show();
+    const QRect frame = FramedRect(list);
+    EXPECT_EQ(frame.left(), main.right() + 1);
+    EXPECT_EQ(frame.top(), main.top());
 }
 
 TEST(WmDecorations, WindowsOfferNoMaximise) {
