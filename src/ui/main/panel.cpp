@@ -83,6 +83,7 @@ Panel::Panel(AppState& state, Platform& platform, link::MeterPort& port, QWidget
     // when larger, and a stretched face only spreads it out.
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    ensurePolished();  // the style sheets' sizes count
     setFixedSize(sizeHint());
     // The top-left corner of the screen, frame included.
     PlaceFrameWhenShown(*this, QPoint(0, 0));
