@@ -54,7 +54,7 @@ TEST(PanelDisplay, FrameTextsFollowTheDisplayRules) {
         SCOPED_TRACE(c.name);
         PanelRig rig;
         rig.state.settings.NumberFormat = c.numberFormat;
-        rig.panel->OnFrameReceived(c.raw);
+        rig.Frame(c.raw);
         EXPECT_EQ(rig.Text("LblAir"), QString::fromLatin1(c.air));
         EXPECT_EQ(rig.Text("LblRH"), QString::fromLatin1(c.rh));
         EXPECT_EQ(rig.Text("LblTemperature"), QString::fromLatin1(c.temperature));
@@ -69,9 +69,10 @@ TEST(PanelDisplay, FrameTextsFollowTheDisplayRules) {
 
 TEST(PanelDisplay, BurstThroughTheLiveCycleReachesTheLabels) {
     PanelRig rig;
-    rig.panel->Driver().ProcessTick();
+    rig.session->Driver().ProcessTick();
     // A whole live frame and the first six bytes of the next one.
-    rig.port.Inject(QByteArray("\x02\x00\x01\xF4\x01\xF4\x00\xFA\x03\x02\x00\x01\xF4\x01\xF4", 15));
+    rig.port->Inject(
+        QByteArray("\x02\x00\x01\xF4\x01\xF4\x00\xFA\x03\x02\x00\x01\xF4\x01\xF4", 15));
     EXPECT_EQ(rig.Text("LblAir"), QStringLiteral("500"));
     EXPECT_EQ(rig.Text("LblRH"), QStringLiteral("50.0"));
     EXPECT_EQ(rig.Text("LblTemperature"), QStringLiteral("25.0"));
@@ -82,7 +83,7 @@ TEST(PanelDisplay, BurstThroughTheLiveCycleReachesTheLabels) {
 TEST(PanelDisplay, UnitSwitchRefreshesWithTheTextsTheNextCycleShows) {
     PanelRig rig;
     const meter::RawReading frame = Raw(0x00, 500, 500, 0x00FA);  // 25.0 C, 50 %
-    rig.panel->OnFrameReceived(frame);
+    rig.Frame(frame);
 
     rig.panel->RunCommand(QStringLiteral("CF"));
     EXPECT_FALSE(rig.panel->ShowCelsius());
@@ -93,7 +94,7 @@ TEST(PanelDisplay, UnitSwitchRefreshesWithTheTextsTheNextCycleShows) {
     EXPECT_EQ(rig.Text("LblWet"), QStringLiteral("64.4"));  // 64.47 cut, as the cycle shows it
     EXPECT_EQ(rig.Text("LblRH"), QStringLiteral("50.0"));
 
-    rig.panel->OnFrameReceived(frame);
+    rig.Frame(frame);
     EXPECT_EQ(rig.Text("LblWet"), QStringLiteral("64.4"));
     EXPECT_TRUE(rig.Visible("ImaF"));
 
@@ -127,12 +128,12 @@ TEST(PanelDisplay, UnitSwitchShowsTheOneDecimalFormAtOnceAtOrBelowZero) {
         SCOPED_TRACE(c.what);
         PanelRig rig;
         rig.state.settings.NumberFormat = c.numberFormat;
-        rig.panel->OnFrameReceived(c.raw);
+        rig.Frame(c.raw);
         for (int pass = 0; pass < 2; ++pass) {  // to F, then back to C
             rig.panel->RunCommand(QStringLiteral("CF"));
             const QString shown[] = {rig.Text("LblTemperature"), rig.Text("LblDew"),
                                      rig.Text("LblWet")};
-            rig.panel->OnFrameReceived(c.raw);
+            rig.Frame(c.raw);
             const QString next[] = {rig.Text("LblTemperature"), rig.Text("LblDew"),
                                     rig.Text("LblWet")};
             for (int i = 0; i < 3; ++i) {
@@ -158,7 +159,7 @@ TEST(PanelDisplay, UnitSwitchShowsMarksAsStoredAndWholeNumbersWithOneDecimal) {
     for (const Case& c : cases) {
         PanelRig rig;
         rig.state.settings.NumberFormat = c.numberFormat;
-        rig.panel->OnFrameReceived(c.raw);
+        rig.Frame(c.raw);
         rig.panel->RunCommand(QStringLiteral("CF"));
         EXPECT_EQ(rig.Text("LblTemperature"), QString::fromLatin1(c.fahrenheit));
         EXPECT_EQ(rig.Text("LblDew"), QString::fromLatin1(c.fahrenheit));
@@ -243,18 +244,16 @@ TEST(PanelToolbar, RecordingFaceSwapsImageAndTooltip) {
 TEST(PanelComLabel, NoDataBlinkAndReturn) {
     PanelRig rig;
     rig.state.CommPortNumber = 4;
-    QSignalSpy spy(rig.panel.get(), &Panel::noDataStarted);
-    rig.panel->OnNoDataEnded();
+    rig.session->OnNoComEnded();
     EXPECT_EQ(rig.Text("LblCOM"), QStringLiteral("COM 4"));
-    rig.panel->OnNoDataStarted();
+    rig.session->OnNoComStarted();
     EXPECT_EQ(rig.Text("LblCOM"), QStringLiteral("No COM"));
-    EXPECT_EQ(spy.size(), 1);
-    rig.panel->OnComLabelBlink(false);
+    emit rig.session->comLabelBlink(false);
     EXPECT_FALSE(rig.Visible("LblCOM"));
-    rig.panel->OnComLabelBlink(true);
+    emit rig.session->comLabelBlink(true);
     EXPECT_TRUE(rig.Visible("LblCOM"));
-    rig.panel->OnComLabelBlink(false);
-    rig.panel->OnNoDataEnded();
+    emit rig.session->comLabelBlink(false);
+    rig.session->OnNoComEnded();
     EXPECT_EQ(rig.Text("LblCOM"), QStringLiteral("COM 4"));
     EXPECT_TRUE(rig.Visible("LblCOM"));
 }

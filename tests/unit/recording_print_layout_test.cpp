@@ -148,6 +148,37 @@ TEST(RecordingPrint, CellsFillingTheirWidthExactlyStillPrint) {
     EXPECT_EQ(widths, kPrintWidths);
 }
 
+// A printout made row by row (as a stepped job prints it) in widths widened
+// over every row first: the heading row brings the blank lines and the rule,
+// each other row its one line, all in the widened columns.
+TEST(RecordingPrint, RowByRowInWidenedWidthsKeepsTheColumnsAligned) {
+    const std::vector<Row> grid = {
+        kHeading,
+        {"1", "14:05:02", "612", "23.4"},
+        {"2", "14:05:04", "12345678", "23.4"},
+    };
+    PrintWidths widths = kPrintWidths;
+    for (const Row& row : grid) {
+        const std::vector<std::string_view> cells(row.begin(), row.end());
+        WidenPrintWidths(cells, widths);
+    }
+    std::vector<std::string> lines;
+    std::vector<std::size_t> counts;
+    for (std::size_t r = 0; r < grid.size(); ++r) {
+        const std::vector<std::string_view> cells(grid[r].begin(), grid[r].end());
+        const std::size_t before = lines.size();
+        PrintGridRow(static_cast<int>(r), cells, widths, lines);
+        counts.push_back(lines.size() - before);
+    }
+    EXPECT_EQ(counts, (std::vector<std::size_t>{6 + 2, 1, 1}));
+    ASSERT_EQ(lines.size(), 10u);
+    EXPECT_EQ(lines[7], std::string(20, ' ') + std::string(75, '-'));
+    EXPECT_EQ(lines[8],
+              "                          1  14:05:02      612   23.4" + std::string(42, ' '));
+    EXPECT_EQ(lines[9],
+              "                          2  14:05:04 12345678   23.4" + std::string(42, ' '));
+}
+
 TEST(RecordingPrint, ShortRowsPrintBlankColumns) {
     EXPECT_EQ(Line(Row{"1"}), std::string(26, ' ') + "1" + std::string(10 + 8 * 7, ' '));
 }

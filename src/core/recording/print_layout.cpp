@@ -54,14 +54,21 @@ std::string PrintRule(const PrintWidths& widths) {
            std::string(static_cast<std::size_t>(total - kPrintMargin), '-');
 }
 
+void PrintGridRow(int gridRow, std::span<const std::string_view> cells, const PrintWidths& widths,
+                  std::vector<std::string>& lines) {
+    if (gridRow == 0) lines.insert(lines.end(), kPrintTopBlankLines, std::string());
+    lines.push_back(PrintRowLine(cells, widths));
+    if (gridRow == 0) lines.push_back(PrintRule(widths));
+}
+
 std::vector<std::string> PrintLines(std::span<const std::vector<std::string>> rows) {
     PrintWidths widths = kPrintWidths;
     for (const auto& row : rows) WidenPrintWidths(Views(row), widths);
-    std::vector<std::string> lines(kPrintTopBlankLines);
-    for (std::size_t r = 0; r < rows.size(); ++r) {
-        lines.push_back(PrintRowLine(Views(rows[r]), widths));
-        if (r == 0) lines.push_back(PrintRule(widths));
-    }
+    std::vector<std::string> lines;
+    for (std::size_t r = 0; r < rows.size(); ++r)
+        PrintGridRow(static_cast<int>(r), Views(rows[r]), widths, lines);
+    // The top blank lines come even without a heading row.
+    if (lines.empty()) lines.assign(kPrintTopBlankLines, std::string());
     return lines;
 }
 

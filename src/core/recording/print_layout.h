@@ -33,6 +33,11 @@ std::string PrintRowLine(std::span<const std::string_view> cells,
 // The margin's 20 blanks, then "-" to the end of the last column (73 at
 // the design widths).
 std::string PrintRule(const PrintWidths& widths = kPrintWidths);
+// Appends the printed lines of grid row `gridRow` (0 is the heading row) in
+// `widths` to `lines`: the top blank lines and the rule come with the heading
+// row. A printout in steps widens `widths` for all its rows first.
+void PrintGridRow(int gridRow, std::span<const std::string_view> cells, const PrintWidths& widths,
+                  std::vector<std::string>& lines);
 
 // The whole printout of `rows` (rows[0] is the heading row): 6 empty lines,
 // the heading, the rule, the rows, in the widths widened for all rows.

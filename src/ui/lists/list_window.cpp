@@ -11,15 +11,12 @@
 #include <QTableView>
 #include <QToolBar>
 
+#include "session/qt_text.h"
 #include "texts/string_table.h"
 
 namespace airv::ui {
 
 namespace {
-
-QString T(texts::Str key) {
-    return QString::fromStdString(texts::Text(key, 0));
-}
 
 // Paints the heading of column 0 on the table's corner, as a header section.
 class CornerHeading final : public QObject {
@@ -150,7 +147,7 @@ void ListWindow::LoadCaptions() {
         QAction* action = toolbar_->addAction(key);
         action->setObjectName(key);
         action->setData(key);
-        action->setToolTip(T(b->tooltip));
+        action->setToolTip(session::QText(b->tooltip));
         connect(action, &QAction::triggered, this, [this, key] { Dispatch(key); });
     }
     model_.LoadHeadings(0);
