@@ -131,7 +131,9 @@ TEST(PrintGrid, FailedPrintoutIsToldAndTheTimersRunAgain) {
         rig.session->StopLiveCycle();
 
         list->Button("Print")->trigger();
-        if (c.printerReady) ASSERT_TRUE(testing::WaitForJob(rig.controller->GridJob()));
+        if (c.printerReady) {
+            ASSERT_TRUE(testing::WaitForJob(rig.controller->GridJob()));
+        }
         EXPECT_EQ(rig.printer.lines.size(), c.linesPrinted);
         EXPECT_EQ(rig.printer.ends, 0);
         EXPECT_EQ(rig.printer.aborts, c.aborts);
