@@ -1,6 +1,6 @@
-// "Open" and recording when the chosen name is not a regular
-// file: each is refused at once with a message saying what it is, instead of
-// freezing the window on a FIFO or reading /dev/zero without end.
+// "Open" and recording when the chosen name is not a regular file: each is
+// refused at once with a message saying what it is, instead of freezing the
+// window on a FIFO or reading /dev/zero without end. A refused create says why.
 #include <sys/stat.h>
 
 #include <gtest/gtest.h>
@@ -74,6 +74,18 @@ TEST(SpecialFiles, RecordingRefusesThemWithAMessage) {
     QFile writer(fifo);
     if (writer.open(QIODevice::WriteOnly)) writer.close();
     reader.join();
+}
+
+TEST(SpecialFiles, ARefusedRecordingSaysWhy) {
+    RecordingRig rig;
+    const QString path = rig.Path("gone/room.arvd");
+    rig.StartRecording(path);
+    EXPECT_FALSE(rig.controller->Recording());
+    ASSERT_EQ(rig.fakes.messageBox.shown.size(), 1u);
+    const QString text = rig.fakes.messageBox.shown[0].text;
+    EXPECT_TRUE(text.contains(path)) << text.toStdString();
+    EXPECT_TRUE(text.contains("the folder " + rig.Path("gone") + " does not exist"))
+        << text.toStdString();
 }
 
 }  // namespace
