@@ -8,7 +8,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -16,6 +15,7 @@
 
 #include "sim/sim_frames.h"
 #include "support/pty.h"
+#include "support/traced_airvantis.h"
 
 namespace {
 
@@ -26,63 +26,37 @@ class PortTakeover : public ::testing::Test {
     void SetUp() override {
         ASSERT_NE(QCoreApplication::instance(), nullptr);
         ASSERT_TRUE(ports_.isValid() && settings_.isValid());
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("AIRV_PORTS_DIR", ports_.path());
-        env.insert("AIRV_SETTINGS_DIR", settings_.path());
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        sim_.setProcessEnvironment(env);
-        env.insert("AIRV_AUTO_PORT", "1");
-        env.insert("AIRV_TRACE", "1");
-        app_.setProcessEnvironment(env);
-        app_.setReadChannel(QProcess::StandardError);
     }
     void TearDown() override {
-        for (QProcess* p : {&app_, &sim_}) {
-            if (p->state() != QProcess::NotRunning) {
-                p->kill();
-                p->waitForFinished(5000);
-            }
+        if (sim_.state() != QProcess::NotRunning) {
+            sim_.kill();
+            sim_.waitForFinished(5000);
         }
     }
 
     // meter-sim on COM1 and airvantis showing its readings; then meter-sim
     // is killed. Returns the pty name it had.
     QString RunThenKillTheMeter() {
-        const QString bin = QStringLiteral(AIRV_BIN_DIR);
-        sim_.start(bin + "/meter-sim", {"--com", "1", "--ports-dir", ports_.path()});
+        sim_.start(QStringLiteral(AIRV_BIN_DIR) + "/meter-sim",
+                   {"--com", "1", "--ports-dir", ports_.path()});
         EXPECT_TRUE(sim_.waitForStarted(5000));
         const QString link = ports_.filePath("COM1");
         for (int i = 0; i < 50 && !QFileInfo(link).isSymLink(); ++i) QTest::qWait(100);
         const QString name = QFileInfo(link).symLinkTarget();
         EXPECT_FALSE(name.isEmpty()) << "meter-sim did not publish COM1";
-        app_.start(bin + "/airvantis", {});
-        EXPECT_TRUE(app_.waitForStarted(5000));
-        EXPECT_FALSE(WaitForLine("^airvantis: main window shown$", 8000).isEmpty()) << Seen();
-        EXPECT_FALSE(WaitForLine("shown CO2=", 4000).isEmpty()) << Seen();
+        EXPECT_TRUE(app_.Start());
+        EXPECT_FALSE(app_.WaitForLine("^airvantis: main window shown$", 8000).isEmpty())
+            << app_.Tail();
+        EXPECT_FALSE(app_.WaitForLine("shown CO2=", 4000).isEmpty()) << app_.Tail();
         sim_.kill();
         sim_.waitForFinished(5000);
         EXPECT_EQ(QFileInfo(link).symLinkTarget(), name);  // left behind
         return name;
     }
 
-    QString WaitForLine(const QString& pattern, int timeoutMs) {
-        const QRegularExpression re(pattern);
-        QDeadlineTimer deadline(timeoutMs);
-        while (true) {
-            while (app_.canReadLine()) {
-                const QString line = QString::fromUtf8(app_.readLine()).trimmed();
-                seen_ += line + '\n';
-                if (re.match(line).hasMatch()) return line;
-            }
-            if (deadline.hasExpired() || app_.state() == QProcess::NotRunning) return {};
-            QTest::qWait(20);
-        }
-    }
-    std::string Seen() const { return seen_.right(2000).toStdString(); }
-
     // Whether airvantis has `device` open now.
-    bool AppHolds(const QString& device) const {
-        const QString fds = QStringLiteral("/proc/%1/fd").arg(app_.processId());
+    bool AppHolds(const QString& device) {
+        const QString fds = QStringLiteral("/proc/%1/fd").arg(app_.Process().processId());
         for (const QFileInfo& fd : QDir(fds).entryInfoList(QDir::System | QDir::NoDotAndDotDot)) {
             if (fd.symLinkTarget() == device) return true;
         }
@@ -92,8 +66,7 @@ class PortTakeover : public ::testing::Test {
     QTemporaryDir ports_;
     QTemporaryDir settings_;
     QProcess sim_;
-    QProcess app_;
-    QString seen_;
+    airv::testing::TracedAirvantis app_{ports_.path(), settings_.path()};
 };
 
 TEST_F(PortTakeover, AnotherPtyUnderTheFreedNameIsNeitherOpenedNorShown) {
@@ -107,13 +80,13 @@ TEST_F(PortTakeover, AnotherPtyUnderTheFreedNameIsNeitherOpenedNorShown) {
     bool held = false;
     while (!deadline.hasExpired() && !noCom) {
         stranger->Write(frame);
-        noCom = !WaitForLine("^airvantis: com No COM$", 100).isEmpty();
+        noCom = !app_.WaitForLine("^airvantis: com No COM$", 100).isEmpty();
         held = held || AppHolds(name);
     }
     EXPECT_FALSE(held);
-    EXPECT_TRUE(noCom) << Seen();
-    EXPECT_FALSE(seen_.contains("CO2=4321")) << Seen();
-    EXPECT_EQ(app_.state(), QProcess::Running);
+    EXPECT_TRUE(noCom) << app_.Tail();
+    EXPECT_FALSE(app_.Seen().contains("CO2=4321")) << app_.Tail();
+    EXPECT_EQ(app_.Process().state(), QProcess::Running);
 }
 
 TEST_F(PortTakeover, ANewTerminalUnderTheFreedNameIsLeftAlone) {
@@ -150,7 +123,7 @@ TEST_F(PortTakeover, ANewTerminalUnderTheFreedNameIsLeftAlone) {
         EXPECT_EQ(after.c_iflag, before.c_iflag);
         EXPECT_EQ(cfgetispeed(&after), cfgetispeed(&before));
     }
-    EXPECT_EQ(app_.state(), QProcess::Running);
+    EXPECT_EQ(app_.Process().state(), QProcess::Running);
 }
 
 }  // namespace

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/traced_airvantis.h"
+
 namespace {
 
 QString BinDir() {
@@ -44,45 +46,12 @@ TEST(NoDisplay, AirvantisSaysSoAndExitsWithAnError) {
     }
 }
 
-// airvantis run offscreen with AIRV_TRACE=1 (it writes its messages to
-// standard error), COM 1 confirmed without a click.
 class AirvantisStart : public ::testing::Test {
   protected:
-    void SetUp() override {
-        ASSERT_TRUE(ports_.isValid() && settings_.isValid());
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("AIRV_PORTS_DIR", ports_.path());
-        env.insert("AIRV_SETTINGS_DIR", settings_.path());
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        env.insert("AIRV_AUTO_PORT", "1");
-        env.insert("AIRV_TRACE", "1");
-        app_.setProcessEnvironment(env);
-        app_.setReadChannel(QProcess::StandardError);
-    }
-    void TearDown() override {
-        if (app_.state() != QProcess::NotRunning) {
-            app_.kill();
-            app_.waitForFinished(5000);
-        }
-    }
-    // The first trace line that holds `text`, within `timeoutMs`.
-    QString WaitFor(const QString& text, int timeoutMs) {
-        QDeadlineTimer deadline(timeoutMs);
-        while (!deadline.hasExpired()) {
-            while (app_.canReadLine()) {
-                const QString line = QString::fromLocal8Bit(app_.readLine()).trimmed();
-                seen_ += line + '\n';
-                if (line.contains(text)) return line;
-            }
-            if (app_.state() == QProcess::NotRunning && !app_.canReadLine()) return {};
-            app_.waitForReadyRead(50);
-        }
-        return {};
-    }
+    void SetUp() override { ASSERT_TRUE(ports_.isValid() && settings_.isValid()); }
     QTemporaryDir ports_;
     QTemporaryDir settings_;
-    QProcess app_;
-    QString seen_;
+    airv::testing::TracedAirvantis app_{ports_.path(), settings_.path()};
 };
 
 TEST_F(AirvantisStart, AnEntryWithANulByteIsRefusedOnEveryStart) {
@@ -93,24 +62,22 @@ TEST_F(AirvantisStart, AnEntryWithANulByteIsRefusedOnEveryStart) {
     // The second start once met the first one's stale lock file and crashed.
     for (int start = 1; start <= 2; ++start) {
         SCOPED_TRACE(start);
-        app_.start(BinDir() + "/airvantis", {});
-        ASSERT_TRUE(app_.waitForStarted(5000));
-        const QString line = WaitFor("message No device available !", 10000);
-        EXPECT_TRUE(line.contains("control characters")) << seen_.toStdString();
-        EXPECT_EQ(app_.state(), QProcess::Running);  // at its message box, not crashed
-        app_.kill();
-        app_.waitForFinished(5000);
+        ASSERT_TRUE(app_.Start());
+        const QString line = app_.WaitForLine("message No device available !", 10000);
+        EXPECT_TRUE(line.contains("control characters")) << app_.Tail();
+        // At its message box, not crashed.
+        EXPECT_EQ(app_.Process().state(), QProcess::Running);
+        app_.Kill();
     }
 }
 
 TEST_F(AirvantisStart, ASettingsFileThatIsAFifoDoesNotHoldUpTheStart) {
     const QByteArray fifo = QFile::encodeName(QDir(settings_.path()).filePath("airvantis.tmp"));
     ASSERT_EQ(::mkfifo(fifo.constData(), 0600), 0);
-    app_.start(BinDir() + "/airvantis", {});
-    ASSERT_TRUE(app_.waitForStarted(5000));
-    const QString line = WaitFor("message ", 10000);
-    EXPECT_TRUE(line.contains("FIFO")) << seen_.toStdString();
-    EXPECT_TRUE(line.contains("the settings are not read or saved")) << seen_.toStdString();
+    ASSERT_TRUE(app_.Start());
+    const QString line = app_.WaitForLine("message ", 10000);
+    EXPECT_TRUE(line.contains("FIFO")) << app_.Tail();
+    EXPECT_TRUE(line.contains("the settings are not read or saved")) << app_.Tail();
     struct stat st {};
     ASSERT_EQ(::stat(fifo.constData(), &st), 0);
     EXPECT_TRUE(S_ISFIFO(st.st_mode));  // left as it was
