@@ -43,8 +43,8 @@ TEST(SpecialFiles, OpenRefusesThemWithAMessage) {
         const QString text = rig.fakes.messageBox.shown[0].text;
         EXPECT_TRUE(text.contains(c.kind)) << text.toStdString();
         EXPECT_TRUE(text.contains(c.path)) << text.toStdString();
-        ASSERT_NE(rig.controller->FileList(), nullptr);
-        EXPECT_EQ(rig.controller->FileList()->Model().GridRowCount(), 1);
+        ASSERT_NE(rig.lists->FileList(), nullptr);
+        EXPECT_EQ(rig.lists->FileList()->Model().GridRowCount(), 1);
     }
 }
 
@@ -54,7 +54,7 @@ TEST(SpecialFiles, RecordingRefusesThemWithAMessage) {
         SCOPED_TRACE(c.what);
         rig.fakes.messageBox.shown.clear();
         rig.StartRecording(c.path);
-        EXPECT_FALSE(rig.controller->Recording());
+        EXPECT_FALSE(rig.recorder->Recording());
         ASSERT_EQ(rig.fakes.messageBox.shown.size(), 1u);
         const QString text = rig.fakes.messageBox.shown[0].text;
         EXPECT_TRUE(text.contains(c.kind)) << text.toStdString();
@@ -68,7 +68,7 @@ TEST(SpecialFiles, RecordingRefusesThemWithAMessage) {
     });
     rig.fakes.messageBox.shown.clear();
     rig.StartRecording(fifo);
-    EXPECT_FALSE(rig.controller->Recording());
+    EXPECT_FALSE(rig.recorder->Recording());
     ASSERT_EQ(rig.fakes.messageBox.shown.size(), 1u);
     // Let the reader go.
     QFile writer(fifo);
@@ -80,7 +80,7 @@ TEST(SpecialFiles, ARefusedRecordingSaysWhy) {
     RecordingRig rig;
     const QString path = rig.Path("gone/room.arvd");
     rig.StartRecording(path);
-    EXPECT_FALSE(rig.controller->Recording());
+    EXPECT_FALSE(rig.recorder->Recording());
     ASSERT_EQ(rig.fakes.messageBox.shown.size(), 1u);
     const QString text = rig.fakes.messageBox.shown[0].text;
     EXPECT_TRUE(text.contains(path)) << text.toStdString();
