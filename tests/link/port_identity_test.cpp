@@ -124,33 +124,53 @@ TEST_F(PortIdentity, ALockedDeviceIsReportedAsLockedNotAsAPermissionProblem) {
 }
 
 TEST_F(PortIdentity, AfterAHangUpOnlyTheRepublishedEntryIsOpenedAgain) {
-    auto meter = std::make_unique<Pty>();
-    ASSERT_TRUE(meter->Ok());
-    const QString name = meter->Slave();
-    LinkEntry(name);
-    QString detail;
-    ASSERT_TRUE(port_.Open(7, &detail)) << detail.toStdString();
-    QSignalSpy lost(&port_, &SerialMeterPort::linkLost);
-    QSignalSpy restored(&port_, &SerialMeterPort::linkRestored);
+    const struct {
+        const char* name;
+        bool byCom;        // COM 7 through its entry, else OpenDevice(path)
+        bool byLink;       // OpenDevice of the entry link itself
+        bool republished;  // a new link brings the device back
+    } cases[] = {
+        {"COM entry", true, false, true},
+        {"device opened through a link", false, true, true},
+        {"device opened by its node", false, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SerialMeterPort port;
+        port.SetPortsFolder(dir_.path());
+        auto meter = std::make_unique<Pty>();
+        ASSERT_TRUE(meter->Ok());
+        const QString name = meter->Slave();
+        LinkEntry(name);
+        QString detail;
+        const bool opened =
+            c.byCom ? port.Open(7, &detail) : port.OpenDevice(c.byLink ? Entry() : name, &detail);
+        ASSERT_TRUE(opened) << detail.toStdString();
+        QSignalSpy lost(&port, &SerialMeterPort::linkLost);
+        QSignalSpy restored(&port, &SerialMeterPort::linkRestored);
 
-    // The meter's pty dies; its link stays, as when the simulator is killed.
-    meter.reset();
-    ASSERT_TRUE(lost.wait(3000));
-    // Another pty gets the freed name, and sends.
-    std::unique_ptr<Pty> stranger = airv::testing::TakeOverPtyName(name, 5000);
-    ASSERT_NE(stranger, nullptr) << "no new pty got the name " << name.toStdString();
-    stranger->Write(QByteArray("\x02\x00\x10\xE1\x01\xC2\x00\xFA\x03", 9));
-    QTest::qWait(1500);  // several reopen rounds
-    EXPECT_EQ(restored.size(), 0);
-    EXPECT_FALSE(port_.IsConnected());
+        // The meter's pty dies; its link stays, as when the simulator is killed.
+        meter.reset();
+        ASSERT_TRUE(lost.wait(3000));
+        // Another pty gets the freed name, and sends.
+        std::unique_ptr<Pty> stranger = airv::testing::TakeOverPtyName(name, 5000);
+        ASSERT_NE(stranger, nullptr) << "no new pty got the name " << name.toStdString();
+        stranger->Write(QByteArray("\x02\x00\x10\xE1\x01\xC2\x00\xFA\x03", 9));
+        QTest::qWait(1500);  // several reopen rounds
+        EXPECT_EQ(restored.size(), 0);
+        EXPECT_FALSE(port.IsConnected());
 
-    // Published again (removed and linked anew): that is the device now.
-    QFile::remove(Entry());
-    QTest::qWait(300);
-    ASSERT_TRUE(QFile::link(name, Entry()));
-    ASSERT_TRUE(restored.wait(3000));
-    EXPECT_TRUE(port_.IsConnected());
-    EXPECT_EQ(port_.DevicePath(), name);
+        // Published again (removed and linked anew): that is the device now.
+        QFile::remove(Entry());
+        QTest::qWait(300);
+        ASSERT_TRUE(QFile::link(name, Entry()));
+        EXPECT_EQ(restored.wait(c.republished ? 3000 : 1000), c.republished);
+        EXPECT_EQ(port.IsConnected(), c.republished);
+        if (c.republished) {
+            EXPECT_EQ(port.DevicePath(), c.byLink ? Entry() : name);
+        }
+        port.Close();
+    }
 }
 
 }  // namespace
