@@ -90,13 +90,23 @@ class MeterSimCommands : public ::testing::Test {
         sim_.start(BinDir() + "/meter-sim", QStringList{"--ports-dir", ports_.path()} + args);
         ASSERT_TRUE(sim_.waitForStarted(5000));
     }
-    // The next line meter-sim prints after `command`.
-    QString Answer(const char* command) {
-        sim_.readAllStandardOutput();
-        sim_.write(command);
-        sim_.write("\n");
+    // The next line meter-sim prints, within 5 s.
+    QString NextLine() {
         for (int i = 0; i < 50 && !sim_.canReadLine(); ++i) sim_.waitForReadyRead(100);
         return QString::fromLocal8Bit(sim_.readLine()).trimmed();
+    }
+    // Reads up to meter-sim's list of commands, the last line it prints at start.
+    bool WaitUntilReady() {
+        for (int i = 0; i < 5; ++i) {
+            if (NextLine().startsWith("commands:")) return true;
+        }
+        return false;
+    }
+    // The line meter-sim prints after `command`.
+    std::string Answer(const char* command) {
+        sim_.write(command);
+        sim_.write("\n");
+        return NextLine().toStdString();
     }
     void TearDown() override {
         if (sim_.state() != QProcess::NotRunning) {
@@ -133,7 +143,7 @@ TEST_F(MeterSimCommands, ComNumbersAreThoseAirvantisOffers) {
 
 TEST_F(MeterSimCommands, RateSaysTheRateReallySentAndQuitSaysWhatItEnds) {
     Start({"--com", "3"});
-    ASSERT_TRUE(sim_.waitForReadyRead(5000));
+    ASSERT_TRUE(WaitUntilReady());
     const struct {
         const char* command;
         const char* answer;
@@ -147,7 +157,7 @@ TEST_F(MeterSimCommands, RateSaysTheRateReallySentAndQuitSaysWhatItEnds) {
     for (const auto& c : cases) EXPECT_EQ(Answer(c.command), c.answer) << c.command;
     const QString link = ports_.filePath("COM3");
     EXPECT_TRUE(QFileInfo(link).isSymLink());
-    EXPECT_TRUE(Answer("quit").startsWith("meter-sim: quit; COM3 is gone"));
+    EXPECT_EQ(Answer("quit").rfind("meter-sim: quit; COM3 is gone", 0), 0u);
     ASSERT_TRUE(sim_.waitForFinished(5000));
     EXPECT_EQ(sim_.exitCode(), 0);
     EXPECT_FALSE(QFileInfo(link).isSymLink());
