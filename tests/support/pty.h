@@ -96,7 +96,8 @@ inline std::unique_ptr<Pty> TakeOverPtyName(const QString& slave, int timeoutMs)
             // Too many held: start again from the lowest free number.
             held.clear();
         }
-        QTest::qWait(20);
+        // Soon after the number is freed, before another program's new pty.
+        QTest::qWait(5);
     }
     return nullptr;
 }
