@@ -102,7 +102,12 @@ Startup::~Startup() {
 }
 
 void Startup::Begin() {
-    state_.settings = settings::ReadSettingsFile(state_.settingsFolder);
+    std::string settingsProblem;
+    state_.settings = settings::ReadSettingsFile(state_.settingsFolder, &settingsProblem);
+    if (!settingsProblem.empty()) {
+        platform_.messageBox.Show(nullptr, QString::fromStdString(settingsProblem), QString(),
+                                  MessageBox::Icon::Information);
+    }
     portWindow_ = new PortWindow(state_);
     portWindow_->setAttribute(Qt::WA_DeleteOnClose);
     connect(portWindow_, &PortWindow::confirmed, this, [this](int n) { Confirm(n, true); });

@@ -164,8 +164,14 @@ void RecordingController::CommandOpen() {
         window->Model(), [window](const QString& caption) { window->setWindowTitle(caption); },
         window);
     fileListLoader_ = loader;
-    // A file that cannot be opened leaves the empty list; no message.
-    if (loader->Open(choice->filePath, choice->fileTitle)) loader->Start();
+    // A file that cannot be opened leaves the empty list; no message. What is
+    // not a regular file at all is refused with one.
+    QString refused;
+    if (loader->Open(choice->filePath, choice->fileTitle, &refused)) {
+        loader->Start();
+    } else if (!refused.isEmpty()) {
+        Tell(refused);
+    }
 }
 
 void RecordingController::CommandSample() {
@@ -273,7 +279,8 @@ session::SteppedJob* RecordingController::SaveGridToFile(ListWindow& window) {
     const QString path = dataFileName_;
     std::shared_ptr<session::RecordFile> file = session::CreateRecordFile(path);
     if (file == nullptr) {
-        Tell(QStringLiteral("The list could not be saved to\n%1").arg(path));
+        Tell(QStringLiteral("The list could not be saved to\n%1").arg(path) +
+             session::WhyNotWritten(path));
         return nullptr;
     }
     auto buffer = std::make_shared<std::string>();
