@@ -6,6 +6,10 @@ packages=(build-essential cmake qt6-base-dev qt6-serialport-dev libgtest-dev lib
 # Manuals, launcher and package checks: PDF text, a window manager, the desktop
 # entry validator, man pages, the serif/sans faces the launcher was laid out with.
 packages+=(poppler-utils openbox desktop-file-utils man-db file dpkg-dev fonts-liberation)
+# Window-manager tests: window geometry queries and screenshots.
+packages+=(x11-utils imagemagick)
+# The fuzz build: clang and its libFuzzer runtime.
+packages+=(clang libclang-rt-14-dev)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
