@@ -10,6 +10,7 @@
 #include "ui/common/qt_file_dialog.h"
 #include "ui/common/qt_input_box.h"
 #include "ui/common/qt_message_box.h"
+#include "ui/graphs/graph_wiring.h"
 #include "ui/main/app_state.h"
 #include "ui/main/panel.h"
 #include "ui/main/settings_location.h"
@@ -40,6 +41,8 @@ int main(int argc, char* argv[]) {
 
     airv::ui::StartupHooks hooks = airv::ui::DefaultStartupHooks();
     auto printer = airv::ui::MakeQtPrinter(messageBox);
+    auto imagePrinter = airv::ui::MakeQtImagePrinter(messageBox);
+    std::unique_ptr<airv::ui::GraphsController> graphs;
     airv::ui::SystemClock clock;
     std::unique_ptr<airv::ui::PanelAdapter> panelSide;
     std::unique_ptr<airv::ui::RecordingController> recorder;
@@ -48,12 +51,17 @@ int main(int argc, char* argv[]) {
         recorder = std::make_unique<airv::ui::RecordingController>(
             platform, *printer, *panelSide, *panelSide, *panelSide, clock, &panel);
         airv::ui::ConnectPanel(panel, *recorder);
+        graphs = std::make_unique<airv::ui::GraphsController>(messageBox, *imagePrinter,
+                                                              airv::ui::HostFor(panel));
+        airv::ui::ConnectGraphs(panel, *recorder, *graphs);
         if (airv::ui::TraceEnabled()) airv::ui::TracePanel(panel);
         // Sampling waits, like the live cycle, until the meter has answered.
         recorder->Timer2().stop();
     };
-    hooks.panelShown = [&](airv::ui::Panel&) {
+    hooks.panelShown = [&](airv::ui::Panel& panel) {
         recorder->Timer2().start();
+        // Measurement and picture runs open the real-time graph without a user.
+        if (qEnvironmentVariableIsSet("AIRV_OPEN_GRAPH")) panel.RunCommand(QStringLiteral("Graph"));
         if (airv::ui::TraceEnabled()) airv::ui::TraceLine(QStringLiteral("main window shown"));
     };
     airv::ui::Startup startup(state, platform, std::move(hooks));
@@ -69,6 +77,7 @@ int main(int argc, char* argv[]) {
     }
     const int code = app.exec();
     // The recorder closes its data file while the main window still exists.
+    graphs.reset();
     recorder.reset();
     return code;
 }
