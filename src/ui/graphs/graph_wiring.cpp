@@ -20,13 +20,18 @@ GraphHost HostFor(Panel& panel) {
 }
 
 void ConnectGraphs(Panel& panel, RecordingController& recorder, GraphsController& graphs) {
-    (void)recorder;
     QObject::connect(&panel, &Panel::commandRequested, &graphs, [&graphs](const QString& key) {
         if (key == QLatin1String("Graph")) graphs.ShowRealTimeGraph();
     });
     QObject::connect(&panel, &Panel::noDataStarted, &graphs, &GraphsController::CloseRealTimeGraph);
-    QObject::connect(&panel, &Panel::numberFormatChanged, &graphs,
-                     &GraphsController::CloseRealTimeGraph);
+    QObject::connect(&panel, &Panel::numberFormatChanged, &graphs, [&graphs] {
+        graphs.CloseRealTimeGraph();
+        graphs.ClosePlot();
+    });
+    QObject::connect(&recorder, &RecordingController::plotRequested, &graphs,
+                     [&graphs](ListWindow* source) {
+                         if (source != nullptr) graphs.Plot(*source);
+                     });
 }
 
 }  // namespace airv::ui

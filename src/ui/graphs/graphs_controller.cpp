@@ -1,6 +1,7 @@
 #include "ui/graphs/graphs_controller.h"
 
 #include "ui/graphs/range_dialog.h"
+#include "ui/lists/list_window.h"
 
 namespace airv::ui {
 
@@ -9,6 +10,8 @@ GraphsController::GraphsController(MessageBox& messages, ImagePrinter& printer, 
     : QObject(parent), messages_(messages), printer_(printer), host_(std::move(host)) {}
 
 GraphsController::~GraphsController() {
+    delete plotRange_.data();
+    delete plot_.data();
     delete realTimeRange_.data();
     delete realTime_.data();
 }
@@ -68,6 +71,67 @@ void GraphsController::OpenRealTimeRange() {
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     realTimeRange_ = dialog;
     connect(dialog, &RangeDialog::applied, this, &GraphsController::RecreateRealTimeGraph);
+    dialog->show();
+}
+
+}  // namespace airv::ui
+
+namespace airv::ui {
+
+void GraphsController::Plot(ListWindow& source) {
+    ClosePlot();
+    const bool fromFileList = source.Kind() == ListKind::FileList;
+    plotFromFileList_ = fromFileList;
+    plotFromDataList_ = !fromFileList;
+    (fromFileList ? fileListSource_ : dataListSource_) = &source;
+    plotRanges_ = graphs::PlotRanges::ForRecords(source.Model().DataRowCount());
+    RecreatePlot();
+}
+
+void GraphsController::ClosePlot() {
+    if (plotRange_ != nullptr) plotRange_->close();
+    if (plot_ != nullptr) {
+        PlotWindow* old = plot_;
+        plot_ = nullptr;
+        old->Timer1().stop();
+        old->close();
+    }
+}
+
+void GraphsController::RecreatePlot() {
+    ClosePlot();
+    const unsigned format = host_.numberFormat ? host_.numberFormat() : 0;
+    // The grid is read when the timer fires, in the state it is in then.
+    auto source = [this]() -> const ListModel* {
+        ListWindow* list = plotFromFileList_ ? fileListSource_.data() : dataListSource_.data();
+        return list != nullptr ? &list->Model() : nullptr;
+    };
+    auto* plot = new PlotWindow(plotRanges_, format, host_.language, source, printer_, Main());
+    plot->setAttribute(Qt::WA_DeleteOnClose);
+    plot_ = plot;
+    connect(plot, &GraphWindow::limitRequested, this, &GraphsController::OpenPlotRange);
+    connect(plot, &GraphWindow::closed, this, [this, plot] {
+        plot->Timer1().stop();
+        if (plotRange_ != nullptr && plotRange_->parentWidget() == plot) plotRange_->close();
+        if (plot_ == plot) plot_ = nullptr;
+    });
+    if (QWidget* main = Main()) plot->PlaceRightOf(*main);
+    plot->show();
+}
+
+void GraphsController::OpenPlotRange() {
+    if (plot_ == nullptr) return;
+    if (plotRange_ != nullptr) {
+        plotRange_->raise();
+        plotRange_->activateWindow();
+        return;
+    }
+    const unsigned format = host_.numberFormat ? host_.numberFormat() : 0;
+    auto* dialog = new RangeDialog({messages_, host_.programTitle, format, host_.language},
+                                   plotRanges_, plot_);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    plotRange_ = dialog;
+    connect(dialog, &RangeDialog::applied, this, &GraphsController::RecreatePlot);
     dialog->show();
 }
 

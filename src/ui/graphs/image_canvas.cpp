@@ -2,6 +2,7 @@
 
 #include <QPen>
 #include <QString>
+#include <algorithm>
 #include <cmath>
 
 namespace airv::ui {
@@ -41,13 +42,57 @@ QFont GraphFont() {
     return font;
 }
 
-ImageCanvas::ImageCanvas(const QFont& font) : font_(font) {}
+ImageCanvas::ImageCanvas(const QFont& font, bool mergeColumnRuns)
+    : font_(font), mergeColumnRuns_(mergeColumnRuns) {}
 
 ImageCanvas::~ImageCanvas() {
     painter_.reset();
 }
 
+void ImageCanvas::Flush() const {
+    if (runs_.empty()) return;
+    const int w = image_.width(), h = image_.height();
+    if (runX_ < 0 || runX_ >= w || h == 0) {
+        runs_.clear();
+        return;
+    }
+    // The painter writes straight into this memory and buffers nothing.
+    auto* bits = reinterpret_cast<QRgb*>(image_.bits());
+    const qsizetype stride = image_.bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb));
+    constexpr std::size_t kFewRuns = 16;
+    if (runs_.size() <= kFewRuns) {
+        // Few runs: in drawing order, later ones overwrite.
+        for (const Run& run : runs_) {
+            const int top = std::max(run.top, 0), bottom = std::min(run.bottom, h - 1);
+            for (int y = top; y <= bottom; ++y) bits[y * stride + runX_] = run.colour;
+        }
+    } else {
+        // Many runs: last first, each row written once, skipping written
+        // rows through a "next free row" chain with path halving.
+        nextFree_.resize(static_cast<std::size_t>(h) + 1);
+        for (int y = 0; y <= h; ++y) nextFree_[static_cast<std::size_t>(y)] = y;
+        auto find = [this](int y) {
+            while (nextFree_[static_cast<std::size_t>(y)] != y) {
+                int& up = nextFree_[static_cast<std::size_t>(y)];
+                up = nextFree_[static_cast<std::size_t>(up)];
+                y = up;
+            }
+            return y;
+        };
+        for (auto it = runs_.rbegin(); it != runs_.rend(); ++it) {
+            const int top = std::max(it->top, 0), bottom = std::min(it->bottom, h - 1);
+            if (top > bottom) continue;
+            for (int y = find(top); y <= bottom; y = find(y + 1)) {
+                bits[y * stride + runX_] = it->colour;
+                nextFree_[static_cast<std::size_t>(y)] = y + 1;
+            }
+        }
+    }
+    runs_.clear();
+}
+
 void ImageCanvas::Resize(QSize size) {
+    runs_.clear();
     painter_.reset();
     metrics_.reset();
     image_ = QImage(size.expandedTo(QSize(0, 0)), QImage::Format_RGB32);
@@ -62,6 +107,7 @@ void ImageCanvas::Resize(QSize size) {
 }
 
 void ImageCanvas::Clear() {
+    runs_.clear();
     if (!painter_) return;
     painter_->fillRect(image_.rect(), Qt::white);
 }
@@ -80,12 +126,21 @@ void ImageCanvas::UsePen(graphs::Rgb colour, int width, graphs::PenStyle style) 
 void ImageCanvas::Line(double x1, double y1, double x2, double y2, graphs::Rgb colour, int width,
                        graphs::PenStyle style) {
     if (!painter_) return;
+    const int ax = Px(x1), ay = Px(y1), bx = Px(x2), by = Px(y2);
+    if (mergeColumnRuns_ && ax == bx && width == 1 && style == graphs::PenStyle::Solid) {
+        if (!runs_.empty() && runX_ != ax) Flush();
+        runX_ = ax;
+        runs_.push_back({qRgb(colour.r, colour.g, colour.b), std::min(ay, by), std::max(ay, by)});
+        return;
+    }
+    Flush();
     UsePen(colour, width, style);
-    painter_->drawLine(Px(x1), Px(y1), Px(x2), Px(y2));
+    painter_->drawLine(ax, ay, bx, by);
 }
 
 void ImageCanvas::FillRect(double x1, double y1, double x2, double y2, graphs::Rgb colour) {
     if (!painter_) return;
+    Flush();
     const QRect rect(QPoint(Px(std::min(x1, x2)), Px(std::min(y1, y2))),
                      QPoint(Px(std::max(x1, x2)), Px(std::max(y1, y2))));
     painter_->fillRect(rect, Colour(colour));
@@ -98,6 +153,7 @@ graphs::TextSize ImageCanvas::MeasureText(std::string_view text) {
 
 void ImageCanvas::Text(double x, double y, std::string_view text, graphs::Rgb colour) {
     if (!painter_ || !metrics_) return;
+    Flush();
     painter_->setPen(Colour(colour));
     penWidth_ = 0;  // the text pen replaced the line pen
     painter_->drawText(QPointF(x, y + metrics_->ascent()), Utf8(text));

@@ -2,12 +2,19 @@
 // The graphs' canvas on a retained image: what is drawn stays until the next
 // clearing, so covering, uncovering and printing show all of it. Coordinates
 // are rounded to whole pixels, as a pixel-scaled window surface does.
+//
+// Thin solid lines that stay in one pixel column (a long span plotted on few
+// pixels gives millions of them) are kept as runs and written straight into
+// the image when anything else is drawn or the image is read: each pixel
+// gets the colour of the last run over it, exactly as drawing every line
+// in turn would give, at a fraction of the cost.
 #include <QFont>
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "graphs/canvas.h"
 
@@ -15,12 +22,17 @@ namespace airv::ui {
 
 class ImageCanvas final : public graphs::Canvas {
   public:
-    explicit ImageCanvas(const QFont& font);
+    // `mergeColumnRuns` false draws every line through the painter (the
+    // reference the merged drawing is compared against).
+    explicit ImageCanvas(const QFont& font, bool mergeColumnRuns = true);
     ~ImageCanvas() override;
 
     // A new white image of this size (empty sizes give an empty image).
     void Resize(QSize size);
-    const QImage& Image() const { return image_; }
+    const QImage& Image() const {
+        Flush();
+        return image_;
+    }
     QSize Size() const { return image_.size(); }
 
     void Clear() override;
@@ -31,10 +43,21 @@ class ImageCanvas final : public graphs::Canvas {
     void Text(double x, double y, std::string_view text, graphs::Rgb colour) override;
 
   private:
+    struct Run {
+        QRgb colour;
+        int top, bottom;
+    };
     void UsePen(graphs::Rgb colour, int width, graphs::PenStyle style);
+    // Writes the pending column runs into the image.
+    void Flush() const;
 
     QFont font_;
-    QImage image_;
+    bool mergeColumnRuns_;
+    mutable QImage image_;
+    mutable std::vector<Run> runs_;
+    mutable int runX_ = 0;
+    // Next row not yet written, per row (for many runs written last first).
+    mutable std::vector<int> nextFree_;
     std::unique_ptr<QPainter> painter_;
     std::optional<QFontMetricsF> metrics_;
     // The pen in use, so that runs of one colour do not rebuild it.
