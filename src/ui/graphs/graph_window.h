@@ -3,6 +3,7 @@
 // is one retained image, `Toolbar1` ("Limit", "Print") lies over its top edge,
 // and every resize (minimise and restore included) lays the drawing out anew.
 #include <QWidget>
+#include <optional>
 
 #include "ui/graphs/image_canvas.h"
 
@@ -52,6 +53,7 @@ class GraphWindow : public QWidget {
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
 
   private:
     void Dispatch(const QString& key);
@@ -60,6 +62,10 @@ class GraphWindow : public QWidget {
     ImageCanvas canvas_;
     QToolBar* toolbar_ = nullptr;
     bool closedSent_ = false;
+    // Where the frame's top left corner belongs until the window manager has
+    // framed the window (its borders are unknown before that).
+    std::optional<QPoint> placeAt_;
+    int placeCorrections_ = 0;
 };
 
 }  // namespace airv::ui

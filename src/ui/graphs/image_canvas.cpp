@@ -29,13 +29,31 @@ QString Utf8(std::string_view text) {
 
 }  // namespace
 
-QFont GraphFont() {
+namespace {
+
+void SubstituteFonts() {
     static const bool substituted = [] {
         QFont::insertSubstitution(QStringLiteral("Times New Roman"),
                                   QStringLiteral("Liberation Serif"));
+        QFont::insertSubstitution(QStringLiteral("MS Sans Serif"),
+                                  QStringLiteral("Liberation Sans"));
         return true;
     }();
     (void)substituted;
+}
+
+}  // namespace
+
+QFont PlotFont() {
+    SubstituteFonts();
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setPointSizeF(8);
+    font.setStyleHint(QFont::SansSerif);
+    return font;
+}
+
+QFont GraphFont() {
+    SubstituteFonts();
     QFont font(QStringLiteral("Times New Roman"));
     font.setPointSizeF(8.25);
     font.setStyleHint(QFont::Serif);

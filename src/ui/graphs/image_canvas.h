@@ -69,5 +69,8 @@ class ImageCanvas final : public graphs::Canvas {
 // The text font of the real-time graph: "Times New Roman" 8.25 pt, with a
 // metric-compatible serif standing in where that family is not installed.
 QFont GraphFont();
+// The data plot's text font: the classic default window font, "MS Sans
+// Serif" 8 pt, with Liberation Sans standing in where it is missing.
+QFont PlotFont();
 
 }  // namespace airv::ui

@@ -1,6 +1,5 @@
 #include "ui/graphs/plot_window.h"
 
-#include <QApplication>
 #include <QElapsedTimer>
 
 #include "texts/string_table.h"
@@ -32,8 +31,7 @@ std::string_view ListRows::Cell(std::size_t row, int column) const {
 PlotWindow::PlotWindow(const graphs::PlotRanges& ranges, unsigned numberFormat, unsigned language,
                        std::function<const ListModel*()> source, ImagePrinter& printer,
                        QWidget* parent)
-    : GraphWindow(QStringLiteral("ListPlot1"), kCaption, QApplication::font(), printer, language,
-                  parent),
+    : GraphWindow(QStringLiteral("ListPlot1"), kCaption, PlotFont(), printer, language, parent),
       source_(std::move(source)),
       language_(language),
       plot_(std::make_unique<graphs::DataPlot>(ranges, static_cast<int>(numberFormat), language)) {
