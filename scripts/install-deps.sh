@@ -2,7 +2,10 @@
 # Installs the Debian packages the build, the demo and the tests need, if any is missing.
 set -euo pipefail
 packages=(build-essential cmake qt6-base-dev qt6-serialport-dev libgtest-dev libgmock-dev
-          libbenchmark-dev xvfb xauth fonts-liberation openbox x11-utils)
+          libbenchmark-dev xvfb xauth)
+# Manuals, launcher and package checks: PDF text, a window manager, the desktop
+# entry validator, man pages, the serif/sans faces the launcher was laid out with.
+packages+=(poppler-utils openbox desktop-file-utils man-db file dpkg-dev fonts-liberation)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

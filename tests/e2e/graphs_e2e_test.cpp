@@ -17,13 +17,16 @@
 
 #include "recording/data_file.h"
 #include "recording/sampling.h"
+#include "session/recorder.h"
+#include "session/wall_clock.h"
 #include "sim/sim_meter.h"
 #include "support/fake_image_printer.h"
-#include "ui/common/fake_seams.h"
+#include "support/fake_seams.h"
 #include "ui/graphs/graph_wiring.h"
+#include "ui/lists/list_windows.h"
 #include "ui/main/panel.h"
 #include "ui/main/startup.h"
-#include "ui/recording/panel_adapter.h"
+#include "ui/recording/panel_wiring.h"
 #include "ui/recording/recording_controller.h"
 
 namespace airv::ui {
@@ -77,14 +80,14 @@ class GraphsE2e : public ::testing::Test {
         StartupHooks hooks = DefaultStartupHooks();
         hooks.endProgram = [this](int code) { endCodes_.push_back(code); };
         hooks.panelCreated = [this](Panel& panel) {
-            panelSide_ = std::make_unique<PanelAdapter>(panel);
-            recorder_ =
-                std::make_unique<RecordingController>(fakes_.platform, linePrinter_, *panelSide_,
-                                                      *panelSide_, *panelSide_, clock_, &panel);
-            ConnectPanel(panel, *recorder_);
+            recorder_ = std::make_unique<session::Recorder>(panel.Session(), clock_);
+            lists_ = std::make_unique<ListWindows>(fakes_.fileDialog, clock_, &panel);
+            commands_ = std::make_unique<RecordingController>(
+                fakes_.platform, linePrinter_, panel.Session(), *recorder_, *lists_, panel, &panel);
+            ConnectPanel(panel, *commands_, *lists_);
             graphs_ =
                 std::make_unique<GraphsController>(fakes_.messageBox, printer_, HostFor(panel));
-            ConnectGraphs(panel, *recorder_, *graphs_);
+            ConnectGraphs(panel, *commands_, *graphs_);
         };
         startup_ = std::make_unique<Startup>(state_, fakes_.platform, std::move(hooks));
         startup_->Begin();
@@ -92,12 +95,14 @@ class GraphsE2e : public ::testing::Test {
         ASSERT_TRUE(QTest::qWaitFor(
             [&] {
                 Panel* p = startup_->MainWindow();
-                return p != nullptr && p->isVisible() && p->LiveTimerActive();
+                return p != nullptr && p->isVisible() && p->Session().LiveCycleActive();
             },
             8000));
     }
     void TearDown() override {
         graphs_.reset();
+        commands_.reset();
+        lists_.reset();
         recorder_.reset();
         startup_.reset();
         meter_.Stop();
@@ -109,17 +114,19 @@ class GraphsE2e : public ::testing::Test {
     QTemporaryDir settingsDir_;
     sim::SimMeter meter_;
     AppState state_;
-    FakePlatform fakes_;
+    testing::FakePlatform fakes_;
     testing::FakeImagePrinter printer_;
     class NoLinePrinter final : public Printer {
+      public:
         bool Begin(QWidget*) override { return false; }
         bool PrintLine(const QString&) override { return false; }
         bool End() override { return false; }
         void Abort() override {}
     } linePrinter_;
-    SystemClock clock_;
-    std::unique_ptr<PanelAdapter> panelSide_;
-    std::unique_ptr<RecordingController> recorder_;
+    session::SystemWallClock clock_;
+    std::unique_ptr<session::Recorder> recorder_;
+    std::unique_ptr<ListWindows> lists_;
+    std::unique_ptr<RecordingController> commands_;
     std::unique_ptr<GraphsController> graphs_;
     std::unique_ptr<Startup> startup_;
     std::vector<int> endCodes_;
@@ -127,7 +134,8 @@ class GraphsE2e : public ::testing::Test {
 
 TEST_F(GraphsE2e, GraphSweepsTheSimulatedReadingsAndClosesOnNoCom) {
     // Before the first frame the stored readings are "----" (drawn above the top).
-    ASSERT_TRUE(QTest::qWaitFor([&] { return state_.readings.CO2Value != "----"; }, 5000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return Main().Session().Readings().CO2Value != "----"; }, 5000));
     Main().RunCommand(QStringLiteral("Graph"));
     RealTimeGraph* graph = graphs_->RealTime();
     ASSERT_NE(graph, nullptr);
@@ -193,7 +201,7 @@ TEST_F(GraphsE2e, PlotOfADaysRecordingFromTheFileList) {
     WriteDay(path);
     fakes_.fileDialog.openAnswers.push_back(FileChoice{path, "office-day.arvd"});
     Main().RunCommand(QStringLiteral("Open"));
-    ListWindow* list = recorder_->FileList();
+    ListWindow* list = lists_->FileList();
     ASSERT_NE(list, nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return list->Model().DataRowCount() == 8640; }, 10000));
     list->Button("Plot")->trigger();

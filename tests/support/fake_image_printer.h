@@ -9,9 +9,9 @@
 
 #include "ui/common/printer.h"
 
-namespace airv::ui::testing {
+namespace airv::testing {
 
-class FakeImagePrinter final : public ImagePrinter {
+class FakeImagePrinter final : public ui::ImagePrinter {
   public:
     enum class Mode { Prints, Fails, Throws };
     bool PrintImage(QWidget*, const QImage& image) override {
@@ -28,4 +28,4 @@ class FakeImagePrinter final : public ImagePrinter {
     bool toolbarHiddenWhilePrinting = false;
 };
 
-}  // namespace airv::ui::testing
+}  // namespace airv::testing

@@ -6,35 +6,35 @@
 
 #include "graphs/canvas.h"
 
-namespace airv::graphs::testing {
+namespace airv::testing {
 
 struct Op {
     enum Kind { Clear, Line, Fill, Text } kind;
     double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-    Rgb colour{};
+    graphs::Rgb colour{};
     int width = 0;
-    PenStyle style = PenStyle::Solid;
+    graphs::PenStyle style = graphs::PenStyle::Solid;
     std::string text;
 };
 
-class RecordingCanvas final : public Canvas {
+class RecordingCanvas final : public graphs::Canvas {
   public:
     static constexpr double kCharWidth = 6;
     static constexpr double kTextHeight = 12;
 
-    void Clear() override { ops.push_back({Op::Clear, 0, 0, 0, 0, {}, 0, PenStyle::Solid, {}}); }
-    void Line(double x1, double y1, double x2, double y2, Rgb colour, int width,
-              PenStyle style) override {
+    void Clear() override { ops.push_back({Op::Clear, 0, 0, 0, 0, {}, 0, {}, {}}); }
+    void Line(double x1, double y1, double x2, double y2, graphs::Rgb colour, int width,
+              graphs::PenStyle style) override {
         ops.push_back({Op::Line, x1, y1, x2, y2, colour, width, style, {}});
     }
-    void FillRect(double x1, double y1, double x2, double y2, Rgb colour) override {
-        ops.push_back({Op::Fill, x1, y1, x2, y2, colour, 0, PenStyle::Solid, {}});
+    void FillRect(double x1, double y1, double x2, double y2, graphs::Rgb colour) override {
+        ops.push_back({Op::Fill, x1, y1, x2, y2, colour, 0, {}, {}});
     }
-    TextSize MeasureText(std::string_view text) override {
+    graphs::TextSize MeasureText(std::string_view text) override {
         return {kCharWidth * static_cast<double>(text.size()), kTextHeight};
     }
-    void Text(double x, double y, std::string_view text, Rgb colour) override {
-        ops.push_back({Op::Text, x, y, 0, 0, colour, 0, PenStyle::Solid, std::string(text)});
+    void Text(double x, double y, std::string_view text, graphs::Rgb colour) override {
+        ops.push_back({Op::Text, x, y, 0, 0, colour, 0, {}, std::string(text)});
     }
 
     std::vector<Op> Of(Op::Kind kind) const {
@@ -48,4 +48,4 @@ class RecordingCanvas final : public Canvas {
     std::vector<Op> ops;
 };
 
-}  // namespace airv::graphs::testing
+}  // namespace airv::testing

@@ -5,9 +5,9 @@
 
 #include "graphs/data_plot.h"
 
-namespace airv::graphs::testing {
+namespace airv::testing {
 
-class VectorRows final : public RowSource {
+class VectorRows final : public graphs::RowSource {
   public:
     std::size_t RowCount() const override { return rows.size(); }
     std::string_view Cell(std::size_t row, int column) const override {
@@ -27,4 +27,4 @@ class VectorRows final : public RowSource {
     mutable long reads = 0;
 };
 
-}  // namespace airv::graphs::testing
+}  // namespace airv::testing

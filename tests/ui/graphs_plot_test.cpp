@@ -45,7 +45,7 @@ struct PlotRig {
     }
     ~PlotRig() { graphs.reset(); }
     ListWindow* DataList(int rows) {
-        ListWindow* list = recording.controller->CreateDataList();
+        ListWindow* list = recording.lists->OpenDataList();
         for (int n = 1; n <= rows; ++n) list->AppendRow(Row(n));
         list->show();
         return list;
@@ -75,12 +75,12 @@ TEST(DataPlotWindow, PlotOfARecordedFileEndToEnd) {
     const QString path = rig.recording.Path("day.arvd");
     rig.recording.StartRecording(path);
     rig.recording.Tick(600);
-    const auto recorded = static_cast<std::size_t>(rig.recording.controller->RecordCount());
+    const auto recorded = static_cast<std::size_t>(rig.recording.recorder->RecordCount());
     ASSERT_GE(recorded, 250u);
     rig.recording.controller->Command(QStringLiteral("Save"));  // stops
     rig.recording.AnswerOpen(path);
     rig.recording.controller->Command(QStringLiteral("Open"));
-    ListWindow* list = rig.recording.controller->FileList();
+    ListWindow* list = rig.recording.lists->FileList();
     ASSERT_NE(list, nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return list->Model().DataRowCount() == recorded; }, 5000));
 

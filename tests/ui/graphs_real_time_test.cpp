@@ -8,6 +8,7 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QToolBar>
+#include <cmath>
 
 #include <gtest/gtest.h>
 
@@ -21,6 +22,7 @@ namespace airv::ui {
 namespace {
 
 using testing::FakeImagePrinter;
+using testing::FakeMessageBox;
 
 int CountColour(const QImage& image, QRgb colour, QRect area) {
     int n = 0;
@@ -37,12 +39,8 @@ struct GraphRig {
         graphs = std::make_unique<GraphsController>(panel.fakes.messageBox, printer,
                                                     HostFor(*panel.panel));
         ConnectGraphs(*panel.panel, *recording.controller, *graphs);
-        meter::Readings& r = panel.state.readings;
-        r.TempC = "20.0";
-        r.RHValue = "50.0";
-        r.WetC = "10.0";
-        r.DewC = "5.0";
-        r.CO2Value = "800";
+        // 800 ppm, 50.0 %, 20.0 °C.
+        panel.Frame(testing::Raw(0, 800, 500, 200));
     }
     ~GraphRig() { graphs.reset(); }
     RealTimeGraph* Open() {
@@ -75,7 +73,7 @@ TEST(RealTimeGraph, GraphCommandOpensTheWindowBesideTheMainWindow) {
     EXPECT_EQ(g->size(), QSize(392, 383));
     const QRect main = rig.panel.panel->frameGeometry();
     EXPECT_EQ(g->frameGeometry().topLeft(), QPoint(main.left() + main.width(), 0));
-    EXPECT_EQ(g->Timer1().interval(), rig.panel.panel->Driver().Timer1().interval());
+    EXPECT_EQ(g->Timer1().interval(), rig.panel.session->LiveCycleIntervalMs());
     EXPECT_EQ(g->Timer1().interval(), 150);
     EXPECT_EQ(g->PlotWidth(), 210);
     EXPECT_EQ(g->font().family(), "Times New Roman");
@@ -116,8 +114,10 @@ TEST(RealTimeGraph, RealTimerDrawsTheStoredReadings) {
     const QRect plot(170, 73, 210, 284);
     EXPECT_GT(CountColour(shot, qRgb(255, 0, 255), plot), 0);
     EXPECT_GT(CountColour(shot, qRgb(255, 0, 0), plot), 0);
-    // The dew point at 5 °C sits 88 pixels above the bottom.
-    EXPECT_EQ(shot.pixel(171, 356 - 88) & 0xffffff, 0xff0000u);
+    // The dew point sits (dew + 20) / 80 of the 283 pixels above the bottom.
+    const double dew = std::stod(rig.panel.session->Readings().DewC);
+    const int dewY = 356 - static_cast<int>(std::lround((dew + 20) / 80 * 283));
+    EXPECT_EQ(shot.pixel(172, dewY) & 0xffffff, 0xff0000u) << dew;
     // What the window shows is the retained image (covering loses nothing).
     const QImage grabbed = g->grab().toImage().convertToFormat(QImage::Format_RGB32);
     const QRect below(0, 48, 392, 383 - 48);
@@ -132,7 +132,7 @@ TEST(RealTimeGraph, ClosedByNoComAndBySeparatorChange) {
         QPointer<RangeDialog> dialog = rig.OpenLimit(*g);
         ASSERT_NE(dialog, nullptr);
         if (which == 0) {
-            rig.panel.panel->OnNoDataStarted();
+            rig.panel.session->OnNoComStarted();
         } else {
             emit rig.panel.panel->numberFormatChanged();
         }

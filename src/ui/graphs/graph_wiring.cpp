@@ -2,6 +2,7 @@
 
 #include <QPointer>
 
+#include "session/meter_session.h"
 #include "ui/main/panel.h"
 #include "ui/recording/recording_controller.h"
 
@@ -9,26 +10,27 @@ namespace airv::ui {
 
 GraphHost HostFor(Panel& panel) {
     GraphHost host;
-    Panel* p = &panel;
-    host.readings = [p]() -> const meter::Readings& { return p->State().readings; };
-    host.liveInterval = [p] { return p->Driver().Timer1().interval(); };
-    host.numberFormat = [p] { return p->NumberFormat(); };
+    session::MeterSession* session = &panel.Session();
+    host.readings = [session]() -> const meter::Readings& { return session->Readings(); };
+    host.liveInterval = [session] { return session->LiveCycleIntervalMs(); };
     QPointer<Panel> guard(&panel);
+    host.numberFormat = [guard] { return guard ? guard->NumberFormat() : 0u; };
     host.mainWindow = [guard]() -> QWidget* { return guard.data(); };
     host.language = panel.State().settings.Language;
     return host;
 }
 
-void ConnectGraphs(Panel& panel, RecordingController& recorder, GraphsController& graphs) {
+void ConnectGraphs(Panel& panel, RecordingController& commands, GraphsController& graphs) {
     QObject::connect(&panel, &Panel::commandRequested, &graphs, [&graphs](const QString& key) {
         if (key == QLatin1String("Graph")) graphs.ShowRealTimeGraph();
     });
-    QObject::connect(&panel, &Panel::noDataStarted, &graphs, &GraphsController::CloseRealTimeGraph);
+    QObject::connect(&panel.Session(), &session::MeterSession::noComStarted, &graphs,
+                     &GraphsController::CloseRealTimeGraph);
     QObject::connect(&panel, &Panel::numberFormatChanged, &graphs, [&graphs] {
         graphs.CloseRealTimeGraph();
         graphs.ClosePlot();
     });
-    QObject::connect(&recorder, &RecordingController::plotRequested, &graphs,
+    QObject::connect(&commands, &RecordingController::plotRequested, &graphs,
                      [&graphs](ListWindow* source) {
                          if (source != nullptr) graphs.Plot(*source);
                      });

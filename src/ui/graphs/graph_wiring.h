@@ -1,7 +1,8 @@
 #pragma once
 // The one place where the graph windows meet the rest of the program: the
-// main window's "Graph" command, its "No COM" and separator-change signals,
-// and the list windows' "Plot" buttons.
+// main window's "Graph" command and separator change, the meter session's
+// "No COM", and the list windows' "Plot" buttons (through the recording
+// commands, which receive the list windows' toolbar).
 #include "ui/graphs/graphs_controller.h"
 
 namespace airv::ui {
@@ -9,9 +10,9 @@ namespace airv::ui {
 class Panel;
 class RecordingController;
 
-// What the graphs read from the main window.
+// What the graphs read: the main window's session and settings.
 GraphHost HostFor(Panel& panel);
 
-void ConnectGraphs(Panel& panel, RecordingController& recorder, GraphsController& graphs);
+void ConnectGraphs(Panel& panel, RecordingController& commands, GraphsController& graphs);
 
 }  // namespace airv::ui
