@@ -105,16 +105,26 @@ std::string CountsText(float plotWidth, float step, int numberFormat) {
     return texts::DecimalToDisplay(texts::NumberText(counts), numberFormat);
 }
 
+namespace {
+
+// Steps 1 to 3 of both dialogs: temperature, humidity, CO2, in this order.
+template <typename Entries>
+RangeOutcome ApplyScales(const Entries& e, TemperatureStore temperature, float& rhMax, float& rhMin,
+                         float& co2Max, float& co2Min, unsigned language) {
+    RangeOutcome out;
+    out.ok = ApplyTemperature(e.celsius, e.max, e.min, temperature, language, out.message) &&
+             ApplyPair(e.maxR, e.minR, 0, 100, Str::StrRH, rhMax, rhMin, language, out.message) &&
+             ApplyPair(e.maxCO2, e.minCO2, 0, 6000, Str::StrCO2ppm, co2Max, co2Min, language,
+                       out.message);
+    return out;
+}
+
+}  // namespace
+
 RangeOutcome ApplyRealTimeEntries(const RealTimeEntries& e, RealTimeRanges& r, float plotWidth,
                                   unsigned language) {
-    RangeOutcome out;
-    out.ok = ApplyTemperature(e.celsius, e.max, e.min,
-                              {&r.RtTempMaxC, &r.RtTempMinC, &r.RtTempMaxF, &r.RtTempMinF},
-                              language, out.message) &&
-             ApplyPair(e.maxR, e.minR, 0, 100, Str::StrRH, r.RtRHMax, r.RtRHMin, language,
-                       out.message) &&
-             ApplyPair(e.maxCO2, e.minCO2, 0, 6000, Str::StrCO2ppm, r.RtCO2Max, r.RtCO2Min,
-                       language, out.message);
+    RangeOutcome out = ApplyScales(e, {&r.RtTempMaxC, &r.RtTempMinC, &r.RtTempMaxF, &r.RtTempMinF},
+                                   r.RtRHMax, r.RtRHMin, r.RtCO2Max, r.RtCO2Min, language);
     if (!out.ok) return out;
 
     const double counts = FieldValue(e.counts);
@@ -130,14 +140,9 @@ RangeOutcome ApplyRealTimeEntries(const RealTimeEntries& e, RealTimeRanges& r, f
 }
 
 RangeOutcome ApplyPlotEntries(const PlotEntries& e, PlotRanges& r, unsigned language) {
-    RangeOutcome out;
-    out.ok = ApplyTemperature(e.celsius, e.max, e.min,
-                              {&r.PlotTempMaxC, &r.PlotTempMinC, &r.PlotTempMaxF, &r.PlotTempMinF},
-                              language, out.message) &&
-             ApplyPair(e.maxR, e.minR, 0, 100, Str::StrRH, r.PlotRHMax, r.PlotRHMin, language,
-                       out.message) &&
-             ApplyPair(e.maxCO2, e.minCO2, 0, 6000, Str::StrCO2ppm, r.PlotCO2Max, r.PlotCO2Min,
-                       language, out.message);
+    RangeOutcome out =
+        ApplyScales(e, {&r.PlotTempMaxC, &r.PlotTempMinC, &r.PlotTempMaxF, &r.PlotTempMinF},
+                    r.PlotRHMax, r.PlotRHMin, r.PlotCO2Max, r.PlotCO2Min, language);
     if (!out.ok) return out;
 
     const float to = Stored(FieldValue(e.to));

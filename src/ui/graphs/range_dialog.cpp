@@ -11,7 +11,7 @@
 #include "texts/number_text.h"
 #include "texts/string_table.h"
 #include "ui/common/seams.h"
-#include "ui/graphs/range_field.h"
+#include "ui/widgets/number_field.h"
 
 namespace airv::ui {
 
@@ -54,7 +54,7 @@ void RangeDialog::Build() {
     const bool isPlot = plot_ != nullptr;
 
     auto field = [&](const char* name, PlotField kind) {
-        RangeField::KeyFilter filter;
+        NumberField::KeyFilter filter;
         bool rewrites = true;
         if (isPlot) {
             if (kind != PlotField::CO2)
@@ -63,7 +63,8 @@ void RangeDialog::Build() {
         } else {
             filter = [](char32_t k) { return texts::AcceptNumberKey(k); };
         }
-        auto* f = new RangeField(QString::fromLatin1(name), filter, rewrites, format, this);
+        auto* f = new NumberField(format, filter, rewrites, this);
+        f->setObjectName(QString::fromLatin1(name));
         return f;
     };
     auto label = [&](const char* name, Str key) {
@@ -75,7 +76,7 @@ void RangeDialog::Build() {
         return l;
     };
     auto pairGroup = [&](const char* frame, Str caption, QWidget* top, QLabel* maxLabel,
-                         RangeField* max, QLabel* minLabel, RangeField* min) {
+                         NumberField* max, QLabel* minLabel, NumberField* min) {
         auto* box = new QGroupBox(text(caption), this);
         box->setObjectName(QString::fromLatin1(frame));
         auto* grid = new QGridLayout(box);
@@ -192,7 +193,7 @@ void RangeDialog::showEvent(QShowEvent* event) {
 }
 
 void RangeDialog::Confirm() {
-    auto s = [](const RangeField* f) { return f->text().toStdString(); };
+    auto s = [](const NumberField* f) { return f->text().toStdString(); };
     graphs::RangeOutcome outcome;
     if (realTime_ != nullptr) {
         const graphs::RealTimeEntries entries{cOpt_->isChecked(), s(txtMax_),   s(txtMin_),

@@ -15,7 +15,7 @@ class QPushButton;
 namespace airv::ui {
 
 class MessageBox;
-class RangeField;
+class NumberField;
 
 class RangeDialog final : public QDialog {
     Q_OBJECT
@@ -58,15 +58,15 @@ class RangeDialog final : public QDialog {
 
     QRadioButton* cOpt_ = nullptr;
     QRadioButton* fOpt_ = nullptr;
-    RangeField* txtMax_ = nullptr;
-    RangeField* txtMin_ = nullptr;
-    RangeField* txtMaxR_ = nullptr;
-    RangeField* txtMinR_ = nullptr;
-    RangeField* txtMaxCO2_ = nullptr;
-    RangeField* txtMinCO2_ = nullptr;
-    RangeField* txtCounts_ = nullptr;
-    RangeField* txtFrom_ = nullptr;
-    RangeField* txtTo_ = nullptr;
+    NumberField* txtMax_ = nullptr;
+    NumberField* txtMin_ = nullptr;
+    NumberField* txtMaxR_ = nullptr;
+    NumberField* txtMinR_ = nullptr;
+    NumberField* txtMaxCO2_ = nullptr;
+    NumberField* txtMinCO2_ = nullptr;
+    NumberField* txtCounts_ = nullptr;
+    NumberField* txtFrom_ = nullptr;
+    NumberField* txtTo_ = nullptr;
     QPushButton* cmdOK_ = nullptr;
 };
 
