@@ -8,14 +8,14 @@ namespace airv::graphs {
 
 namespace {
 
-struct CurveSpec {
+struct CurveDrawing {
     Curve curve;
     int column;
     Rgb colour;
 };
 
 // Drawing order: a later curve overdraws an earlier one.
-constexpr CurveSpec kCurves[5] = {
+constexpr CurveDrawing kCurves[5] = {
     {Curve::CO2, 2, kMagenta},   {Curve::Temperature, 3, kBlack}, {Curve::Humidity, 6, kBlue},
     {Curve::WetBulb, 5, kGreen}, {Curve::DewPoint, 4, kRed},
 };

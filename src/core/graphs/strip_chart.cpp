@@ -8,13 +8,13 @@ namespace airv::graphs {
 
 namespace {
 
-struct CurveSpec {
+struct CurveDrawing {
     Curve curve;
     Rgb colour;
 };
 
 // Drawing order: a later curve overdraws an earlier one.
-constexpr CurveSpec kCurves[5] = {
+constexpr CurveDrawing kCurves[5] = {
     {Curve::Temperature, kBlack}, {Curve::Humidity, kBlue}, {Curve::WetBulb, kGreen},
     {Curve::DewPoint, kRed},      {Curve::CO2, kMagenta},
 };
