@@ -11,11 +11,13 @@
 #include "session/wall_clock.h"
 #include "shell/shell.h"
 #include "ui/common/display_check.h"
+#include "shell/shell.h"
 #include "ui/common/printer.h"
 #include "ui/common/qt_beeper.h"
 #include "ui/common/qt_file_dialog.h"
 #include "ui/common/qt_input_box.h"
 #include "ui/common/qt_message_box.h"
+#include "ui/graphs/graph_wiring.h"
 #include "ui/help/pic_manual.h"
 #include "ui/lists/list_windows.h"
 #include "ui/logger/logger_download.h"
@@ -74,6 +76,8 @@ int main(int argc, char* argv[]) {
 
     airv::ui::StartupHooks hooks = airv::ui::DefaultStartupHooks();
     auto printer = airv::ui::MakeQtPrinter(messageBox);
+    auto imagePrinter = airv::ui::MakeQtImagePrinter(messageBox);
+    std::unique_ptr<airv::ui::GraphsController> graphs;
     airv::session::SystemWallClock clock;
     std::unique_ptr<airv::session::Recorder> recorder;
     std::unique_ptr<airv::ui::ListWindows> lists;
@@ -86,14 +90,19 @@ int main(int argc, char* argv[]) {
         commands = std::make_unique<airv::ui::RecordingController>(
             platform, *printer, panel.Session(), *recorder, *lists, panel, &panel);
         airv::ui::ConnectPanel(panel, *commands, *lists);
+        graphs = std::make_unique<airv::ui::GraphsController>(messageBox, *imagePrinter,
+                                                              airv::ui::HostFor(panel));
+        airv::ui::ConnectGraphs(panel, *commands, *graphs);
         loggerDownload =
             airv::ui::HookUpLogger(panel.Session(), *lists, *recorder, messageBox, &panel);
         airv::ui::AttachHelp(panel, shell,
                              airv::ui::HelpFolders(QCoreApplication::applicationDirPath()));
         if (airv::ui::TraceEnabled()) airv::ui::TracePanel(panel);
     };
-    hooks.panelShown = [&](airv::ui::Panel&) {
+    hooks.panelShown = [&](airv::ui::Panel& panel) {
         recorder->StartSampling();
+        // Measurement and picture runs open the real-time graph without a user.
+        if (qEnvironmentVariableIsSet("AIRV_OPEN_GRAPH")) panel.RunCommand(QStringLiteral("Graph"));
         if (airv::ui::TraceEnabled()) airv::ui::TraceLine(QStringLiteral("main window shown"));
     };
     airv::ui::Startup startup(state, platform, std::move(hooks));
@@ -111,6 +120,7 @@ int main(int argc, char* argv[]) {
     // The recording closes its data file and the list windows go while the
     // main window and its session still exist.
     loggerDownload.reset();
+    graphs.reset();
     commands.reset();
     lists.reset();
     recorder.reset();
