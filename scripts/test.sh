@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test: the normal build, then the
-# sanitizer build (AddressSanitizer + UndefinedBehaviorSanitizer), after a short run
-# of every libFuzzer target (clang build in build-fuzz/). The normal build's ctest
-# runs last, so its summary closes the output.
+# Installs what is missing, builds, and runs every test: a short run of every
+# libFuzzer target (clang build in build-fuzz/), the sanitizer build
+# (AddressSanitizer + UndefinedBehaviorSanitizer), then the normal build, whose
+# ctest summary closes the output.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
