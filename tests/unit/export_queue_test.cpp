@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "export/export_queue.h"
+#include "export/latency.h"
 
 namespace airv::exports {
 namespace {
@@ -71,6 +72,29 @@ TEST(ExportBackoff, DoublesUpToTheCeilingAndResets) {
     EXPECT_EQ(b.NextDelayMs(), 500);
     // Many failures neither overflow nor pass the ceiling.
     for (int i = 0; i < 200; ++i) EXPECT_LE(b.NextDelayMs(), 5000);
+}
+
+TEST(ExportLatency, MedianOfTheRecentWorstOfAll) {
+    struct Case {
+        const char* name;
+        std::size_t window;
+        std::vector<std::int64_t> values;
+        std::int64_t median, worst;
+    };
+    const Case cases[] = {
+        {"empty", 8, {}, 0, 0},
+        {"odd count", 8, {30, 10, 20}, 20, 30},
+        {"even count takes the lower", 8, {4, 1, 3, 2}, 2, 4},
+        {"window forgets old values, worst stays", 3, {900, 5, 6, 7}, 6, 900},
+        {"negative clock steps are kept", 4, {-2, 1, 3}, 1, 3},
+    };
+    for (const auto& c : cases) {
+        LatencyStats s(c.window);
+        for (auto v : c.values) s.Add(v);
+        EXPECT_EQ(s.Median(), c.median) << c.name;
+        EXPECT_EQ(s.Worst(), c.worst) << c.name;
+        EXPECT_EQ(s.Count(), c.values.size()) << c.name;
+    }
 }
 
 }  // namespace
