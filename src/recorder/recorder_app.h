@@ -1,0 +1,59 @@
+#pragma once
+// airvantis-rec at run time: one meter session, its recorder, the exports and
+// standard output, from start to a clean end.
+#include <QObject>
+#include <QTimer>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+
+#include "net/export_set.h"
+#include "recorder/options.h"
+
+namespace airv::session {
+class MeterSession;
+class Recorder;
+class SystemWallClock;
+struct Sample;
+}  // namespace airv::session
+
+namespace airv::recorder {
+
+class RecorderApp final : public QObject {
+    Q_OBJECT
+  public:
+    RecorderApp(Options options, std::FILE* out, std::FILE* err, QObject* parent = nullptr);
+    ~RecorderApp() override;
+
+    // Opens everything and starts. False when it failed at once: ExitCode()
+    // then says why and the message was written.
+    bool Start();
+    // Ends the run: the recording is closed, the exports get a last chance,
+    // the summary is written; then finished(code).
+    void Finish(int code);
+    int ExitCode() const { return exitCode_; }
+
+  signals:
+    void finished(int code);
+
+  private:
+    void BeginRecording();
+    void OnSample(const session::Sample& sample);
+    void Say(const QString& text);       // normal messages (stderr), not when quiet
+    void Verbose(const QString& text);   // only when verbose
+    void Complain(const QString& text);  // always
+
+    Options options_;
+    std::FILE* out_;
+    std::FILE* err_;
+    std::unique_ptr<session::MeterSession> session_;
+    std::unique_ptr<session::SystemWallClock> wallClock_;
+    std::unique_ptr<session::Recorder> recorder_;
+    std::unique_ptr<net::ExportSet> exports_;
+    QTimer durationTimer_;
+    std::uint64_t samples_ = 0;
+    int exitCode_ = kExitOk;
+    bool finishing_ = false;
+};
+
+}  // namespace airv::recorder
