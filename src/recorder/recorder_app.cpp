@@ -137,7 +137,11 @@ void RecorderApp::BeginRecording() {
 
 void RecorderApp::OnSample(const session::Sample& sample) {
     if (finishing_) return;
+    // A sample whose record could not be written ends the run (writeFailed
+    // follows); it is not passed on as if it had been recorded.
+    if (!options_.output.isEmpty() && sample.recordNumber == 0) return;
     ++samples_;
+    lastRecord_ = sample.recordNumber;
     exports::ExportSample e;
     e.meter = options_.meter.toStdString();
     e.unixMs = QDateTime::currentMSecsSinceEpoch();
@@ -167,11 +171,10 @@ void RecorderApp::Finish(int code) {
     finishing_ = true;
     exitCode_ = code;
     durationTimer_.stop();
-    std::uint64_t records = 0;
+    const std::uint64_t records = lastRecord_;
     QString file;
     if (recorder_) {
         recorder_->StopSampling();
-        records = recorder_->RecordCount();
         file = recorder_->CurrentFilePath();
         if (recorder_->Recording()) recorder_->StopRecording();
     }

@@ -52,6 +52,7 @@ class RecorderApp final : public QObject {
     std::unique_ptr<net::ExportSet> exports_;
     QTimer durationTimer_;
     std::uint64_t samples_ = 0;
+    std::uint64_t lastRecord_ = 0;  // the number of the last record written
     int exitCode_ = kExitOk;
     bool finishing_ = false;
 };
