@@ -5,7 +5,7 @@ packages=(build-essential cmake qt6-base-dev qt6-serialport-dev libgtest-dev lib
           libbenchmark-dev xvfb xauth
           # the headless recorder's exports, and the real servers its tests start
           qt6-httpserver-dev qt6-websockets-dev libmosquitto-dev mosquitto mosquitto-clients
-          influxdb prometheus)
+          influxdb influxdb-client prometheus curl)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
