@@ -18,7 +18,14 @@ echo
 echo "== Lists: open 34,800 records (goal <= 100 ms), 1,000,000 records (goal <= 2 s,"
 echo "   memory growth <= 3x the file), SaveGridToFile of 34,800 rows (goal <= 200 ms)"
 build/bench/bench_list_model 2>&1 | quiet | tail -6
+echo
+echo "== Export formats: one sample as line protocol and JSON, a metrics scrape (core)"
+build/bench/bench_export_formats 2>&1 | quiet | tail -4
 if [ "${1:-}" != "--no-cpu" ]; then
+    echo
+    echo "== airvantis-rec with all three exports on, real mosquitto and influxd, 60 s"
+    echo "   (goal <= 0.5 % of one core; for sixteen: scripts/recorder-load.sh build 16 600)"
+    scripts/recorder-load.sh build 1 60
     echo
     echo "== CPU of airvantis showing live readings from meter-sim (goal <= 1 % of one core)"
     scripts/cpu-usage.sh build 60
