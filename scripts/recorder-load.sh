@@ -110,18 +110,22 @@ elapsed=$(awk -v ns=$((end_ns - start_ns)) 'BEGIN { printf "%.1f", ns / 1e9 }')
 
 total_cpu=0
 total_rss=0
-printf "%-9s %8s %9s\n" recorder "CPU %" "RSS MiB"
+total_pss=0
+printf "%-9s %8s %9s %9s\n" recorder "CPU %" "RSS MiB" "PSS MiB"
 for i in $(seq "$n"); do
     pid=${recs[$((i - 1))]}
     c=$(( $(cpu_of "$pid") - start_cpu[$pid] ))
     rss=$(awk '/VmRSS/ { print $2 }' "/proc/$pid/status")
+    # Proportional set size: shared library pages divided among their users.
+    pss=$(awk '/^Pss:/ { print $2 }' "/proc/$pid/smaps_rollup")
     total_cpu=$((total_cpu + c))
     total_rss=$((total_rss + rss))
-    awk -v i="$i" -v c="$c" -v t="$ticks" -v s="$elapsed" -v r="$rss" \
-        'BEGIN { printf "meter-%-3d %8.3f %9.1f\n", i, 100 * c / t / s, r / 1024 }'
+    total_pss=$((total_pss + pss))
+    awk -v i="$i" -v c="$c" -v t="$ticks" -v s="$elapsed" -v r="$rss" -v p="$pss" \
+        'BEGIN { printf "meter-%-3d %8.3f %9.1f %9.1f\n", i, 100 * c / t / s, r / 1024, p / 1024 }'
 done
-awk -v c="$total_cpu" -v t="$ticks" -v s="$elapsed" -v r="$total_rss" -v n="$n" \
-    'BEGIN { printf "total     %8.3f %9.1f   (%d recorders, %.1f s measured; %% of one core)\n", 100 * c / t / s, r / 1024, n, s }'
+awk -v c="$total_cpu" -v t="$ticks" -v s="$elapsed" -v r="$total_rss" -v p="$total_pss" -v n="$n" \
+    'BEGIN { printf "total     %8.3f %9.1f %9.1f   (%d recorders, %.1f s measured; %% of one core)\n", 100 * c / t / s, r / 1024, p / 1024, n, s }'
 
 for pid in "${recs[@]}"; do kill -TERM "$pid"; done
 for pid in "${recs[@]}"; do wait "$pid" || echo "recorder $pid exited with $?"; done
