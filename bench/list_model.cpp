@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <cstdlib>
@@ -14,12 +16,11 @@
 #include "recording/data_file.h"
 #include "recording/sampling.h"
 #include "sample_records.h"
-#include "ui/common/fake_seams.h"
-#include "ui/common/printer.h"
+#include "session/record_file.h"
 #include "ui/lists/file_list_loader.h"
+#include "ui/lists/grid_output.h"
 #include "ui/lists/list_model.h"
 #include "ui/lists/list_window.h"
-#include "ui/recording/recording_controller.h"
 
 namespace {
 
@@ -107,52 +108,25 @@ void BM_OpenFileListWindow34800(benchmark::State& state) {
         ui::ListWindow window(ui::ListKind::FileList, nullptr);
         window.show();
         LoadInto(window.Model(), path);
-        QCoreApplication::processEvents();
+        // The view takes in the rows when it is next painted.
+        window.Grid()->viewport()->repaint();
         benchmark::DoNotOptimize(window.Model().DataRowCount());
     }
 }
 BENCHMARK(BM_OpenFileListWindow34800)->Unit(benchmark::kMillisecond);
 
-class NullPrinter final : public ui::Printer {
-  public:
-    bool Begin(QWidget*) override { return false; }
-    bool PrintLine(const QString&) override { return false; }
-    bool End() override { return false; }
-    void Abort() override {}
-};
-
-class NoPanel final : public ui::SampleSource, public ui::Indicators, public ui::LiveTimer {
-  public:
-    std::array<QString, 8> SampleTexts() const override { return {}; }
-    void SetRecordingFace(bool) override {}
-    void SetRecVisible(bool) override {}
-    void SetRecText(const QString&) override {}
-    void SetCountText(const QString&) override {}
-    void SetFileNameText(const QString&) override {}
-    void Stop() override {}
-    void Start() override {}
-};
-
-// "Save" of a full real-time list: 34,800 rows through SaveGridToFile.
+// "Save" of a full real-time list: 34,800 rows written by the grid save's
+// stepped job, all steps at once.
 void BM_SaveGridToFile34800(benchmark::State& state) {
-    ui::FakePlatform fakes;
-    NullPrinter printer;
-    NoPanel panel;
-    ui::SystemClock clock;
-    ui::RecordingController controller(fakes.platform, printer, panel, panel, panel, clock,
-                                       nullptr);
-    controller.Timer2().stop();
-    ui::ListWindow* window = controller.CreateDataList();
+    ui::ListModel model;
     for (std::uint32_t n = 1; n <= 34'800; ++n) {
-        window->Model().StageLine(std::to_string(n) + '\t' + SampleLine(n));
+        model.StageLine(std::to_string(n) + '\t' + SampleLine(n));
     }
-    window->Model().CommitStaged();
+    model.CommitStaged();
     const QString target = Folder().filePath(QStringLiteral("saved.arvd"));
     for (auto _ : state) {
-        fakes.fileDialog.saveAnswers.push_back(
-            ui::FileChoice{target, QStringLiteral("saved.arvd")});
-        controller.ChooseSaveFile();
-        if (!controller.SaveGridToFile(*window)) std::abort();
+        std::unique_ptr<session::RecordFile> file = session::CreateRecordFile(target);
+        if (file == nullptr || !ui::WriteGridFile(model, *file)) std::abort();
     }
     state.counters["bytes"] = static_cast<double>(QFileInfo(target).size());
 }

@@ -6,7 +6,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
-scripts/build.sh default
+# Only what the demo runs: no tests, no benchmarks.
+cmake --preset default >/dev/null
+cmake --build --preset default -j "$(nproc)" --target airvantis meter-sim airv_manuals
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
     echo "Built. No display found: run this from a desktop session (DISPLAY unset)." >&2
     exit 1

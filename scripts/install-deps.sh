@@ -2,10 +2,13 @@
 # Installs the Debian packages the build, the demo and the tests need, if any is missing.
 set -euo pipefail
 packages=(build-essential cmake qt6-base-dev qt6-serialport-dev libgtest-dev libgmock-dev
-          libbenchmark-dev xvfb xauth
-          # the headless recorder's exports, and the real servers its tests start
-          qt6-httpserver-dev qt6-websockets-dev libmosquitto-dev mosquitto mosquitto-clients
-          influxdb influxdb-client prometheus curl)
+          libbenchmark-dev xvfb xauth)
+# Manuals, launcher and package checks: PDF text, a window manager, the desktop
+# entry validator, man pages, the serif/sans faces the launcher was laid out with.
+packages+=(poppler-utils openbox desktop-file-utils man-db file dpkg-dev fonts-liberation)
+# The headless recorder's exports, and the real servers its tests start.
+packages+=(qt6-httpserver-dev qt6-websockets-dev libmosquitto-dev mosquitto mosquitto-clients
+           influxdb influxdb-client prometheus curl)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -2,23 +2,41 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QTimer>
+#include <cstdio>
 #include <memory>
 
 #include "link/live_cycle_driver.h"
+#include "program/info_option.h"
+#include "shell/shell.h"
+#include "session/recorder.h"
+#include "session/wall_clock.h"
 #include "ui/common/printer.h"
 #include "ui/common/qt_beeper.h"
 #include "ui/common/qt_file_dialog.h"
 #include "ui/common/qt_input_box.h"
 #include "ui/common/qt_message_box.h"
+#include "ui/help/pic_manual.h"
+#include "ui/lists/list_windows.h"
 #include "ui/main/app_state.h"
 #include "ui/main/panel.h"
 #include "ui/main/settings_location.h"
 #include "ui/main/startup.h"
 #include "ui/main/trace.h"
-#include "ui/recording/panel_adapter.h"
+#include "ui/recording/panel_wiring.h"
 #include "ui/recording/recording_controller.h"
 
 int main(int argc, char* argv[]) {
+    // Answered before any window system is needed.
+    const auto info = airv::program::InfoOptionText(
+        argc, argv,
+        {"airvantis", AIRV_VERSION, "airvantis [--help | --version]",
+         "Shows the live readings of a ZQ61 indoor air meter on a serial port, records\n"
+         "them to data files and lists, saves and prints them. Start it from the\n"
+         "desktop menu; it asks for the COM port first. See airvantis(1)."});
+    if (info) {
+        std::fputs(info->c_str(), stdout);
+        return 0;
+    }
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("airvantis"));
     // The main window's close ends the program, whatever else is open.
@@ -34,26 +52,30 @@ int main(int argc, char* argv[]) {
     airv::ui::QtInputBox inputBox;
     airv::ui::QtBeeper beeper;
     airv::ui::Platform platform{messageBox, fileDialog, inputBox, beeper};
+    airv::shell::QtShell shell;
 
     airv::ui::AppState state;
     state.settingsFolder = airv::ui::SettingsFolder(QCoreApplication::applicationDirPath());
 
     airv::ui::StartupHooks hooks = airv::ui::DefaultStartupHooks();
     auto printer = airv::ui::MakeQtPrinter(messageBox);
-    airv::ui::SystemClock clock;
-    std::unique_ptr<airv::ui::PanelAdapter> panelSide;
-    std::unique_ptr<airv::ui::RecordingController> recorder;
+    airv::session::SystemWallClock clock;
+    std::unique_ptr<airv::session::Recorder> recorder;
+    std::unique_ptr<airv::ui::ListWindows> lists;
+    std::unique_ptr<airv::ui::RecordingController> commands;
     hooks.panelCreated = [&](airv::ui::Panel& panel) {
-        panelSide = std::make_unique<airv::ui::PanelAdapter>(panel);
-        recorder = std::make_unique<airv::ui::RecordingController>(
-            platform, *printer, *panelSide, *panelSide, *panelSide, clock, &panel);
-        airv::ui::ConnectPanel(panel, *recorder);
-        if (airv::ui::TraceEnabled()) airv::ui::TracePanel(panel);
         // Sampling waits, like the live cycle, until the meter has answered.
-        recorder->Timer2().stop();
+        recorder = std::make_unique<airv::session::Recorder>(panel.Session(), clock);
+        lists = std::make_unique<airv::ui::ListWindows>(fileDialog, clock, &panel);
+        commands = std::make_unique<airv::ui::RecordingController>(
+            platform, *printer, panel.Session(), *recorder, *lists, panel, &panel);
+        airv::ui::ConnectPanel(panel, *commands, *lists);
+        airv::ui::AttachHelp(panel, shell,
+                             airv::ui::HelpFolders(QCoreApplication::applicationDirPath()));
+        if (airv::ui::TraceEnabled()) airv::ui::TracePanel(panel);
     };
     hooks.panelShown = [&](airv::ui::Panel&) {
-        recorder->Timer2().start();
+        recorder->StartSampling();
         if (airv::ui::TraceEnabled()) airv::ui::TraceLine(QStringLiteral("main window shown"));
     };
     airv::ui::Startup startup(state, platform, std::move(hooks));
@@ -68,7 +90,10 @@ int main(int argc, char* argv[]) {
         QTimer::singleShot(0, &startup, [&startup] { startup.ConfirmSelected(); });
     }
     const int code = app.exec();
-    // The recorder closes its data file while the main window still exists.
+    // The recording closes its data file and the list windows go while the
+    // main window and its session still exist.
+    commands.reset();
+    lists.reset();
     recorder.reset();
     return code;
 }

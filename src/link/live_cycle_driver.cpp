@@ -1,5 +1,7 @@
 #include "link/live_cycle_driver.h"
 
+#include "link/deadline.h"
+
 #include <QMetaType>
 #include <QPointer>
 #include <algorithm>
@@ -15,7 +17,7 @@ void RegisterMeterMetaTypes() {
 LiveCycleDriver::LiveCycleDriver(MeterPort& port, QObject* parent)
     : QObject(parent),
       port_(port),
-      ownClock_(std::make_unique<MonotonicClock>()),
+      ownClock_(std::make_unique<SteadyClock>()),
       clock_(*ownClock_),
       cycle_(timing_),
       timer1_(this),
@@ -23,7 +25,7 @@ LiveCycleDriver::LiveCycleDriver(MeterPort& port, QObject* parent)
     Init();
 }
 
-LiveCycleDriver::LiveCycleDriver(MeterPort& port, Clock& clock, QObject* parent)
+LiveCycleDriver::LiveCycleDriver(MeterPort& port, MonotonicClock& clock, QObject* parent)
     : QObject(parent),
       port_(port),
       clock_(clock),
@@ -90,12 +92,7 @@ void LiveCycleDriver::Apply(live::Actions actions) {
         actions = cycle_.OnBurst(clock_.NowMs(), burst);
     }
     // Arm before emitting: a slot may Stop() or destroy this driver.
-    if (actions.deadlineMs) {
-        const qint64 delay = std::max<qint64>(0, *actions.deadlineMs - clock_.NowMs());
-        deadlineTimer_.start(static_cast<int>(std::min<qint64>(delay, 24 * 3600 * 1000)));
-    } else {
-        deadlineTimer_.stop();
-    }
+    ArmDeadline(deadlineTimer_, actions.deadlineMs, clock_.NowMs());
     QPointer<LiveCycleDriver> alive(this);
     if (actions.noDataEnded) {
         emit comLabelBlink(true);

@@ -6,8 +6,8 @@
 #include <QTimer>
 #include <memory>
 
-#include "link/clock.h"
 #include "link/meter_port.h"
+#include "link/monotonic_clock.h"
 #include "live/live_cycle.h"
 #include "meter/protocol.h"
 
@@ -24,7 +24,7 @@ class LiveCycleDriver : public QObject {
   public:
     LiveCycleDriver(MeterPort& port, QObject* parent = nullptr);
     // `clock` must outlive the driver.
-    LiveCycleDriver(MeterPort& port, Clock& clock, QObject* parent = nullptr);
+    LiveCycleDriver(MeterPort& port, MonotonicClock& clock, QObject* parent = nullptr);
     ~LiveCycleDriver() override;
 
     // Waits and pauses of the cycle (tests shorten them); applies to the
@@ -44,7 +44,7 @@ class LiveCycleDriver : public QObject {
 
     QTimer& Timer1() { return timer1_; }
 
-    // What the timers call; tests that use a FakeClock call them directly.
+    // What the timers call; tests on a fake clock call them directly.
     void ProcessTick();
     void ProcessDeadline();
 
@@ -61,8 +61,8 @@ class LiveCycleDriver : public QObject {
     void Apply(live::Actions actions);
 
     MeterPort& port_;
-    std::unique_ptr<MonotonicClock> ownClock_;
-    Clock& clock_;
+    std::unique_ptr<SteadyClock> ownClock_;
+    MonotonicClock& clock_;
     live::CycleTiming timing_;
     live::LiveCycle cycle_;
     QTimer timer1_;

@@ -18,13 +18,24 @@ SerialMeterPort::~SerialMeterPort() {
 bool SerialMeterPort::Open(int comNumber, QString* errorDetail) {
     Close();
     comNumber_ = comNumber;
+    fixedDevice_.clear();
+    return OpenResolved(errorDetail);
+}
+
+bool SerialMeterPort::OpenDevice(const QString& path, QString* errorDetail) {
+    Close();
+    comNumber_ = 0;
+    fixedDevice_ = path;
     return OpenResolved(errorDetail);
 }
 
 bool SerialMeterPort::OpenResolved(QString* errorDetail) {
-    const ComResolution where = ResolveComPort(comNumber_, portsFolder_);
+    const QString name =
+        fixedDevice_.isEmpty() ? "COM " + QString::number(comNumber_) : fixedDevice_;
+    const ComResolution where = fixedDevice_.isEmpty() ? ResolveComPort(comNumber_, portsFolder_)
+                                                       : ComResolution{fixedDevice_, fixedDevice_};
     if (where.device.isEmpty()) {
-        if (errorDetail) *errorDetail = "COM " + QString::number(comNumber_) + ": " + where.how;
+        if (errorDetail) *errorDetail = name + ": " + where.how;
         return false;
     }
     port_.setPortName(where.device);
@@ -35,9 +46,10 @@ bool SerialMeterPort::OpenResolved(QString* errorDetail) {
     port_.setFlowControl(QSerialPort::NoFlowControl);
     if (!port_.open(QIODevice::ReadWrite)) {
         if (errorDetail) {
-            *errorDetail = "COM " + QString::number(comNumber_) + ": " +
-                           DescribeOpenFailure(where.device, port_.errorString(),
-                                               port_.error() == QSerialPort::PermissionError);
+            const QString prefix = fixedDevice_.isEmpty() ? name + ": " : QString();
+            *errorDetail =
+                prefix + DescribeOpenFailure(where.device, port_.errorString(),
+                                             port_.error() == QSerialPort::PermissionError);
         }
         port_.clearError();
         return false;

@@ -48,6 +48,9 @@ class SerialMeterPort : public MeterPort {
     // Opens COM `comNumber`. On failure `errorDetail` (if given) names the
     // device and the system's reason.
     bool Open(int comNumber, QString* errorDetail);
+    // Opens the device at `path` itself (no COM lookup); after a hang-up the
+    // same path is reopened.
+    bool OpenDevice(const QString& path, QString* errorDetail);
     void Close();
     bool IsOpen() const { return port_.isOpen(); }
     // False between a hang-up and the reopen.
@@ -76,6 +79,7 @@ class SerialMeterPort : public MeterPort {
     QTimer reopenTimer_;
     QString portsFolder_;
     QString device_;
+    QString fixedDevice_;  // set by OpenDevice
     int comNumber_ = 0;
     bool closing_ = false;
 };

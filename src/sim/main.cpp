@@ -104,11 +104,13 @@ bool RunCommand(airv::sim::SimMeter& meter, const QString& line) {
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName("meter-sim");
+    QCoreApplication::setApplicationVersion(AIRV_VERSION);
 
     QCommandLineParser parser;
     parser.setApplicationDescription(
         "Simulated ZQ61 meter on a pseudo-terminal, published as COM<n> in the ports folder.");
     parser.addHelpOption();
+    parser.addVersionOption();
     QCommandLineOption comOpt("com", "COM number to publish (1-16).", "n", "1");
     QCommandLineOption dirOpt("ports-dir", "Ports folder (default: the application's rule).",
                               "dir");

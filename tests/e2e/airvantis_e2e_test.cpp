@@ -12,7 +12,8 @@
 
 #include "link/live_cycle_driver.h"
 #include "sim/sim_meter.h"
-#include "ui/common/fake_seams.h"
+#include "support/fake_seams.h"
+#include "support/sim_reading.h"
 #include "ui/main/panel.h"
 #include "ui/main/startup.h"
 
@@ -23,13 +24,7 @@ void EnsureApp() {
     ASSERT_NE(QCoreApplication::instance(), nullptr);
 }
 
-sim::SimReading Reading(int co2, double tempC, double rh) {
-    sim::SimReading reading;
-    reading.co2Ppm = co2;
-    reading.tempC = tempC;
-    reading.rhPercent = rh;
-    return reading;
-}
+using testing::Reading;
 
 class AirvantisE2e : public ::testing::Test {
   protected:
@@ -69,7 +64,7 @@ class AirvantisE2e : public ::testing::Test {
     QTemporaryDir settingsDir_;
     sim::SimMeter meter_;
     AppState state_;
-    FakePlatform fakes_;
+    testing::FakePlatform fakes_;
     std::unique_ptr<Startup> startup_;
     std::vector<int> endCodes_;
 };

@@ -29,7 +29,7 @@ TEST(RecordingKill, ChildRecorder) {
     rig.fakes.inputBox.answers.push_back(QStringLiteral("1"));
     rig.controller->Command(QStringLiteral("Sample"));
     rig.StartRecording(QString::fromLocal8Bit(target));
-    ASSERT_TRUE(rig.controller->Recording());
+    ASSERT_TRUE(rig.recorder->Recording());
     // Lock step with the parent: one tick, report the count, wait for the go
     // ahead. The parent kills instead of answering, so the kill lands right
     // after a tick ended, and every record counted by then must be on disk.
@@ -37,7 +37,7 @@ TEST(RecordingKill, ChildRecorder) {
         rig.Tick();
         char line[64];
         const int n = std::snprintf(line, sizeof line, "counted %llu\n",
-                                    static_cast<unsigned long long>(rig.controller->RecordCount()));
+                                    static_cast<unsigned long long>(rig.recorder->RecordCount()));
         if (::write(STDOUT_FILENO, line, static_cast<std::size_t>(n)) != n) break;
         char go = 0;
         if (::read(STDIN_FILENO, &go, 1) != 1) break;

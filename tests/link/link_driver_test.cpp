@@ -1,24 +1,24 @@
-// LiveCycleDriver and DataCheck on a scripted port.
+// LiveCycleDriver and DataCheckDriver on a scripted port.
 #include <gtest/gtest.h>
 
 #include <QSignalSpy>
 
-#include "link/clock.h"
-#include "link/data_check.h"
+#include "link/data_check_driver.h"
 #include "link/live_cycle_driver.h"
-#include "link/scripted_meter_port.h"
+#include "support/fake_monotonic_clock.h"
+#include "support/scripted_meter_port.h"
 
 namespace {
 
-using airv::link::FakeClock;
 using airv::link::LiveCycleDriver;
-using airv::link::ScriptedMeterPort;
+using airv::testing::FakeMonotonicClock;
+using airv::testing::ScriptedMeterPort;
 
 const QByteArray kBurst("\x02\x00\x01\xF4\x01\xC2\x00\xFA\x03\x02\x00\x01\xF4\x01\xC2", 15);
 
 TEST(LiveCycleDriver, SignalsFollowTheCycleOnAFakeClock) {
     ScriptedMeterPort port;
-    FakeClock clock;
+    FakeMonotonicClock clock;
     LiveCycleDriver driver(port, clock);
     QSignalSpy frames(&driver, &LiveCycleDriver::frameReceived);
     QSignalSpy started(&driver, &LiveCycleDriver::noDataStarted);
@@ -54,7 +54,7 @@ TEST(LiveCycleDriver, SignalsFollowTheCycleOnAFakeClock) {
 
 TEST(LiveCycleDriver, AnnouncementSlotMayStopTheDriver) {
     ScriptedMeterPort port;
-    FakeClock clock;
+    FakeMonotonicClock clock;
     LiveCycleDriver driver(port, clock);
     QSignalSpy announcements(&driver, &LiveCycleDriver::announcementReceived);
     QObject::connect(&driver, &LiveCycleDriver::announcementReceived, &driver,
@@ -88,9 +88,9 @@ TEST(DataCheckOnPort, AtMostTwoWaitsForAFullBurst) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ScriptedMeterPort port;
-        FakeClock clock;
-        airv::link::DataCheck check(port, clock);
-        QSignalSpy done(&check, &airv::link::DataCheck::finished);
+        FakeMonotonicClock clock;
+        airv::link::DataCheckDriver check(port, clock);
+        QSignalSpy done(&check, &airv::link::DataCheckDriver::finished);
         port.Inject("stale");
         check.Start();
         EXPECT_EQ(port.BytesWaiting(), 0);  // each attempt begins with a discard

@@ -1,4 +1,4 @@
-// SerialMeterPort, LiveCycleDriver and DataCheck on a real pseudo-terminal,
+// SerialMeterPort, LiveCycleDriver and DataCheckDriver on a real pseudo-terminal,
 // with meter-sim's SimMeter in the same process.
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <cstdio>
 
 #include "link/com_resolver.h"
-#include "link/data_check.h"
+#include "link/data_check_driver.h"
 #include "link/live_cycle_driver.h"
 #include "link/meter_port.h"
 #include "sim/sim_meter.h"
@@ -203,9 +203,9 @@ TEST_F(PtyLink, DataCheckPassesWithAMeterAndFailsWithout) {
         SCOPED_TRACE(c.name);
         sim_.SetStreaming(c.streaming);
         if (c.lateStartMs > 0) sim_.Silence(c.lateStartMs);
-        airv::link::DataCheck check(port_);
+        airv::link::DataCheckDriver check(port_);
         check.SetWaitMs(600);
-        QSignalSpy done(&check, &airv::link::DataCheck::finished);
+        QSignalSpy done(&check, &airv::link::DataCheckDriver::finished);
         QElapsedTimer t;
         t.start();
         check.Start();

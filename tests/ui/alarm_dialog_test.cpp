@@ -197,19 +197,19 @@ TEST(AlarmEvaluation, MarksFlashAtTheCycleRateWithOneBeepPerQuantity) {
     AlarmRig rig;
     rig.state.alarmLimits.TempAlarmOn = true;
     // Exactly at the limit: inside.
-    rig.panel->OnFrameReceived(Raw(0, 500, 450, 600));
+    rig.Frame(Raw(0, 500, 450, 600));
     EXPECT_FALSE(rig.Visible("LblTOver"));
     EXPECT_EQ(rig.fakes.beeper.beeps, 0);
     // 60.1 C: OVER flashes, one beep per cycle.
     const bool expected[] = {true, false, true};
     for (bool shown : expected) {
-        rig.panel->OnFrameReceived(Raw(0, 500, 450, 601));
+        rig.Frame(Raw(0, 500, 450, 601));
         EXPECT_EQ(rig.Visible("LblTOver"), shown);
         EXPECT_FALSE(rig.Visible("LblTUnder"));
     }
     EXPECT_EQ(rig.fakes.beeper.beeps, 3);
     // -20.1 C: UNDER, and OVER goes away.
-    rig.panel->OnFrameReceived(Raw(0, 500, 450, 0x8000 | 201));
+    rig.Frame(Raw(0, 500, 450, 0x8000 | 201));
     EXPECT_TRUE(rig.Visible("LblTUnder"));
     EXPECT_FALSE(rig.Visible("LblTOver"));
     EXPECT_EQ(rig.fakes.beeper.beeps, 4);
@@ -219,18 +219,18 @@ TEST(AlarmEvaluation, RangeMarksAndSeveralQuantitiesInOneCycle) {
     AlarmRig rig;
     alarms::AlarmLimits& limits = rig.state.alarmLimits;
     limits.TempAlarmOn = limits.CO2AlarmOn = limits.HumAlarmOn = true;
-    rig.panel->OnFrameReceived(Raw(0, 6001, 450, 0x40FA));  // CO2 OL, temperature OL
+    rig.Frame(Raw(0, 6001, 450, 0x40FA));  // CO2 OL, temperature OL
     EXPECT_TRUE(rig.Visible("LblTOver"));
     EXPECT_TRUE(rig.Visible("LblPOver"));
     EXPECT_FALSE(rig.Visible("LblRHOver"));
     EXPECT_EQ(rig.fakes.beeper.beeps, 2);
-    rig.panel->OnFrameReceived(Raw(0, 500, 450, 0xC0FA));  // -OL
+    rig.Frame(Raw(0, 500, 450, 0xC0FA));  // -OL
     EXPECT_TRUE(rig.Visible("LblTUnder"));
     EXPECT_FALSE(rig.Visible("LblPOver"));
     EXPECT_EQ(rig.fakes.beeper.beeps, 3);
     // Alarms off: marks hide whatever the readings.
     limits = alarms::AlarmLimits{};
-    rig.panel->OnFrameReceived(Raw(0, 6001, 450, 0x40FA));
+    rig.Frame(Raw(0, 6001, 450, 0x40FA));
     for (const char* mark : {"LblTOver", "LblTUnder", "LblPOver", "LblDOver", "LblWOver"})
         EXPECT_FALSE(rig.Visible(mark)) << mark;
     EXPECT_EQ(rig.fakes.beeper.beeps, 3);
@@ -243,7 +243,7 @@ TEST(AlarmEvaluation, LimitsSetInTheDialogDriveTheMarks) {
     rig.SetBox("THH", "40");
     rig.ClickOk();
     ASSERT_TRUE(rig.Closed());
-    rig.panel->OnFrameReceived(Raw(0, 500, 450, 250));  // 45 %
+    rig.Frame(Raw(0, 500, 450, 250));  // 45 %
     EXPECT_TRUE(rig.Visible("LblRHOver"));
     EXPECT_EQ(rig.fakes.beeper.beeps, 1);
 }
@@ -253,11 +253,11 @@ TEST(AlarmFollowUp, DisplayUnitChangeSelectsTheOptionAndSwitchesAlarmsOff) {
     rig.Open();
     for (const char* check : {"CkT", "CkD", "CkP"}) rig.Find<QCheckBox>(check)->click();
     const meter::RawReading frame = Raw(0, 500, 450, 250);
-    rig.panel->OnFrameReceived(frame);  // same unit: nothing changes
+    rig.Frame(frame);  // same unit: nothing changes
     EXPECT_TRUE(rig.state.alarmLimits.TempAlarmOn);
     rig.panel->RunCommand(QStringLiteral("CF"));
     EXPECT_TRUE(rig.state.alarmLimits.TempAlarmOn);  // only the next cycle follows
-    rig.panel->OnFrameReceived(frame);
+    rig.Frame(frame);
     EXPECT_TRUE(rig.Find<QRadioButton>("OptF")->isChecked());
     EXPECT_EQ(rig.state.alarmLimits.AlarmUnit, 'F');
     EXPECT_FALSE(rig.state.alarmLimits.TempAlarmOn);
@@ -266,7 +266,7 @@ TEST(AlarmFollowUp, DisplayUnitChangeSelectsTheOptionAndSwitchesAlarmsOff) {
     // A hidden dialog does not follow.
     rig.panel->AlarmWindow()->hide();
     rig.panel->RunCommand(QStringLiteral("CF"));
-    rig.panel->OnFrameReceived(frame);
+    rig.Frame(frame);
     EXPECT_EQ(rig.state.alarmLimits.AlarmUnit, 'F');
 }
 

@@ -20,6 +20,7 @@ namespace airv::ui {
 namespace {
 
 using testing::ReadAll;
+using testing::RecordingOptions;
 using testing::RecordingRig;
 
 TEST(ListWindowLayout, EachKindHasItsNamesCaptionButtonsAndHeadings) {
@@ -80,9 +81,9 @@ TEST(RealTimeList, NumbersRowsFromOneAndScrollsAfterRowFifteen) {
     rig.StartRecording(rig.Path("room.arvd"));
     rig.Tick(3);  // records before the list opens
     rig.controller->Command(QStringLiteral("List"));
-    ListWindow* list = rig.controller->RealTimeList();
+    ListWindow* list = rig.lists->RealTimeList();
     ASSERT_NE(list, nullptr);
-    EXPECT_TRUE(rig.controller->ListOpen());
+    EXPECT_TRUE(rig.lists->RealTimeListOpen());
     EXPECT_EQ(list->Model().GridRowCount(), 1);
 
     for (int n = 1; n <= 20; ++n) {
@@ -96,28 +97,28 @@ TEST(RealTimeList, NumbersRowsFromOneAndScrollsAfterRowFifteen) {
 
     // "List" again neither adds a window nor restarts the numbering.
     rig.controller->Command(QStringLiteral("List"));
-    EXPECT_EQ(rig.controller->RealTimeList(), list);
+    EXPECT_EQ(rig.lists->RealTimeList(), list);
     rig.Tick(1);
     EXPECT_EQ(list->Model().GridCells(21)[0], "21");
 
     // Closing the list stops the list, not the recording.
     list->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_FALSE(rig.controller->ListOpen());
-    EXPECT_EQ(rig.controller->RealTimeList(), nullptr);
+    EXPECT_FALSE(rig.lists->RealTimeListOpen());
+    EXPECT_EQ(rig.lists->RealTimeList(), nullptr);
     rig.Tick(2);
-    EXPECT_TRUE(rig.controller->Recording());
-    EXPECT_EQ(rig.controller->RecordCount(), 3u + 21u + 2u);
+    EXPECT_TRUE(rig.recorder->Recording());
+    EXPECT_EQ(rig.recorder->RecordCount(), 3u + 21u + 2u);
 
     rig.controller->Command(QStringLiteral("List"));
     rig.Tick(1);
-    ASSERT_NE(rig.controller->RealTimeList(), nullptr);
-    EXPECT_EQ(rig.controller->RealTimeList()->Model().GridCells(1)[0], "1");
+    ASSERT_NE(rig.lists->RealTimeList(), nullptr);
+    EXPECT_EQ(rig.lists->RealTimeList()->Model().GridCells(1)[0], "1");
 
     // No data from the meter closes it.
-    rig.controller->CloseRealTimeList();
-    EXPECT_FALSE(rig.controller->ListOpen());
-    EXPECT_EQ(rig.controller->RealTimeList(), nullptr);
+    rig.lists->CloseRealTimeList();
+    EXPECT_FALSE(rig.lists->RealTimeListOpen());
+    EXPECT_EQ(rig.lists->RealTimeList(), nullptr);
 }
 
 TEST(RealTimeList, SavesItselfAndStartsAgainAtTheRowLimit) {
@@ -129,11 +130,11 @@ TEST(RealTimeList, SavesItselfAndStartsAgainAtTheRowLimit) {
     rig.fakes.inputBox.answers.push_back(QStringLiteral("1"));
     rig.controller->Command(QStringLiteral("Sample"));
     rig.controller->Command(QStringLiteral("List"));
-    QPointer<ListWindow> first = rig.controller->RealTimeList();
+    QPointer<ListWindow> first = rig.lists->RealTimeList();
     rig.Tick(3);  // the third row, at 14:05:01.920, triggers the save
 
     const QString saved = rig.Path("chosen/0304140501.arvd");
-    const QByteArray row = "\t612\t23.4\t12.1\t16.3\t49.5\t74.1\t53.8\t61.3\t\r\n";
+    const QByteArray row = "\t612\t23.4\t12.2\t16.6\t49.5\t74.1\t54.0\t61.9\t\r\n";
     EXPECT_EQ(ReadAll(saved), QByteArray("No.s\tTime\tppm\t\xB0"
                                          "C\tDew\xB0"
                                          "C\tWet\xB0"
@@ -142,10 +143,10 @@ TEST(RealTimeList, SavesItselfAndStartsAgainAtTheRowLimit) {
                                          "F\tWet\xB0"
                                          "F\t\r\n") +
                                   "1\t14:05:01" + row + "2\t14:05:02" + row + "3\t14:05:03" + row);
-    ListWindow* renewed = rig.controller->RealTimeList();
+    ListWindow* renewed = rig.lists->RealTimeList();
     ASSERT_NE(renewed, nullptr);
     EXPECT_TRUE(first.isNull());  // the full window is gone
-    EXPECT_TRUE(rig.controller->ListOpen());
+    EXPECT_TRUE(rig.lists->RealTimeListOpen());
     EXPECT_EQ(renewed->Model().GridRowCount(), 1);
     rig.Tick(1);
     EXPECT_EQ(renewed->Model().GridCells(1)[0], "4");
@@ -155,14 +156,16 @@ TEST(RealTimeList, SavesItselfAndStartsAgainAtTheRowLimit) {
 TEST(RealTimeList, FailedAutomaticSaveKeepsTheRowsAndSaysSo) {
     RecordingOptions options;
     options.listRowsPerSave = 2;
-    options.createFile = [](const QString&) -> std::unique_ptr<RecordFile> { return nullptr; };
+    options.createFile = [](const QString&) -> std::unique_ptr<session::RecordFile> {
+        return nullptr;
+    };
     RecordingRig rig(options);
     rig.fakes.inputBox.answers.push_back(QStringLiteral("1"));
     rig.controller->Command(QStringLiteral("Sample"));
     rig.controller->Command(QStringLiteral("List"));
-    ListWindow* list = rig.controller->RealTimeList();
+    ListWindow* list = rig.lists->RealTimeList();
     rig.Tick(3);
-    EXPECT_EQ(rig.controller->RealTimeList(), list);
+    EXPECT_EQ(rig.lists->RealTimeList(), list);
     EXPECT_EQ(list->Model().GridRowCount(), 4);
     ASSERT_EQ(rig.fakes.messageBox.shown.size(), 1u);
     EXPECT_TRUE(rig.fakes.messageBox.shown[0].text.contains(".arvd"));
@@ -175,9 +178,9 @@ TEST(ListSave, RefusedWhileRecordingInListAndDataList) {
         ListWindow* window = nullptr;
         if (kind == ListKind::List) {
             rig.controller->Command(QStringLiteral("List"));
-            window = rig.controller->RealTimeList();
+            window = rig.lists->RealTimeList();
         } else {
-            window = rig.controller->CreateDataList();
+            window = rig.lists->OpenDataList();
         }
         ASSERT_NE(window, nullptr);
         SCOPED_TRACE(window->objectName().toStdString());
@@ -188,7 +191,7 @@ TEST(ListSave, RefusedWhileRecordingInListAndDataList) {
         EXPECT_EQ(rig.fakes.messageBox.shown[0].text,
                   "Aready in recording mode, close it and try again !");
         EXPECT_EQ(rig.fakes.messageBox.shown[0].icon, MessageBox::Icon::Critical);
-        EXPECT_TRUE(rig.controller->Recording());
+        EXPECT_TRUE(rig.recorder->Recording());
         EXPECT_EQ(rig.controller->DataFileName(), rig.Path("room.arvd"));
     }
 }
@@ -197,14 +200,15 @@ TEST(ListSave, TwoSamplesGiveThreeLinesEachEndingInTab) {
     RecordingRig rig;
     rig.controller->Command(QStringLiteral("List"));
     rig.Tick(3);
-    ListWindow* list = rig.controller->RealTimeList();
+    ListWindow* list = rig.lists->RealTimeList();
     ASSERT_EQ(list->Model().GridRowCount(), 3);
     list->setWindowTitle("Real Time List");
 
     const QString path = rig.Path("saved");  // typed without extension: used as typed
     rig.AnswerSave(path);
     list->Button("Save")->trigger();
-    const QByteArray row = "\t612\t23.4\t12.1\t16.3\t49.5\t74.1\t53.8\t61.3\t\r\n";
+    ASSERT_TRUE(testing::WaitForJob(rig.controller->GridJob()));
+    const QByteArray row = "\t612\t23.4\t12.2\t16.6\t49.5\t74.1\t54.0\t61.9\t\r\n";
     EXPECT_EQ(ReadAll(path), QByteArray("No.s\tTime\tppm\t\xB0"
                                         "C\tDew\xB0"
                                         "C\tWet\xB0"
@@ -225,7 +229,7 @@ TEST(ListSave, TwoSamplesGiveThreeLinesEachEndingInTab) {
 
 TEST(ListSave, UnwritableTargetIsReported) {
     RecordingRig rig;
-    ListWindow* data = rig.controller->CreateDataList();
+    ListWindow* data = rig.lists->OpenDataList();
     data->Model().AppendLine("1\t00:00:01");
     rig.AnswerSave(rig.Path("missing/folder/x.arvd"));
     data->Button("Save")->trigger();
@@ -239,11 +243,11 @@ TEST(ListSave, ListClosedBehindTheSaveDialogIsNotSaved) {
     RecordingRig rig;
     rig.controller->Command(QStringLiteral("List"));
     rig.Tick(3);
-    ASSERT_NE(rig.controller->RealTimeList(), nullptr);
+    ASSERT_NE(rig.lists->RealTimeList(), nullptr);
     const QString path = rig.Path("saved.arvd");
     rig.AnswerSave(path);
-    rig.dialog.whileOpen = [&] { rig.controller->CloseRealTimeList(); };
-    rig.controller->RealTimeList()->Button("Save")->trigger();
+    rig.dialog.whileOpen = [&] { rig.lists->CloseRealTimeList(); };
+    rig.lists->RealTimeList()->Button("Save")->trigger();
     EXPECT_FALSE(QFile::exists(path));
     EXPECT_FALSE(rig.controller->FileChosen());
 }
@@ -254,12 +258,12 @@ TEST(ListSave, ListClosedBehindTheRefusalBoxLeavesTheProgramRunning) {
     RecordingRig rig({}, &realBox);
     rig.StartRecording(rig.Path("room.arvd"));
     rig.controller->Command(QStringLiteral("List"));
-    QPointer<ListWindow> list = rig.controller->RealTimeList();
+    QPointer<ListWindow> list = rig.lists->RealTimeList();
     ASSERT_NE(list, nullptr);
     bool boxWasUp = false;
     QTimer::singleShot(0, [&] {
         boxWasUp = QApplication::activeModalWidget() != nullptr;
-        rig.controller->CloseRealTimeList();
+        rig.lists->CloseRealTimeList();
         // Should the box have outlived the list, dismiss it.
         QTimer::singleShot(0, [] {
             if (QWidget* box = QApplication::activeModalWidget()) box->close();
@@ -268,13 +272,13 @@ TEST(ListSave, ListClosedBehindTheRefusalBoxLeavesTheProgramRunning) {
     list->Button("Save")->trigger();
     EXPECT_TRUE(boxWasUp);
     EXPECT_TRUE(list.isNull());
-    EXPECT_TRUE(rig.controller->Recording());
+    EXPECT_TRUE(rig.recorder->Recording());
 }
 
 TEST(ListPlot, PlotButtonsAskForAPlotOfTheirWindow) {
     RecordingRig rig;
     QSignalSpy spy(rig.controller.get(), &RecordingController::plotRequested);
-    ListWindow* data = rig.controller->CreateDataList();
+    ListWindow* data = rig.lists->OpenDataList();
     data->Button("Plot")->trigger();
     ASSERT_EQ(spy.size(), 1);
     EXPECT_EQ(spy[0][0].value<ListWindow*>(), data);

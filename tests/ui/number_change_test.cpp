@@ -63,7 +63,7 @@ TEST(NumberChange, CommaChoiceIsWrittenClosesTheAlarmWindowAndShowsCommas) {
     EXPECT_EQ(changed.size(), 1);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(rig.panel->AlarmWindow(), nullptr);
-    rig.panel->OnFrameReceived(testing::Raw(0, 500, 450, 250));
+    rig.Frame(testing::Raw(0, 500, 450, 250));
     EXPECT_EQ(rig.Text("LblTemperature"), QStringLiteral("25,0"));
     EXPECT_TRUE(rig.fakes.messageBox.shown.empty());
 

@@ -53,7 +53,7 @@ TEST(PanelDisplay, FrameTextsFollowTheDisplayRules) {
         SCOPED_TRACE(c.name);
         PanelRig rig;
         rig.state.settings.NumberFormat = c.numberFormat;
-        rig.panel->OnFrameReceived(c.raw);
+        rig.Frame(c.raw);
         EXPECT_EQ(rig.Text("LblAir"), QString::fromLatin1(c.air));
         EXPECT_EQ(rig.Text("LblRH"), QString::fromLatin1(c.rh));
         EXPECT_EQ(rig.Text("LblTemperature"), QString::fromLatin1(c.temperature));
@@ -68,9 +68,10 @@ TEST(PanelDisplay, FrameTextsFollowTheDisplayRules) {
 
 TEST(PanelDisplay, BurstThroughTheLiveCycleReachesTheLabels) {
     PanelRig rig;
-    rig.panel->Driver().ProcessTick();
+    rig.session->Driver().ProcessTick();
     // A whole live frame and the first six bytes of the next one.
-    rig.port.Inject(QByteArray("\x02\x00\x01\xF4\x01\xF4\x00\xFA\x03\x02\x00\x01\xF4\x01\xF4", 15));
+    rig.port->Inject(
+        QByteArray("\x02\x00\x01\xF4\x01\xF4\x00\xFA\x03\x02\x00\x01\xF4\x01\xF4", 15));
     EXPECT_EQ(rig.Text("LblAir"), QStringLiteral("500"));
     EXPECT_EQ(rig.Text("LblRH"), QStringLiteral("50.0"));
     EXPECT_EQ(rig.Text("LblTemperature"), QStringLiteral("25.0"));
@@ -81,7 +82,7 @@ TEST(PanelDisplay, BurstThroughTheLiveCycleReachesTheLabels) {
 TEST(PanelDisplay, UnitSwitchRefreshesWithRoundedTextsAndTheNextCycleCuts) {
     PanelRig rig;
     const meter::RawReading frame = Raw(0x00, 500, 500, 0x00FA);  // 25.0 C, 50 %
-    rig.panel->OnFrameReceived(frame);
+    rig.Frame(frame);
 
     rig.panel->RunCommand(QStringLiteral("CF"));
     EXPECT_FALSE(rig.panel->ShowCelsius());
@@ -92,7 +93,7 @@ TEST(PanelDisplay, UnitSwitchRefreshesWithRoundedTextsAndTheNextCycleCuts) {
     EXPECT_EQ(rig.Text("LblWet"), QStringLiteral("64.5"));  // 64.47 rounded by the switch
     EXPECT_EQ(rig.Text("LblRH"), QStringLiteral("50.0"));
 
-    rig.panel->OnFrameReceived(frame);
+    rig.Frame(frame);
     EXPECT_EQ(rig.Text("LblWet"), QStringLiteral("64.4"));  // the cycle cuts
     EXPECT_TRUE(rig.Visible("ImaF"));
 
@@ -119,7 +120,7 @@ TEST(PanelDisplay, UnitSwitchShowsMarksAsStoredAndWholeNumbersWithOneDecimal) {
     for (const Case& c : cases) {
         PanelRig rig;
         rig.state.settings.NumberFormat = c.numberFormat;
-        rig.panel->OnFrameReceived(c.raw);
+        rig.Frame(c.raw);
         rig.panel->RunCommand(QStringLiteral("CF"));
         EXPECT_EQ(rig.Text("LblTemperature"), QString::fromLatin1(c.fahrenheit));
         EXPECT_EQ(rig.Text("LblDew"), QString::fromLatin1(c.fahrenheit));
@@ -204,18 +205,16 @@ TEST(PanelToolbar, RecordingFaceSwapsImageAndTooltip) {
 TEST(PanelComLabel, NoDataBlinkAndReturn) {
     PanelRig rig;
     rig.state.CommPortNumber = 4;
-    QSignalSpy spy(rig.panel.get(), &Panel::noDataStarted);
-    rig.panel->OnNoDataEnded();
+    rig.session->OnNoComEnded();
     EXPECT_EQ(rig.Text("LblCOM"), QStringLiteral("COM 4"));
-    rig.panel->OnNoDataStarted();
+    rig.session->OnNoComStarted();
     EXPECT_EQ(rig.Text("LblCOM"), QStringLiteral("No COM"));
-    EXPECT_EQ(spy.size(), 1);
-    rig.panel->OnComLabelBlink(false);
+    emit rig.session->comLabelBlink(false);
     EXPECT_FALSE(rig.Visible("LblCOM"));
-    rig.panel->OnComLabelBlink(true);
+    emit rig.session->comLabelBlink(true);
     EXPECT_TRUE(rig.Visible("LblCOM"));
-    rig.panel->OnComLabelBlink(false);
-    rig.panel->OnNoDataEnded();
+    emit rig.session->comLabelBlink(false);
+    rig.session->OnNoComEnded();
     EXPECT_EQ(rig.Text("LblCOM"), QStringLiteral("COM 4"));
     EXPECT_TRUE(rig.Visible("LblCOM"));
 }

@@ -1,6 +1,6 @@
 #pragma once
-// Shared set-up of the main-window tests: one QApplication for the program,
-// a Panel over a scripted port with fake seams, and raw frame values.
+// Shared set-up of the main-window tests: a Panel observing a session over a
+// scripted port, with fake seams, and raw frame values.
 #include <QApplication>
 #include <QLabel>
 #include <QTemporaryDir>
@@ -8,13 +8,13 @@
 
 #include <gtest/gtest.h>
 
-#include "link/live_cycle_driver.h"
-#include "link/scripted_meter_port.h"
-#include "ui/common/fake_seams.h"
+#include "session/meter_session.h"
+#include "support/fake_seams.h"
+#include "support/scripted_meter_port.h"
 #include "ui/main/app_state.h"
 #include "ui/main/panel.h"
 
-namespace airv::ui::testing {
+namespace airv::testing {
 
 // The application object comes from the test environment (support/qt_app_environment.cpp).
 inline void EnsureApp() {
@@ -38,8 +38,17 @@ struct PanelRig {
     PanelRig() {
         EnsureApp();
         state.settingsFolder = folder.path().toStdString();
-        panel = std::make_unique<Panel>(state, fakes.platform, port);
+        auto scripted = std::make_unique<ScriptedMeterPort>();
+        port = scripted.get();
+        session = std::make_unique<session::MeterSession>(std::move(scripted));
+        panel = std::make_unique<ui::Panel>(state, fakes.platform, *session);
     }
+    ~PanelRig() {
+        panel.reset();
+        session.reset();
+    }
+    // A decoded frame, as the live cycle delivers it.
+    void Frame(const meter::RawReading& raw) { session->OnFrameReceived(raw); }
     QString Text(const char* name) const {
         auto* label = panel->findChild<QLabel*>(QString::fromLatin1(name));
         return label ? label->text() : QStringLiteral("<missing %1>").arg(QLatin1String(name));
@@ -50,10 +59,11 @@ struct PanelRig {
     }
 
     QTemporaryDir folder;
-    AppState state;
+    ui::AppState state;
     FakePlatform fakes;
-    link::ScriptedMeterPort port;
-    std::unique_ptr<Panel> panel;
+    ScriptedMeterPort* port = nullptr;
+    std::unique_ptr<session::MeterSession> session;
+    std::unique_ptr<ui::Panel> panel;
 };
 
-}  // namespace airv::ui::testing
+}  // namespace airv::testing

@@ -11,18 +11,19 @@ using testing::RecordingRig;
 
 TEST(PrintGrid, HeadingRuleAndRowsInTheirColumnsWithTimersStopped) {
     RecordingRig rig;
-    ListWindow* list = rig.controller->CreateDataList();
+    ListWindow* list = rig.lists->OpenDataList();
     list->Model().AppendLine("1\t14:05:02\t612\t23.4\t12.1\t16.3\t49.5\t74.1\t53.8\t61.3");
     list->Model().AppendLine("2\t14:05:04\tOL\t----");
     list->setWindowTitle("Data List");
 
     bool timersStoppedOnEveryLine = true;
     rig.printer.onLine = [&] {
-        if (rig.live.running || rig.controller->Timer2().isActive()) {
+        if (rig.session->LiveCycleActive() || rig.recorder->Timer2().isActive()) {
             timersStoppedOnEveryLine = false;
         }
     };
     list->Button("Print")->trigger();
+    ASSERT_TRUE(testing::WaitForJob(rig.controller->GridJob()));
 
     const std::vector<std::string> expected = {
         "",
@@ -44,8 +45,8 @@ TEST(PrintGrid, HeadingRuleAndRowsInTheirColumnsWithTimersStopped) {
     EXPECT_EQ(rig.printer.ends, 1);
     EXPECT_EQ(rig.printer.aborts, 0);
     EXPECT_TRUE(timersStoppedOnEveryLine);
-    EXPECT_TRUE(rig.live.running);
-    EXPECT_TRUE(rig.controller->Timer2().isActive());
+    EXPECT_TRUE(rig.session->LiveCycleActive());
+    EXPECT_TRUE(rig.recorder->Timer2().isActive());
     EXPECT_EQ(list->windowTitle(), "Data List");
 }
 
@@ -64,21 +65,22 @@ TEST(PrintGrid, StopsAtATooLongCellOrAMissingPrinterAndRestartsTheTimers) {
         SCOPED_TRACE(c.what);
         RecordingRig rig;
         rig.controller->Command(QStringLiteral("List"));
-        ListWindow* list = rig.controller->RealTimeList();
+        ListWindow* list = rig.lists->RealTimeList();
         list->Model().AppendLine("1\t14:05:02\t612");
         list->Model().AppendLine("2\t14:05:04\t12345678");
         list->Model().AppendLine("3\t14:05:06\t612");
         rig.printer.beginOk = c.printerReady;
-        rig.controller->Timer2().stop();
-        rig.live.running = false;
+        rig.recorder->StopSampling();
+        rig.session->StopLiveCycle();
 
         list->Button("Print")->trigger();
+        if (c.printerReady) ASSERT_TRUE(testing::WaitForJob(rig.controller->GridJob()));
         EXPECT_EQ(rig.printer.lines.size(), c.linesPrinted);
         EXPECT_EQ(rig.printer.ends, 0);
         EXPECT_EQ(rig.printer.aborts, c.aborts);
         // Both timers run afterwards, whether or not they ran before.
-        EXPECT_TRUE(rig.live.running);
-        EXPECT_TRUE(rig.controller->Timer2().isActive());
+        EXPECT_TRUE(rig.session->LiveCycleActive());
+        EXPECT_TRUE(rig.recorder->Timer2().isActive());
         EXPECT_EQ(list->windowTitle(), "Real Time List");
     }
 }

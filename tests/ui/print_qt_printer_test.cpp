@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QPrinterInfo>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 #include "recording_test_support.h"
@@ -24,7 +25,7 @@ TEST(QtPrinter, WithoutAPrinterWritesAPdfToDocumentsAndSaysWhere) {
     QTemporaryDir home;
     const QByteArray oldHome = qgetenv("HOME");
     qputenv("HOME", home.path().toLocal8Bit());
-    FakeMessageBox messages;
+    testing::FakeMessageBox messages;
     std::unique_ptr<Printer> printer = MakeQtPrinter(messages);
 
     ASSERT_TRUE(printer->Begin(nullptr));
@@ -32,8 +33,8 @@ TEST(QtPrinter, WithoutAPrinterWritesAPdfToDocumentsAndSaysWhere) {
         ASSERT_TRUE(printer->PrintLine(QStringLiteral("%1  14:05:02    612").arg(i, 27)));
     }
     EXPECT_TRUE(printer->End());
-    QCoreApplication::processEvents();
-    ASSERT_EQ(messages.shown.size(), 1u);
+    // The note comes on the next turn of the event loop.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return messages.shown.size() == 1; }, 5000));
     const QStringList pdfs = QDir(home.filePath("Documents")).entryList({"*.pdf"}, QDir::Files);
     ASSERT_EQ(pdfs.size(), 1);
     EXPECT_TRUE(messages.shown[0].text.contains(pdfs[0]));
@@ -47,7 +48,7 @@ TEST(QtPrinter, WithoutAPrinterWritesAPdfToDocumentsAndSaysWhere) {
     ASSERT_TRUE(printer->Begin(nullptr));
     ASSERT_TRUE(printer->PrintLine(QStringLiteral("x")));
     printer->Abort();
-    QCoreApplication::processEvents();
+    QTest::qWait(20);
     EXPECT_TRUE(QDir(home.filePath("Documents")).entryList({"*.pdf"}, QDir::Files).isEmpty());
     EXPECT_EQ(messages.shown.size(), 1u);
 
@@ -62,27 +63,24 @@ TEST(QtPrinter, PdfNoteComesAfterTheMainWindowTimersRunAgain) {
     const QByteArray oldHome = qgetenv("HOME");
     qputenv("HOME", home.path().toLocal8Bit());
 
-    testing::RecordingRig rig;
     struct TimerCheckingBox final : MessageBox {
         void Show(QWidget*, const QString&, const QString&, Icon) override {
             ++shown;
-            timersRan = live->running && timer2->isActive();
+            timersRan = session->LiveCycleActive() && timer2->isActive();
         }
-        const testing::FakeLiveTimer* live = nullptr;
+        const session::MeterSession* session = nullptr;
         const QTimer* timer2 = nullptr;
         int shown = 0;
         bool timersRan = false;
     } box;
     std::unique_ptr<Printer> printer = MakeQtPrinter(box);
-    RecordingController controller(rig.platform, *printer, rig.samples, rig.indicators, rig.live,
-                                   rig.clock, nullptr);
-    box.live = &rig.live;
-    box.timer2 = &controller.Timer2();
-    ListWindow* list = controller.CreateDataList();
+    testing::RecordingRig rig({}, nullptr, printer.get());
+    box.session = rig.session.get();
+    box.timer2 = &rig.recorder->Timer2();
+    ListWindow* list = rig.lists->OpenDataList();
     list->Model().AppendLine("1\t14:05:02\t612");
     list->Button("Print")->trigger();
-    QCoreApplication::processEvents();
-    EXPECT_EQ(box.shown, 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return box.shown == 1; }, 5000));
     EXPECT_TRUE(box.timersRan);
     qputenv("HOME", oldHome);
 }
@@ -98,24 +96,27 @@ TEST(QtPrinter, PrintedListClosedBehindThePdfNoteLeavesTheProgramRunning) {
 
     QtMessageBox realBox;
     std::unique_ptr<Printer> printer = MakeQtPrinter(realBox);
-    testing::RecordingRig rig;
-    RecordingController controller(rig.platform, *printer, rig.samples, rig.indicators, rig.live,
-                                   rig.clock, nullptr);
-    controller.Timer2().stop();
-    controller.Command(QStringLiteral("List"));
-    QPointer<ListWindow> list = controller.RealTimeList();
+    testing::RecordingRig rig({}, nullptr, printer.get());
+    rig.controller->Command(QStringLiteral("List"));
+    QPointer<ListWindow> list = rig.lists->RealTimeList();
     ASSERT_NE(list, nullptr);
-    list->Button("Print")->trigger();
-    bool noteWasUp = false;
-    QTimer::singleShot(0, [&] {
-        noteWasUp = QApplication::activeModalWidget() != nullptr;
-        controller.CloseRealTimeList();
+    bool noteLooked = false;
+    // The note is modal: look at it from inside its own event loop.
+    QTimer watcher;
+    watcher.setInterval(10);
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+        if (noteLooked || QApplication::activeModalWidget() == nullptr) return;
+        noteLooked = true;
+        rig.lists->CloseRealTimeList();
         QTimer::singleShot(0, [] {
             if (QWidget* note = QApplication::activeModalWidget()) note->close();
         });
     });
-    QCoreApplication::processEvents();
-    EXPECT_TRUE(noteWasUp);
+    watcher.start();
+    list->Button("Print")->trigger();
+    // The note was up, and the list closed behind it.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return noteLooked; }, 5000));
+    watcher.stop();
     EXPECT_TRUE(list.isNull());
     qputenv("HOME", oldHome);
 }

@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QPointer>
 
+#include <QTest>
+
 #include "recording_test_support.h"
 #include "ui/lists/file_list_loader.h"
 #include "ui/lists/list_window.h"
@@ -15,6 +17,7 @@ namespace {
 
 using testing::FailingFile;
 using testing::ReadAll;
+using testing::RecordingOptions;
 using testing::RecordingRig;
 
 const QByteArray kHeading =
@@ -30,7 +33,7 @@ TEST(Recording, ThreeSamplesAreFourLinesByteForByte) {
     RecordingRig rig;
     const QString path = rig.Path("room.arvd");
     rig.StartRecording(path);
-    ASSERT_TRUE(rig.controller->Recording());
+    ASSERT_TRUE(rig.recorder->Recording());
     EXPECT_TRUE(rig.indicators.recordingFace);
     EXPECT_TRUE(rig.indicators.recVisible);
     EXPECT_EQ(rig.indicators.fileNameText, "room.arvd");
@@ -39,23 +42,23 @@ TEST(Recording, ThreeSamplesAreFourLinesByteForByte) {
 
     // Sampling time 2: ticks 1, 3 and 5 are sampling moments.
     rig.Tick(5);
-    EXPECT_EQ(rig.controller->RecordCount(), 3u);
+    EXPECT_EQ(rig.recorder->RecordCount(), 3u);
     EXPECT_EQ(rig.indicators.countText, "3");
     EXPECT_EQ(rig.indicators.recText, "Rec");
 
     rig.controller->Command(QStringLiteral("Save"));
-    EXPECT_FALSE(rig.controller->Recording());
+    EXPECT_FALSE(rig.recorder->Recording());
     EXPECT_FALSE(rig.indicators.recordingFace);
     EXPECT_FALSE(rig.indicators.recVisible);
     EXPECT_EQ(rig.indicators.countText, "");
     EXPECT_EQ(rig.indicators.fileNameText, "");
-    EXPECT_EQ(rig.controller->RecordCount(), 0u);
+    EXPECT_EQ(rig.recorder->RecordCount(), 0u);
     EXPECT_FALSE(rig.controller->FileChosen());
 
     EXPECT_EQ(ReadAll(path), kHeading +
-                                 "1\t14:05:02\t612\t23.4\t12.1\t16.3\t49.5\t74.1\t53.8\t61.3\r\n"
-                                 "2\t14:05:04\t612\t23.4\t12.1\t16.3\t49.5\t74.1\t53.8\t61.3\r\n"
-                                 "3\t14:05:06\t612\t23.4\t12.1\t16.3\t49.5\t74.1\t53.8\t61.3\r\n");
+                                 "1\t14:05:02\t612\t23.4\t12.2\t16.6\t49.5\t74.1\t54.0\t61.9\r\n"
+                                 "2\t14:05:04\t612\t23.4\t12.2\t16.6\t49.5\t74.1\t54.0\t61.9\r\n"
+                                 "3\t14:05:06\t612\t23.4\t12.2\t16.6\t49.5\t74.1\t54.0\t61.9\r\n");
     EXPECT_TRUE(rig.fakes.messageBox.shown.empty());
 }
 
@@ -64,11 +67,11 @@ TEST(Recording, CancelledSaveDialogChangesNothing) {
     rig.fakes.fileDialog.saveAnswers.push_back(std::nullopt);
     rig.controller->Command(QStringLiteral("Save"));
     EXPECT_EQ(rig.fakes.fileDialog.saveCalls, 1);
-    EXPECT_FALSE(rig.controller->Recording());
+    EXPECT_FALSE(rig.recorder->Recording());
     EXPECT_FALSE(rig.controller->FileChosen());
     EXPECT_FALSE(rig.indicators.recordingFace);
     rig.Tick(3);
-    EXPECT_EQ(rig.controller->RecordCount(), 0u);
+    EXPECT_EQ(rig.recorder->RecordCount(), 0u);
     EXPECT_TRUE(QDir(rig.dir.path()).entryList(QDir::Files).isEmpty());
 }
 
@@ -86,14 +89,14 @@ TEST(Recording, FileThatCannotBeCreatedLeavesRecordingIdleAndSaysSo) {
         SCOPED_TRACE(c.what);
         RecordingRig rig;
         rig.StartRecording(c.path);
-        EXPECT_FALSE(rig.controller->Recording());
+        EXPECT_FALSE(rig.recorder->Recording());
         EXPECT_FALSE(rig.indicators.recordingFace);
         EXPECT_FALSE(rig.indicators.recVisible);
         EXPECT_EQ(rig.indicators.fileNameText, "");
         ASSERT_EQ(rig.fakes.messageBox.shown.size(), 1u);
         EXPECT_TRUE(rig.fakes.messageBox.shown[0].text.contains(c.path));
         rig.Tick(3);
-        EXPECT_EQ(rig.controller->RecordCount(), 0u);
+        EXPECT_EQ(rig.recorder->RecordCount(), 0u);
     }
 }
 
@@ -103,16 +106,15 @@ TEST(Recording, ContinuesInNumberedFilesWithHeadingsAndRunningNumbers) {
     RecordingRig rig(options);
     rig.fakes.inputBox.answers.push_back(QStringLiteral("1"));
     rig.controller->Command(QStringLiteral("Sample"));
-    rig.samples.texts = {"1", "2", "3", "4", "5", "6", "7", "8"};
 
     const QString chosen = rig.Path("room.data.arvd");
     rig.StartRecording(chosen);
     rig.Tick(5);
-    EXPECT_EQ(rig.controller->RecordCount(), 5u);
-    EXPECT_EQ(rig.controller->FileSequence(), 2u);
+    EXPECT_EQ(rig.recorder->RecordCount(), 5u);
+    EXPECT_EQ(rig.recorder->FileSequence(), 2u);
     EXPECT_EQ(rig.controller->DataFileName(), chosen);
 
-    const QByteArray rest = "\t1\t2\t3\t4\t5\t6\t7\t8\r\n";
+    const QByteArray rest = "\t612\t23.4\t12.2\t16.6\t49.5\t74.1\t54.0\t61.9\r\n";
     EXPECT_EQ(ReadAll(chosen), kHeading + "1\t14:05:01" + rest + "2\t14:05:02" + rest);
     EXPECT_EQ(ReadAll(rig.Path("room-1.data.arvd")),
               kHeading + "3\t14:05:03" + rest + "4\t14:05:04" + rest);
@@ -123,7 +125,7 @@ TEST(Recording, ContinuesInNumberedFilesWithHeadingsAndRunningNumbers) {
     const QString second = rig.Path("hall");
     rig.StartRecording(second);
     rig.Tick(3);
-    EXPECT_EQ(rig.controller->FileSequence(), 1u);
+    EXPECT_EQ(rig.recorder->FileSequence(), 1u);
     EXPECT_TRUE(ReadAll(second).startsWith(kHeading + "1\t"));
     EXPECT_TRUE(ReadAll(rig.Path("hall-1")).startsWith(kHeading + "3\t"));
 }
@@ -145,13 +147,13 @@ TEST(Recording, WriteFailureStopsCountingTellsOnceAndEndsTheRecording) {
         options.recordsPerFile = 4;
         const int okWrites = c.okWritesInFirstFile;
         const bool failContinuation = c.failContinuation;
-        options.createFile =
-            [okWrites, failContinuation](const QString& path) -> std::unique_ptr<RecordFile> {
+        options.createFile = [okWrites, failContinuation](
+                                 const QString& path) -> std::unique_ptr<session::RecordFile> {
             if (QFileInfo(path).fileName().contains("-1")) {
                 if (failContinuation) return nullptr;
-                return CreateRecordFile(path);
+                return session::CreateRecordFile(path);
             }
-            return std::make_unique<FailingFile>(CreateRecordFile(path), okWrites);
+            return std::make_unique<FailingFile>(session::CreateRecordFile(path), okWrites);
         };
         RecordingRig rig(options);
         rig.fakes.inputBox.answers.push_back(QStringLiteral("1"));
@@ -160,7 +162,7 @@ TEST(Recording, WriteFailureStopsCountingTellsOnceAndEndsTheRecording) {
         rig.StartRecording(path);
         rig.Tick(10);
 
-        EXPECT_FALSE(rig.controller->Recording());
+        EXPECT_FALSE(rig.recorder->Recording());
         EXPECT_FALSE(rig.indicators.recVisible);
         EXPECT_FALSE(rig.indicators.recordingFace);
         EXPECT_EQ(rig.indicators.countText, "");
@@ -184,8 +186,8 @@ TEST(Recording, OpenIsRefusedWhileRecording) {
     EXPECT_EQ(rig.fakes.messageBox.shown[0].text, "Recording Mode!\n\rPlease stop recording!");
     EXPECT_EQ(rig.fakes.messageBox.shown[0].title, "Airvantis");
     EXPECT_EQ(rig.fakes.messageBox.shown[0].icon, MessageBox::Icon::Critical);
-    EXPECT_EQ(rig.controller->FileList(), nullptr);
-    EXPECT_TRUE(rig.controller->Recording());
+    EXPECT_EQ(rig.lists->FileList(), nullptr);
+    EXPECT_TRUE(rig.recorder->Recording());
 }
 
 TEST(Recording, SampleEntriesAreRoundedAndClamped) {
@@ -205,7 +207,7 @@ TEST(Recording, SampleEntriesAreRoundedAndClamped) {
         rig.controller->Command(QStringLiteral("Sample"));
         rig.fakes.inputBox.answers.push_back(c.entry);
         rig.controller->Command(QStringLiteral("Sample"));
-        EXPECT_EQ(rig.controller->SamplingTime(), c.expected);
+        EXPECT_EQ(rig.recorder->SamplingTime(), c.expected);
         ASSERT_EQ(rig.fakes.inputBox.asked.size(), 2u);
         const auto& asked = rig.fakes.inputBox.asked[1];
         EXPECT_EQ(asked.prompt, "Enter the SAMPLING TIME in seconds\r\n(1 <= t <= 86400 ) ");
@@ -220,13 +222,13 @@ TEST(Recording, NextTickAfterSampleCommandTakesASample) {
     rig.controller->Command(QStringLiteral("Sample"));
     rig.StartRecording(rig.Path("room.arvd"));
     rig.Tick(1);
-    EXPECT_EQ(rig.controller->RecordCount(), 1u);
+    EXPECT_EQ(rig.recorder->RecordCount(), 1u);
     rig.Tick(4);  // middle of the ten-second interval
-    EXPECT_EQ(rig.controller->RecordCount(), 1u);
+    EXPECT_EQ(rig.recorder->RecordCount(), 1u);
     rig.fakes.inputBox.answers.push_back(QStringLiteral("10"));
     rig.controller->Command(QStringLiteral("Sample"));
     rig.Tick(1);
-    EXPECT_EQ(rig.controller->RecordCount(), 2u);
+    EXPECT_EQ(rig.recorder->RecordCount(), 2u);
 }
 
 TEST(Recording, IdleTicksKeepIndicatorsEmpty) {
@@ -236,7 +238,7 @@ TEST(Recording, IdleTicksKeepIndicatorsEmpty) {
     rig.Tick(1);
     EXPECT_EQ(rig.indicators.countText, "");
     EXPECT_EQ(rig.indicators.fileNameText, "");
-    EXPECT_EQ(rig.controller->RecordCount(), 0u);
+    EXPECT_EQ(rig.recorder->RecordCount(), 0u);
 }
 
 // ---- "Open" into FileList ---------------------------------------------------
@@ -250,8 +252,8 @@ void WriteFile(const QString& path, const QByteArray& bytes) {
 void LoadToEnd(RecordingRig& rig) {
     FileListLoader* loader = rig.controller->FileListLoading();
     ASSERT_NE(loader, nullptr);
-    // The loader steps on the event loop; run it until it is done.
-    while (!loader->Done()) QCoreApplication::processEvents();
+    // The loader steps on the event loop; let it run until it is done.
+    ASSERT_TRUE(QTest::qWaitFor([loader] { return loader->Done(); }, 20000));
 }
 
 TEST(FileListOpen, LoadsRecordsSkippingHeadingsAndShowsTheName) {
@@ -262,7 +264,7 @@ TEST(FileListOpen, LoadsRecordsSkippingHeadingsAndShowsTheName) {
                         "3\t14:05:06\tNaN\r\n" + "4\t14:05:08\r" + "5\t14:05:10");
     rig.AnswerOpen(path);
     rig.controller->Command(QStringLiteral("Open"));
-    ListWindow* window = rig.controller->FileList();
+    ListWindow* window = rig.lists->FileList();
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->objectName(), "FileList");
     LoadToEnd(rig);
@@ -277,9 +279,9 @@ TEST(FileListOpen, LoadsRecordsSkippingHeadingsAndShowsTheName) {
     // A second "Open" replaces the window.
     rig.AnswerOpen(path);
     rig.controller->Command(QStringLiteral("Open"));
-    ASSERT_NE(rig.controller->FileList(), nullptr);
+    ASSERT_NE(rig.lists->FileList(), nullptr);
     LoadToEnd(rig);
-    EXPECT_EQ(rig.controller->FileList()->Model().GridRowCount(), 5);
+    EXPECT_EQ(rig.lists->FileList()->Model().GridRowCount(), 5);
 }
 
 TEST(FileListOpen, GarbageFilesLoadWithoutHarm) {
@@ -311,7 +313,7 @@ TEST(FileListOpen, GarbageFilesLoadWithoutHarm) {
         rig.AnswerOpen(path);
         rig.controller->Command(QStringLiteral("Open"));
         LoadToEnd(rig);
-        ListWindow* window = rig.controller->FileList();
+        ListWindow* window = rig.lists->FileList();
         ASSERT_NE(window, nullptr);
         const int rows = window->Model().GridRowCount() - 1;
         EXPECT_GE(rows, c.minRows);
@@ -336,23 +338,22 @@ TEST(FileListOpen, ClosingTheWindowMidLoadEndsTheLoad) {
     rig.controller->Command(QStringLiteral("Open"));
     QPointer<FileListLoader> loader = rig.controller->FileListLoading();
     ASSERT_NE(loader, nullptr);
-    while (rig.controller->FileList()->Model().GridRowCount() == 1) {
-        QCoreApplication::processEvents();
-    }
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return rig.lists->FileList()->Model().GridRowCount() > 1; }, 20000));
     ASSERT_FALSE(loader->Done());
-    rig.controller->FileList()->close();
+    rig.lists->FileList()->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_EQ(rig.controller->FileList(), nullptr);
+    EXPECT_EQ(rig.lists->FileList(), nullptr);
     EXPECT_TRUE(loader.isNull());
-    for (int i = 0; i < 10; ++i) QCoreApplication::processEvents();
+    QTest::qWait(20);
 }
 
 TEST(FileListOpen, MissingFileGivesAnEmptyListSilently) {
     RecordingRig rig;
     rig.AnswerOpen(rig.Path("absent.arvd"));
     rig.controller->Command(QStringLiteral("Open"));
-    ASSERT_NE(rig.controller->FileList(), nullptr);
-    EXPECT_EQ(rig.controller->FileList()->Model().GridRowCount(), 1);
+    ASSERT_NE(rig.lists->FileList(), nullptr);
+    EXPECT_EQ(rig.lists->FileList()->Model().GridRowCount(), 1);
     EXPECT_TRUE(rig.fakes.messageBox.shown.empty());
 }
 
@@ -360,7 +361,7 @@ TEST(FileListOpen, CancelledOpenDialogShowsNoWindow) {
     RecordingRig rig;
     rig.controller->Command(QStringLiteral("Open"));
     EXPECT_EQ(rig.fakes.fileDialog.openCalls, 1);
-    EXPECT_EQ(rig.controller->FileList(), nullptr);
+    EXPECT_EQ(rig.lists->FileList(), nullptr);
 }
 
 }  // namespace

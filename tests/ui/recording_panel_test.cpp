@@ -1,4 +1,4 @@
-// The recording controller bound to the real main window.
+// The recording commands bound to the real main window and its session.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -7,84 +7,109 @@
 #include "panel_test_support.h"
 #include "recording_test_support.h"
 #include "ui/lists/list_window.h"
-#include "ui/recording/panel_adapter.h"
+#include "ui/recording/panel_wiring.h"
 
 namespace airv::ui {
 namespace {
 
 struct BoundPanel {
-    BoundPanel() : adapter(*rig.panel) {
-        controller = std::make_unique<RecordingController>(
-            rig.fakes.platform, printer, adapter, adapter, adapter, clock, rig.panel.get());
-        controller->Timer2().stop();
-        ConnectPanel(*rig.panel, *controller);
+    BoundPanel() {
+        recorder = std::make_unique<session::Recorder>(*rig.session, clock);
+        lists = std::make_unique<ListWindows>(rig.fakes.fileDialog, clock, rig.panel.get());
+        controller =
+            std::make_unique<RecordingController>(rig.fakes.platform, printer, *rig.session,
+                                                  *recorder, *lists, *rig.panel, rig.panel.get());
+        ConnectPanel(*rig.panel, *controller, *lists);
+    }
+    ~BoundPanel() {
+        controller.reset();
+        lists.reset();
+        recorder.reset();
     }
     QLabel* Label(const char* name) const {
         return rig.panel->findChild<QLabel*>(QString::fromLatin1(name));
     }
     testing::PanelRig rig;
     testing::FakePrinter printer;
-    testing::FakeClock clock;
-    PanelAdapter adapter;
+    testing::FakeWallClock clock;
+    std::unique_ptr<session::Recorder> recorder;
+    std::unique_ptr<ListWindows> lists;
     std::unique_ptr<RecordingController> controller;
 };
 
-TEST(RecordingOnPanel, SamplesTheValueLabelsAndDrivesTheIndicators) {
-    BoundPanel bound;
-    const char* names[] = {"LblAir", "UsedC", "UsedDC", "UsedWC",
-                           "LblRH",  "UsedF", "UsedDF", "UsedWF"};
-    for (int i = 0; i < 8; ++i) {
-        QLabel* label = bound.Label(names[i]);
-        ASSERT_NE(label, nullptr) << names[i];
-        label->setText(QString::number(10 + i));
+TEST(RecordingOnPanel, RecordsWhatTheValueLabelsShowAndDrivesTheIndicators) {
+    struct Case {
+        unsigned numberFormat;
+        const char* record;
+    };
+    // 1234 ppm, 45.6 %, -0.5 °C.
+    const Case cases[] = {
+        {0, "1\t14:05:02\t1234\t-0.5\t-10.8\t-3.4\t45.6\t31.1\t12.5\t25.8\r\n"},
+        {1, "1\t14:05:02\t1234\t-0,5\t-10,8\t-3,4\t45,6\t31,1\t12,5\t25,8\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.numberFormat);
+        BoundPanel bound;
+        bound.rig.state.settings.NumberFormat = c.numberFormat;
+        bound.rig.session->SetNumberFormat(c.numberFormat);
+        bound.rig.Frame(testing::Raw(0x00, 1234, 456, 0x8005));
+        QTemporaryDir dir;
+        const QString path = dir.filePath("panel.arvd");
+        bound.rig.fakes.fileDialog.saveAnswers.push_back(FileChoice{path, "panel.arvd"});
+        bound.rig.panel->RunCommand("Save");
+        ASSERT_TRUE(bound.recorder->Recording());
+        EXPECT_FALSE(bound.Label("LblRec")->isHidden());
+        EXPECT_EQ(bound.Label("LblFileName")->text(), "panel.arvd");
+        auto* save = bound.rig.panel->findChild<QAction*>("Save");
+        ASSERT_NE(save, nullptr);
+        EXPECT_EQ(save->toolTip(), "Stop Recording");
+
+        bound.recorder->Tick();
+        EXPECT_EQ(bound.Label("LblCount")->text(), "1");
+        EXPECT_EQ(bound.Label("LblRec")->text(), "Rec");
+
+        bound.rig.panel->RunCommand("Save");
+        EXPECT_FALSE(bound.recorder->Recording());
+        EXPECT_TRUE(bound.Label("LblRec")->isHidden());
+        EXPECT_EQ(bound.Label("LblCount")->text(), "");
+        EXPECT_EQ(bound.Label("LblFileName")->text(), "");
+        EXPECT_EQ(save->toolTip(), "Save As");
+
+        // The record holds what the labels show, in the order of the file.
+        const QByteArray record = testing::ReadAll(path).split('\n').value(1) + '\n';
+        EXPECT_EQ(record, QByteArray(c.record));
+        const QList<QByteArray> cells = record.trimmed().split('\t');
+        const char* labels[] = {"LblAir", "UsedC", "UsedDC", "UsedWC",
+                                "LblRH",  "UsedF", "UsedDF", "UsedWF"};
+        for (int i = 0; i < 8; ++i)
+            EXPECT_EQ(bound.Label(labels[i])->text().toUtf8(), cells[2 + i]) << labels[i];
     }
-    QTemporaryDir dir;
-    const QString path = dir.filePath("panel.arvd");
-    bound.rig.fakes.fileDialog.saveAnswers.push_back(FileChoice{path, "panel.arvd"});
-    bound.rig.panel->RunCommand("Save");
-    ASSERT_TRUE(bound.controller->Recording());
-    EXPECT_FALSE(bound.Label("LblRec")->isHidden());
-    EXPECT_EQ(bound.Label("LblFileName")->text(), "panel.arvd");
-    auto* save = bound.rig.panel->findChild<QAction*>("Save");
-    ASSERT_NE(save, nullptr);
-    EXPECT_EQ(save->toolTip(), "Stop Recording");
-
-    bound.controller->Tick();
-    EXPECT_EQ(bound.Label("LblCount")->text(), "1");
-    EXPECT_EQ(bound.Label("LblRec")->text(), "Rec");
-
-    bound.rig.panel->RunCommand("Save");
-    EXPECT_FALSE(bound.controller->Recording());
-    EXPECT_TRUE(bound.Label("LblRec")->isHidden());
-    EXPECT_EQ(bound.Label("LblCount")->text(), "");
-    EXPECT_EQ(bound.Label("LblFileName")->text(), "");
-    EXPECT_EQ(save->toolTip(), "Save As");
-    EXPECT_TRUE(testing::ReadAll(path).endsWith("1\t14:05:02\t10\t11\t12\t13\t14\t15\t16\t17\r\n"));
 }
 
 TEST(RecordingOnPanel, NoDataClosesTheRealTimeList) {
     BoundPanel bound;
     bound.rig.panel->RunCommand("List");
-    ASSERT_NE(bound.controller->RealTimeList(), nullptr);
-    bound.rig.panel->OnNoDataStarted();
-    EXPECT_EQ(bound.controller->RealTimeList(), nullptr);
-    EXPECT_FALSE(bound.controller->ListOpen());
+    ASSERT_NE(bound.lists->RealTimeList(), nullptr);
+    bound.rig.session->OnNoComStarted();
+    EXPECT_EQ(bound.lists->RealTimeList(), nullptr);
+    EXPECT_FALSE(bound.lists->RealTimeListOpen());
 }
 
-TEST(RecordingOnPanel, PrintingRestartsTheLiveTimer) {
+TEST(RecordingOnPanel, PrintingRestartsTheLiveCycle) {
     BoundPanel bound;
-    bound.rig.panel->StopLiveTimer();
+    bound.rig.session->StopLiveCycle();
     bool liveStoppedWhilePrinting = true;
     bound.printer.onLine = [&] {
-        if (bound.rig.panel->LiveTimerActive()) liveStoppedWhilePrinting = false;
+        if (bound.rig.session->LiveCycleActive()) liveStoppedWhilePrinting = false;
     };
-    ListWindow* data = bound.controller->CreateDataList();
+    ListWindow* data = bound.lists->OpenDataList();
     data->Model().AppendLine("1\t14:05:02");
     data->Button("Print")->trigger();
+    ASSERT_TRUE(testing::WaitForJob(bound.controller->GridJob()));
     EXPECT_TRUE(liveStoppedWhilePrinting);
     EXPECT_EQ(bound.printer.ends, 1);
-    EXPECT_TRUE(bound.rig.panel->LiveTimerActive());
-    bound.rig.panel->StopLiveTimer();
+    EXPECT_TRUE(bound.rig.session->LiveCycleActive());
+    bound.rig.session->StopLiveCycle();
 }
 
 }  // namespace

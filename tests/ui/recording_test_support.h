@@ -1,27 +1,35 @@
 #pragma once
-// Shared set-up of the recording and list tests: a controller over fake
-// seams, a fake clock, a fake printer and a temporary folder.
+// Shared set-up of the recording and list tests: a meter session over a
+// scripted port, the recorder, the list windows and the recording commands
+// over fake seams, a fake time of day, a fake printer and a temporary folder.
 #include <QApplication>
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "ui/common/fake_seams.h"
+#include "panel_test_support.h"
+#include "session/meter_session.h"
+#include "session/record_file.h"
+#include "session/recorder.h"
+#include "support/fake_seams.h"
+#include "support/fake_wall_clock.h"
+#include "support/scripted_meter_port.h"
 #include "ui/common/printer.h"
-#include "ui/recording/panel_side.h"
-#include "ui/recording/record_file.h"
+#include "ui/lists/list_windows.h"
+#include "ui/recording/indicators.h"
 #include "ui/recording/recording_controller.h"
 
-namespace airv::ui::testing {
+namespace airv::testing {
 
 // The ui test program makes its QApplication in a test environment; other
-// programs (the kill test's child) get one here that lives until the process
-// ends: destroying it at exit would run after Qt's own globals are gone.
+// programs get one here that lives until the process ends: destroying it at
+// exit would run after Qt's own globals are gone.
 inline void EnsureRecordingApp() {
     if (QCoreApplication::instance() != nullptr) return;
     static int argc = 1;
@@ -31,16 +39,13 @@ inline void EnsureRecordingApp() {
     (void)app;
 }
 
-class FakeSamples final : public SampleSource {
-  public:
-    std::array<QString, 8> SampleTexts() const override { return texts; }
-    std::array<QString, 8> texts = {QStringLiteral("612"),  QStringLiteral("23.4"),
-                                    QStringLiteral("12.1"), QStringLiteral("16.3"),
-                                    QStringLiteral("49.5"), QStringLiteral("74.1"),
-                                    QStringLiteral("53.8"), QStringLiteral("61.3")};
-};
+// The frame the rig's meter sends unless a test sends another one. Its cells:
+// 612 23.4 12.2 16.6 49.5 74.1 54.0 61.9.
+inline meter::RawReading DefaultFrame() {
+    return Raw(0x00, 612, 495, 234);
+}
 
-class FakeIndicators final : public Indicators {
+class FakeIndicators final : public ui::Indicators {
   public:
     void SetRecordingFace(bool r) override { recordingFace = r; }
     void SetRecVisible(bool v) override { recVisible = v; }
@@ -52,28 +57,7 @@ class FakeIndicators final : public Indicators {
     QString recText, countText, fileNameText;
 };
 
-class FakeLiveTimer final : public LiveTimer {
-  public:
-    void Stop() override {
-        running = false;
-        ++stops;
-    }
-    void Start() override {
-        running = true;
-        ++starts;
-    }
-    bool running = true;
-    int stops = 0;
-    int starts = 0;
-};
-
-class FakeClock final : public Clock {
-  public:
-    QDateTime Now() const override { return now; }
-    QDateTime now{QDate(2026, 3, 4), QTime(14, 5, 0)};
-};
-
-class FakePrinter final : public Printer {
+class FakePrinter final : public ui::Printer {
   public:
     bool Begin(QWidget*) override {
         ++begins;
@@ -98,9 +82,9 @@ class FakePrinter final : public Printer {
 
 // A real file whose writes start failing after `okWrites` of them, as when
 // the disk fills up or the stick is pulled.
-class FailingFile final : public RecordFile {
+class FailingFile final : public session::RecordFile {
   public:
-    FailingFile(std::unique_ptr<RecordFile> real, int okWrites)
+    FailingFile(std::unique_ptr<session::RecordFile> real, int okWrites)
         : real_(std::move(real)), left_(okWrites) {}
     bool Write(std::string_view bytes) override {
         if (left_ <= 0) return false;
@@ -109,13 +93,13 @@ class FailingFile final : public RecordFile {
     }
 
   private:
-    std::unique_ptr<RecordFile> real_;
+    std::unique_ptr<session::RecordFile> real_;
     int left_;
 };
 
 // The scripted file dialog with a hook that runs while the dialog is "open",
 // for what the event loop may do behind a modal dialog.
-class HookedFileDialog final : public FileDialog {
+class HookedFileDialog final : public ui::FileDialog {
   public:
     explicit HookedFileDialog(FakeFileDialog& answers) : answers_(answers) {}
     std::optional<FileChoice> ChooseSave(QWidget* parent) override {
@@ -139,17 +123,49 @@ inline QByteArray ReadAll(const QString& path) {
     return file.readAll();
 }
 
+// Waits (on the event loop) for a stepped job to finish; true when it did.
+inline bool WaitForJob(session::SteppedJob* job, int ms = 10000) {
+    if (job == nullptr) return false;
+    QSignalSpy done(job, &session::SteppedJob::finished);
+    return done.wait(ms);
+}
+
+struct RecordingOptions {
+    std::uint32_t recordsPerFile = 34800;   // records before a continuation file
+    std::uint32_t listRowsPerSave = 34800;  // real-time list rows before it is saved
+    session::RecordFileFactory createFile;  // empty = real files
+};
+
 struct RecordingRig {
-    // `messageBox` replaces the scripted one (a real box, for instance).
-    explicit RecordingRig(RecordingOptions options = {}, MessageBox* messageBox = nullptr)
+    // `messageBox` and `printer` replace the scripted ones (real ones, for instance).
+    explicit RecordingRig(RecordingOptions options = {}, ui::MessageBox* messageBox = nullptr,
+                          ui::Printer* printerOverride = nullptr)
         : platform{messageBox != nullptr ? *messageBox : fakes.messageBox, dialog, fakes.inputBox,
                    fakes.beeper} {
         EnsureRecordingApp();
-        options.fallbackListFolder = dir.path();
-        controller = std::make_unique<RecordingController>(
-            platform, printer, samples, indicators, live, clock, nullptr, std::move(options));
+        auto scripted = std::make_unique<ScriptedMeterPort>();
+        port = scripted.get();
+        session = std::make_unique<session::MeterSession>(std::move(scripted));
+        session->OnFrameReceived(DefaultFrame());
+        session::RecorderOptions recorderOptions;
+        recorderOptions.recordsPerFile = options.recordsPerFile;
+        if (options.createFile) recorderOptions.createFile = options.createFile;
+        recorder = std::make_unique<session::Recorder>(*session, clock, recorderOptions);
+        ui::ListWindowsOptions listOptions;
+        listOptions.listRowsPerSave = options.listRowsPerSave;
+        if (options.createFile) listOptions.createFile = options.createFile;
+        listOptions.fallbackListFolder = dir.path();
+        lists = std::make_unique<ui::ListWindows>(dialog, clock, nullptr, listOptions);
+        controller = std::make_unique<ui::RecordingController>(
+            platform, printerOverride != nullptr ? *printerOverride : printer, *session, *recorder,
+            *lists, indicators, nullptr);
         // Ticks come from the tests, not from real time.
-        controller->Timer2().stop();
+    }
+    ~RecordingRig() {
+        controller.reset();
+        lists.reset();
+        recorder.reset();
+        session.reset();
     }
     QString Path(const QString& name) const { return dir.filePath(name); }
     void AnswerSave(const QString& path) {
@@ -161,7 +177,7 @@ struct RecordingRig {
     // One Timer2 tick, the PC clock moving on by the tick's 960 ms.
     void Tick(int n = 1) {
         for (int i = 0; i < n; ++i) {
-            controller->Tick();
+            recorder->Tick();
             clock.now = clock.now.addMSecs(960);
         }
     }
@@ -169,17 +185,23 @@ struct RecordingRig {
         AnswerSave(path);
         controller->Command(QStringLiteral("Save"));
     }
+    void SetSamplingTime(const QString& entry) {
+        fakes.inputBox.answers.push_back(entry);
+        controller->Command(QStringLiteral("Sample"));
+    }
 
     QTemporaryDir dir;
     FakePlatform fakes;
     HookedFileDialog dialog{fakes.fileDialog};
-    Platform platform;
+    ui::Platform platform;
     FakePrinter printer;
-    FakeSamples samples;
+    FakeWallClock clock;
+    ScriptedMeterPort* port = nullptr;
+    std::unique_ptr<session::MeterSession> session;
+    std::unique_ptr<session::Recorder> recorder;
+    std::unique_ptr<ui::ListWindows> lists;
     FakeIndicators indicators;
-    FakeLiveTimer live;
-    FakeClock clock;
-    std::unique_ptr<RecordingController> controller;
+    std::unique_ptr<ui::RecordingController> controller;
 };
 
-}  // namespace airv::ui::testing
+}  // namespace airv::testing

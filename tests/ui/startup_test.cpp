@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "link/data_check.h"
+#include "link/data_check_driver.h"
 #include "panel_test_support.h"
 #include "ui/main/settings_location.h"
 #include "ui/main/startup.h"
@@ -27,11 +27,11 @@ struct StartRig {
                 *detail = QStringLiteral("/dev/ttyUSB0: Permission denied");
                 return nullptr;
             }
-            return std::make_unique<link::ScriptedMeterPort>();
+            return std::make_unique<testing::ScriptedMeterPort>();
         };
-        hooks.runDataCheck = [this](link::MeterPort&, std::function<void(bool)> done) {
+        hooks.runDataCheck = [this](session::MeterSession&, std::function<void(bool)> done) {
             ++checks;
-            timerDuringCheck = startup->MainWindow()->LiveTimerActive();
+            timerDuringCheck = startup->Session()->LiveCycleActive();
             pendingCheck = std::move(done);
         };
         hooks.endProgram = [this](int code) { endCodes.push_back(code); };
@@ -50,7 +50,7 @@ struct StartRig {
 
     QTemporaryDir folder;
     AppState state;
-    FakePlatform fakes;
+    testing::FakePlatform fakes;
     std::unique_ptr<Startup> startup;
     bool portOpens = true;
     int openedCom = 0;
@@ -122,7 +122,7 @@ TEST(Startup, PassedDataCheckShowsTheMainWindowWithTheTimersRunning) {
 
     rig.pendingCheck(true);
     EXPECT_TRUE(panel->isVisible());
-    EXPECT_TRUE(panel->LiveTimerActive());
+    EXPECT_TRUE(rig.startup->Session()->LiveCycleActive());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(rig.startup->Port(), nullptr);
     EXPECT_TRUE(rig.fakes.messageBox.shown.empty());
@@ -187,17 +187,18 @@ TEST(Startup, SettingsLiveBesideTheProgramOrInTheConfigurationFolder) {
     qunsetenv("AIRV_SETTINGS_DIR");
 }
 
-TEST(Startup, DataCheckEndsWithItsPort) {
+TEST(Startup, DataCheckEndsWithItsSession) {
     testing::EnsureApp();
     // The start-up may be torn down while the check waits (a test that fails,
     // the program that quits): the check must not outlive the port it reads.
-    auto port = std::make_unique<link::ScriptedMeterPort>();
+    auto session =
+        std::make_unique<session::MeterSession>(std::make_unique<testing::ScriptedMeterPort>());
     bool called = false;
-    DefaultStartupHooks().runDataCheck(*port, [&called](bool) { called = true; });
-    QPointer<link::DataCheck> check = port->findChild<link::DataCheck*>();
+    DefaultStartupHooks().runDataCheck(*session, [&called](bool) { called = true; });
+    QPointer<link::DataCheckDriver> check = session->findChild<link::DataCheckDriver*>();
     ASSERT_FALSE(check.isNull());
     EXPECT_TRUE(check->IsRunning());
-    port.reset();
+    session.reset();
     EXPECT_TRUE(check.isNull());
     EXPECT_FALSE(called);
 }
@@ -210,7 +211,7 @@ TEST(Startup, HiddenQuickButtonsSkipTheDataCheck) {
     EXPECT_EQ(rig.state.CommPortNumber, 2);
     ASSERT_NE(rig.startup->MainWindow(), nullptr);
     EXPECT_TRUE(rig.startup->MainWindow()->isVisible());
-    EXPECT_TRUE(rig.startup->MainWindow()->LiveTimerActive());
+    EXPECT_TRUE(rig.startup->Session()->LiveCycleActive());
 }
 
 }  // namespace

@@ -143,7 +143,10 @@ std::string RecordLine(std::uint64_t recordNumber, std::string_view sampleLine) 
     return line;
 }
 
-std::string GridLine(std::span<const std::string> cells) {
+namespace {
+
+template <typename Cell>
+std::string JoinGridCells(std::span<const Cell> cells) {
     std::size_t size = 0;
     for (const auto& cell : cells) size += cell.size() + 1;
     std::string line;
@@ -153,6 +156,20 @@ std::string GridLine(std::span<const std::string> cells) {
         line += '\t';
     }
     return line;
+}
+
+}  // namespace
+
+std::string GridLine(std::span<const std::string> cells) {
+    return JoinGridCells(cells);
+}
+
+std::string GridLine(std::span<const std::string_view> cells) {
+    return JoinGridCells(cells);
+}
+
+std::string GridFileLine(std::span<const std::string_view> cells) {
+    return EncodeLine(GridLine(cells));
 }
 
 DataFileReader::DataFileReader(RowSink row) : row_(std::move(row)) {}

@@ -28,6 +28,9 @@ std::string HeadingLine();
 std::string RecordLine(std::uint64_t recordNumber, std::string_view sampleLine);
 // Every cell followed by one TAB (no CR LF).
 std::string GridLine(std::span<const std::string> cells);
+std::string GridLine(std::span<const std::string_view> cells);
+// The bytes of one line of a saved grid: GridLine, encoded, CR LF.
+std::string GridFileLine(std::span<const std::string_view> cells);
 
 // Splits file bytes into lines (CR LF, lone CR and lone LF each end a line;
 // the end of the data ends the last one; a CR at the end of one chunk and an

@@ -2,6 +2,7 @@
 // The printed lines of a list grid, in characters of a fixed-pitch font.
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace airv::recording {
@@ -14,6 +15,12 @@ inline constexpr int kPrintTopBlankLines = 6;
 // cell is longer than its column (the printout ends at that row). Widths
 // count characters, not bytes: "°" is one.
 bool PrintRowLine(std::span<const std::string> cells, std::string& line);
+bool PrintRowLine(std::span<const std::string_view> cells, std::string& line);
+// Appends the printed lines of grid row `gridRow` (0 is the heading row) to
+// `lines`: the top blank lines and the rule come with the heading row. False
+// when a cell is too long; the row itself is then not appended.
+bool PrintGridRow(int gridRow, std::span<const std::string_view> cells,
+                  std::vector<std::string>& lines);
 // 20 blanks then 73 '-'.
 std::string PrintRule();
 

@@ -9,17 +9,15 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "session/qt_text.h"
 #include "texts/string_table.h"
 #include "ui/widgets/number_field.h"
 
 namespace airv::ui {
 namespace {
 
+using session::QText;
 using texts::Str;
-
-QString T(Str key, const AppState& state) {
-    return QString::fromStdString(texts::Text(key, state.settings.Language));
-}
 
 struct RowLayout {
     const char* check;
@@ -45,14 +43,14 @@ constexpr RowLayout kLayout[] = {
 AlarmDialog::AlarmDialog(AppState& state, Platform& platform, QWidget* parent)
     : QDialog(parent), state_(state), platform_(platform) {
     setObjectName(QStringLiteral("Alarm"));
-    setWindowTitle(T(Str::StrAlarm, state_));
+    setWindowTitle(QText(Str::StrAlarm, state_.settings.Language));
     setModal(false);
 
-    auto* unitFrame = new QGroupBox(T(Str::StrAlarmUnit, state_), this);
+    auto* unitFrame = new QGroupBox(QText(Str::StrAlarmUnit, state_.settings.Language), this);
     unitFrame->setObjectName(QStringLiteral("FUnit"));
-    optC_ = new QRadioButton(T(Str::StrCelsius, state_), unitFrame);
+    optC_ = new QRadioButton(QText(Str::StrCelsius, state_.settings.Language), unitFrame);
     optC_->setObjectName(QStringLiteral("OptC"));
-    optF_ = new QRadioButton(T(Str::StrFahrenheit, state_), unitFrame);
+    optF_ = new QRadioButton(QText(Str::StrFahrenheit, state_.settings.Language), unitFrame);
     optF_->setObjectName(QStringLiteral("OptF"));
     optC_->setChecked(true);
     auto* unitLayout = new QHBoxLayout(unitFrame);
@@ -60,7 +58,8 @@ AlarmDialog::AlarmDialog(AppState& state, Platform& platform, QWidget* parent)
     unitLayout->addWidget(optF_);
     unitLayout->addStretch();
 
-    auto* functionFrame = new QGroupBox(T(Str::StrAlarmFunction, state_), this);
+    auto* functionFrame =
+        new QGroupBox(QText(Str::StrAlarmFunction, state_.settings.Language), this);
     functionFrame->setObjectName(QStringLiteral("FFunction"));
     auto* grid = new QGridLayout(functionFrame);
     const unsigned format = state_.settings.NumberFormat;
@@ -68,13 +67,13 @@ AlarmDialog::AlarmDialog(AppState& state, Platform& platform, QWidget* parent)
         const RowLayout& layout = kLayout[i];
         Row& row = rows_[static_cast<std::size_t>(i)];
         row.flag = layout.flag;
-        row.check = new QCheckBox(T(layout.caption, state_), functionFrame);
+        row.check = new QCheckBox(QText(layout.caption, state_.settings.Language), functionFrame);
         row.check->setObjectName(QString::fromLatin1(layout.check));
-        row.highCaption = new QLabel(T(Str::StrHigh, state_), functionFrame);
+        row.highCaption = new QLabel(QText(Str::StrHigh, state_.settings.Language), functionFrame);
         row.highCaption->setObjectName(QString::fromLatin1(layout.highCaption));
         row.high = new NumberField(format, functionFrame);
         row.high->setObjectName(QString::fromLatin1(layout.high));
-        row.lowCaption = new QLabel(T(Str::StrLow, state_), functionFrame);
+        row.lowCaption = new QLabel(QText(Str::StrLow, state_.settings.Language), functionFrame);
         row.lowCaption->setObjectName(QString::fromLatin1(layout.lowCaption));
         row.low = new NumberField(format, functionFrame);
         row.low->setObjectName(QString::fromLatin1(layout.low));
@@ -104,7 +103,7 @@ AlarmDialog::AlarmDialog(AppState& state, Platform& platform, QWidget* parent)
         if (on && !filling_) OnUnitChosen('F');
     });
 
-    auto* ok = new QPushButton(T(Str::StrOK, state_), this);
+    auto* ok = new QPushButton(QText(Str::StrOK, state_.settings.Language), this);
     ok->setObjectName(QStringLiteral("CmdOK"));
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, [this] { OnOk(); });

@@ -1,18 +1,16 @@
 #include "ui/lists/file_list_loader.h"
 
-#include "texts/string_table.h"
+#include "session/qt_text.h"
 #include "ui/lists/list_model.h"
 
 namespace airv::ui {
 
 FileListLoader::FileListLoader(ListModel& model, std::function<void(const QString&)> setCaption,
                                QObject* parent)
-    : QObject(parent), model_(model), setCaption_(std::move(setCaption)) {
-    stepTimer_.setInterval(0);
-    connect(&stepTimer_, &QTimer::timeout, this, [this] {
-        if (!Step()) stepTimer_.stop();
-    });
-}
+    : QObject(parent),
+      model_(model),
+      setCaption_(std::move(setCaption)),
+      job_([this] { return Step(); }, [this] { ShowProgress(); }) {}
 
 FileListLoader::~FileListLoader() = default;
 
@@ -26,12 +24,14 @@ bool FileListLoader::Open(const QString& path, const QString& fileTitle) {
     reader_ = std::make_unique<recording::DataFileReader>(
         [this](std::string_view line) { model_.StageLine(line); });
     done_ = false;
-    sinceCaption_.start();
-    if (setCaption_) {
-        setCaption_(QString::number(0) +
-                    QString::fromStdString(texts::Text(texts::Str::StrRecordsCompleted, 0)));
-    }
+    ShowProgress();
     return true;
+}
+
+void FileListLoader::ShowProgress() {
+    if (!setCaption_ || reader_ == nullptr || done_) return;
+    setCaption_(QString::number(reader_->LinesSeen()) +
+                session::QText(texts::Str::StrRecordsCompleted));
 }
 
 bool FileListLoader::Step() {
@@ -44,11 +44,6 @@ bool FileListLoader::Step() {
     }
     reader_->Feed(std::string_view(chunk.constData(), static_cast<std::size_t>(chunk.size())));
     model_.CommitStaged();
-    if (setCaption_ && sinceCaption_.elapsed() >= kCaptionIntervalMs) {
-        sinceCaption_.restart();
-        setCaption_(QString::number(reader_->LinesSeen()) +
-                    QString::fromStdString(texts::Text(texts::Str::StrRecordsCompleted, 0)));
-    }
     return true;
 }
 
@@ -62,11 +57,14 @@ void FileListLoader::Finish() {
 }
 
 void FileListLoader::Start() {
-    if (!done_) stepTimer_.start();
+    if (!done_) job_.Start();
 }
 
 void FileListLoader::RunToEnd() {
-    stepTimer_.stop();
+    if (job_.Running()) {
+        job_.RunToEnd();
+        return;
+    }
     while (Step()) {
     }
 }

@@ -1,18 +1,16 @@
 #pragma once
-// Reads a data file into a list model a chunk at a time. Each step reads one
-// chunk and returns to the event loop, so the window stays live while a big
-// or damaged file loads. The caption shows the lines read so far, refreshed
-// at a human rate, and the file's name at the end.
-#include <QElapsedTimer>
+// Reads a data file into a list model a chunk at a time, as a stepped job:
+// the window stays live while a big or damaged file loads, its caption shows
+// the lines read so far at a human rate and the file's name at the end, and
+// closing the window (the loader's parent) ends the load.
 #include <QFile>
 #include <QObject>
-#include <QPointer>
 #include <QString>
-#include <QTimer>
 #include <functional>
 #include <memory>
 
 #include "recording/data_file.h"
+#include "session/stepped_job.h"
 
 namespace airv::ui {
 
@@ -22,7 +20,6 @@ class FileListLoader final : public QObject {
     Q_OBJECT
   public:
     static constexpr qint64 kChunkBytes = 1 << 20;
-    static constexpr int kCaptionIntervalMs = 50;
 
     // `setCaption` receives the progress texts and, at the end, `fileTitle`.
     FileListLoader(ListModel& model, std::function<void(const QString&)> setCaption,
@@ -35,7 +32,7 @@ class FileListLoader final : public QObject {
     bool Step();
     // Steps driven by the event loop until done.
     void Start();
-    // Reads everything without returning to the event loop.
+    // Reads everything without returning to the event loop (benchmarks).
     void RunToEnd();
     bool Done() const { return done_; }
 
@@ -44,14 +41,14 @@ class FileListLoader final : public QObject {
 
   private:
     void Finish();
+    void ShowProgress();
 
     ListModel& model_;
     std::function<void(const QString&)> setCaption_;
     std::unique_ptr<recording::DataFileReader> reader_;
     QFile file_;
     QString fileTitle_;
-    QTimer stepTimer_;
-    QElapsedTimer sinceCaption_;
+    session::SteppedJob job_;
     bool done_ = true;
 };
 

@@ -8,15 +8,12 @@
 #include <QTableView>
 #include <QToolBar>
 
+#include "session/qt_text.h"
 #include "texts/string_table.h"
 
 namespace airv::ui {
 
 namespace {
-
-QString T(texts::Str key) {
-    return QString::fromStdString(texts::Text(key, 0));
-}
 
 struct ButtonSpec {
     const char* key;
@@ -111,7 +108,7 @@ void ListWindow::LoadCaptions() {
         QAction* action = toolbar_->addAction(key);
         action->setObjectName(key);
         action->setData(key);
-        action->setToolTip(T(b->tooltip));
+        action->setToolTip(session::QText(b->tooltip));
         connect(action, &QAction::triggered, this, [this, key] { Dispatch(key); });
     }
     model_.LoadHeadings(0);

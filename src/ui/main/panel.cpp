@@ -10,6 +10,8 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include "recording/sample_texts.h"
+#include "session/qt_text.h"
 #include "texts/number_text.h"
 #include "texts/string_table.h"
 #include "ui/alarm/alarm_dialog.h"
@@ -19,11 +21,9 @@
 namespace airv::ui {
 namespace {
 
+using session::FromUtf8;
+using session::QText;
 using texts::Str;
-
-QString Q(const std::string& text) {
-    return QString::fromStdString(text);
-}
 
 struct ToolButton {
     const char* key;
@@ -66,8 +66,8 @@ void KeepPlaceWhenHidden(QWidget* widget) {
 
 }  // namespace
 
-Panel::Panel(AppState& state, Platform& platform, link::MeterPort& port, QWidget* parent)
-    : QMainWindow(parent), state_(state), platform_(platform), driver_(port, this) {
+Panel::Panel(AppState& state, Platform& platform, session::MeterSession& session, QWidget* parent)
+    : QMainWindow(parent), state_(state), platform_(platform), session_(session) {
     setObjectName(QStringLiteral("Panel"));
     setWindowTitle(kShortCaption);
     BuildToolbar();
@@ -78,21 +78,16 @@ Panel::Panel(AppState& state, Platform& platform, link::MeterPort& port, QWidget
     showCelsius_ = true;
     ShowUnit();
     move(0, 0);
+    session_.SetNumberFormat(state_.settings.NumberFormat);
 
-    connect(&driver_, &link::LiveCycleDriver::frameReceived, this,
-            [this](const meter::RawReading& raw) { OnFrameReceived(raw); });
-    connect(&driver_, &link::LiveCycleDriver::announcementReceived, this,
-            [this](const meter::Announcement& announcement) {
-                if (announcementHandler_) announcementHandler_(announcement);
-            });
-    connect(&driver_, &link::LiveCycleDriver::noDataStarted, this, [this] { OnNoDataStarted(); });
-    connect(&driver_, &link::LiveCycleDriver::comLabelBlink, this,
+    connect(&session_, &session::MeterSession::readingsUpdated, this, [this] { ShowReadings(); });
+    connect(&session_, &session::MeterSession::noComStarted, this, [this] { OnNoDataStarted(); });
+    connect(&session_, &session::MeterSession::comLabelBlink, this,
             [this](bool visible) { OnComLabelBlink(visible); });
-    connect(&driver_, &link::LiveCycleDriver::noDataEnded, this, [this] { OnNoDataEnded(); });
+    connect(&session_, &session::MeterSession::noComEnded, this, [this] { OnNoDataEnded(); });
 }
 
 Panel::~Panel() {
-    driver_.Stop();
     if (alarm_) delete alarm_.data();
 }
 
@@ -153,8 +148,8 @@ void Panel::BuildReadings() {
     lblRH_ = MakeLabel("LblRH", QStringLiteral("----"));
     lblDew_ = MakeLabel("LblDew", QStringLiteral("----"));
     lblWet_ = MakeLabel("LblWet", QStringLiteral("----"));
-    imaC_ = MakeLabel("ImaC", Q(texts::Text(Str::StroC, lang)));
-    imaF_ = MakeLabel("ImaF", Q(texts::Text(Str::StroF, lang)));
+    imaC_ = MakeLabel("ImaC", QText(Str::StroC, lang));
+    imaF_ = MakeLabel("ImaF", QText(Str::StroF, lang));
     dewUnit_ = MakeLabel("DewUnit", QString());
     wetUnit_ = MakeLabel("WetUnit", QString());
 
@@ -185,13 +180,13 @@ void Panel::BuildReadings() {
          "LblRHOver",
          "LblRHUnder",
          alarms::Quantity::Humidity},
-        {Q(texts::Text(Str::StrDew, lang)),
+        {QText(Str::StrDew, lang),
          lblDew_,
          {dewUnit_},
          "LblDOver",
          "LblDUnder",
          alarms::Quantity::Dew},
-        {Q(texts::Text(Str::StrWet, lang)),
+        {QText(Str::StrWet, lang),
          lblWet_,
          {wetUnit_},
          "LblWOver",
@@ -221,8 +216,8 @@ void Panel::BuildReadings() {
         }
 
         const int q = static_cast<int>(row.quantity);
-        over_[q] = MakeLabel(row.overName, Q(texts::Text(Str::StrOVER, lang)));
-        under_[q] = MakeLabel(row.underName, Q(texts::Text(Str::StrUNDER, lang)));
+        over_[q] = MakeLabel(row.overName, QText(Str::StrOVER, lang));
+        under_[q] = MakeLabel(row.underName, QText(Str::StrUNDER, lang));
         auto* marks = new QVBoxLayout;
         marks->setSpacing(2);
         for (QLabel* mark : {over_[q], under_[q]}) {
@@ -267,7 +262,7 @@ void Panel::BuildToolbar() {
         action->setToolTip(QString::fromLatin1(button.tooltip));
         for (const LoadedTooltip& loaded : kLoadedTooltips)
             if (loaded.position == position)
-                action->setToolTip(Q(texts::Text(loaded.key, state_.settings.Language)));
+                action->setToolTip(QText(loaded.key, state_.settings.Language));
         action->setVisible(button.shown);
         toolbar_->addAction(action);
         if (key == QLatin1String("Save")) saveAction_ = action;
@@ -288,11 +283,14 @@ void Panel::BuildStatus() {
     KeepPlaceWhenHidden(lblCOM_);
     lblCOM_->setMinimumWidth(
         QFontMetrics(lblCOM_->font()).horizontalAdvance(QStringLiteral("No COM  ")));
-    auto* rec = MakeLabel("LblRec", Q(texts::Text(Str::StrRec, lang)));
+    auto* rec = MakeLabel("LblRec", QText(Str::StrRec, lang));
     rec->setStyleSheet(QStringLiteral("color: #d02020; font-weight: bold;"));
     rec->hide();
     auto* count = MakeLabel("LblCount", QString());
     auto* fileName = MakeLabel("LblFileName", QString());
+    lblRec_ = rec;
+    lblCount_ = count;
+    lblFileName_ = fileName;
     statusBar()->setSizeGripEnabled(false);
     statusBar()->setStyleSheet(QStringLiteral("QStatusBar QLabel { padding: 2px 6px; }"));
     statusBar()->addWidget(lblCOM_);
@@ -302,28 +300,33 @@ void Panel::BuildStatus() {
 }
 
 QString Panel::ComText() const {
-    return Q(texts::Text(Str::StrCOM, state_.settings.Language)) +
-           QString::number(state_.CommPortNumber);
+    return QText(Str::StrCOM, state_.settings.Language) + QString::number(state_.CommPortNumber);
 }
 
 AlarmDialog* Panel::AlarmWindow() const {
     return alarm_.data();
 }
 
-void Panel::StartLiveTimer() {
-    driver_.Start();
-}
-void Panel::StopLiveTimer() {
-    driver_.Stop();
-}
-bool Panel::LiveTimerActive() const {
-    return driver_.IsActive();
-}
-
 void Panel::SetRecordingFace(bool recording) {
     const Str tip = recording ? Str::StrStopRecording : Str::StrSaveAs;
     saveAction_->setIcon((recording ? stopFace_ : asFace_)->icon());
-    saveAction_->setToolTip(Q(texts::Text(tip, state_.settings.Language)));
+    saveAction_->setToolTip(QText(tip, state_.settings.Language));
+}
+
+void Panel::SetRecVisible(bool visible) {
+    lblRec_->setVisible(visible);
+}
+
+void Panel::SetRecText(const QString& text) {
+    lblRec_->setText(text);
+}
+
+void Panel::SetCountText(const QString& text) {
+    lblCount_->setText(text);
+}
+
+void Panel::SetFileNameText(const QString& text) {
+    lblFileName_->setText(text);
 }
 
 void Panel::RunCommand(const QString& key) {
@@ -348,29 +351,25 @@ void Panel::RunCommand(const QString& key) {
     // Any other key (the hidden buttons among them) does nothing.
 }
 
-void Panel::OnFrameReceived(const meter::RawReading& raw) {
-    state_.readings.Decode(raw);
-    ShowReadings();
-}
-
 void Panel::ShowReadings() {
-    const meter::Readings& r = state_.readings;
-    const int format = static_cast<int>(state_.settings.NumberFormat);
-    lblAir_->setText(Q(texts::DecimalToDisplay(r.CO2Value, format)));
-    lblRH_->setText(Q(texts::OneDecimal(r.RHValue, format)));
-    usedC_->setText(Q(texts::OneDecimal(r.TempC, format)));
-    usedDC_->setText(Q(texts::OneDecimal(r.DewC, format)));
-    usedWC_->setText(Q(texts::OneDecimal(r.WetC, format)));
-    usedF_->setText(Q(texts::OneDecimal(r.TempF, format)));
-    usedDF_->setText(Q(texts::OneDecimal(r.DewF, format)));
-    usedWF_->setText(Q(texts::OneDecimal(r.WetF, format)));
+    const meter::Readings& r = session_.Readings();
+    const recording::ReadingTexts texts = recording::MakeReadingTexts(
+        r, showCelsius_, static_cast<int>(state_.settings.NumberFormat));
+    lblAir_->setText(FromUtf8(texts.air));
+    lblRH_->setText(FromUtf8(texts.rh));
+    usedC_->setText(FromUtf8(texts.tempC));
+    usedDC_->setText(FromUtf8(texts.dewC));
+    usedWC_->setText(FromUtf8(texts.wetC));
+    usedF_->setText(FromUtf8(texts.tempF));
+    usedDF_->setText(FromUtf8(texts.dewF));
+    usedWF_->setText(FromUtf8(texts.wetF));
 
     if (alarm_) alarm_->FollowDisplayUnit(showCelsius_);
 
     ShowUnit();
-    lblTemperature_->setText((showCelsius_ ? usedC_ : usedF_)->text());
-    lblDew_->setText((showCelsius_ ? usedDC_ : usedDF_)->text());
-    lblWet_->setText((showCelsius_ ? usedWC_ : usedWF_)->text());
+    lblTemperature_->setText(FromUtf8(texts.temperature));
+    lblDew_->setText(FromUtf8(texts.dew));
+    lblWet_->setText(FromUtf8(texts.wet));
 
     const int beeps = alarms::EvaluateCycle(state_.alarmLimits, r, showCelsius_, marks_);
     ApplyMarks();
@@ -395,14 +394,14 @@ void Panel::ApplyMarks() {
 void Panel::SwitchUnit() {
     showCelsius_ = !showCelsius_;
     ShowUnit();
-    const meter::Readings& r = state_.readings;
+    const meter::Readings& r = session_.Readings();
     const int format = static_cast<int>(state_.settings.NumberFormat);
     const std::string* sources[] = {showCelsius_ ? &r.TempC : &r.TempF,
                                     showCelsius_ ? &r.DewC : &r.DewF,
                                     showCelsius_ ? &r.WetC : &r.WetF};
     QLabel* targets[] = {lblTemperature_, lblDew_, lblWet_};
     for (int i = 0; i < 3; ++i)
-        targets[i]->setText(Q(texts::RoundedOneDecimal(*sources[i], format)));
+        targets[i]->setText(FromUtf8(texts::RoundedOneDecimal(*sources[i], format)));
 }
 
 void Panel::OpenAlarm() {
@@ -421,14 +420,14 @@ void Panel::ChangeNumberFormat() {
     NumberChange dialog(state_, platform_, this);
     connect(&dialog, &NumberChange::numberFormatApplied, this, [this] {
         if (alarm_) alarm_->close();
+        session_.SetNumberFormat(state_.settings.NumberFormat);
         emit numberFormatChanged();
     });
     dialog.exec();
 }
 
 void Panel::OnNoDataStarted() {
-    lblCOM_->setText(Q(texts::Text(Str::StrNoCOM, state_.settings.Language)));
-    emit noDataStarted();
+    lblCOM_->setText(QText(Str::StrNoCOM, state_.settings.Language));
 }
 
 void Panel::OnComLabelBlink(bool visible) {
@@ -449,7 +448,6 @@ bool Panel::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void Panel::closeEvent(QCloseEvent* event) {
-    driver_.Stop();
     QMainWindow::closeEvent(event);
     emit closed();
 }

@@ -1,17 +1,15 @@
 #pragma once
 // The main window `Panel`: the live readings with their alarm marks, the COM
-// label and the toolbar `Toolbar1`. Its live cycle (`Timer1`) runs in the
-// link layer's cycle driver; this window turns each decoded frame into texts.
+// label, the recording indicators and the toolbar `Toolbar1`. It observes the
+// meter session (port, live cycle, decoded readings) and shows what it tells.
 #include <QMainWindow>
 #include <QPointer>
-#include <functional>
 
 #include "alarms/alarms.h"
-#include "link/live_cycle_driver.h"
-#include "link/meter_port.h"
-#include "meter/protocol.h"
+#include "session/meter_session.h"
 #include "ui/common/seams.h"
 #include "ui/main/app_state.h"
+#include "ui/recording/indicators.h"
 
 class QAction;
 class QLabel;
@@ -21,55 +19,46 @@ namespace airv::ui {
 
 class AlarmDialog;
 
-class Panel : public QMainWindow {
+class Panel : public QMainWindow, public Indicators {
     Q_OBJECT
   public:
     inline static const QString kShortCaption = QStringLiteral("ZQ61    V10.01");
     inline static const QString kLongCaption = QStringLiteral("ZQ61    V10.01     160822");
 
-    // The port is already open; it must outlive the window.
-    Panel(AppState& state, Platform& platform, link::MeterPort& port, QWidget* parent = nullptr);
+    // The session must outlive the window.
+    Panel(AppState& state, Platform& platform, session::MeterSession& session,
+          QWidget* parent = nullptr);
     ~Panel() override;
 
     AppState& State() { return state_; }
+    session::MeterSession& Session() { return session_; }
     unsigned NumberFormat() const { return state_.settings.NumberFormat; }
     bool ShowCelsius() const { return showCelsius_; }
 
-    // `Timer1`: the live reading cycle. Stopped while the data check or
-    // printing runs.
-    void StartLiveTimer();
-    void StopLiveTimer();
-    bool LiveTimerActive() const;
-    // The cycle driver behind `Timer1` (a logger transfer pauses it).
-    link::LiveCycleDriver& Driver() { return driver_; }
-
-    // Button 1: "Stop" face while recording, "As" face otherwise.
-    void SetRecordingFace(bool recording);
+    // Indicators: button 1 ("Stop" face while recording, "As" face
+    // otherwise), LblRec, LblCount and LblFileName.
+    void SetRecordingFace(bool recording) override;
+    void SetRecVisible(bool visible) override;
+    void SetRecText(const QString& text) override;
+    void SetCountText(const QString& text) override;
+    void SetFileNameText(const QString& text) override;
 
     // Runs the toolbar command of `key`, exactly as a click on that button.
     void RunCommand(const QString& key);
 
-    // Receives the logger announcements of the live cycle.
-    void SetAnnouncementHandler(std::function<void(const meter::Announcement&)> handler) {
-        announcementHandler_ = std::move(handler);
-    }
-
     // The open alarm window, or null.
     AlarmDialog* AlarmWindow() const;
 
-    // Live cycle inputs (connected to the cycle driver; tests call them directly).
-    void OnFrameReceived(const meter::RawReading& raw);
+    // What the session tells (connected in the constructor).
     void OnNoDataStarted();
     void OnComLabelBlink(bool visible);
     void OnNoDataEnded();
-    // Shows the texts of the current readings (display steps 7 to 10).
+    // Shows the texts of the session's readings (display steps 7 to 10).
     void ShowReadings();
 
   signals:
     // "Save", "Open", "List", "Graph", "Sample", "Help": handled by the owner.
     void commandRequested(const QString& key);
-    // The meter fell silent: the real-time list and graph close.
-    void noDataStarted();
     // A new decimal separator: windows with numbers in the old one close.
     void numberFormatChanged();
     // The window was closed: the program ends.
@@ -93,10 +82,9 @@ class Panel : public QMainWindow {
 
     AppState& state_;
     Platform& platform_;
-    link::LiveCycleDriver driver_;
+    session::MeterSession& session_;
     bool showCelsius_ = true;
     alarms::MarkSet marks_{};
-    std::function<void(const meter::Announcement&)> announcementHandler_;
     QPointer<AlarmDialog> alarm_;
 
     QToolBar* toolbar_ = nullptr;
@@ -120,6 +108,9 @@ class Panel : public QMainWindow {
     QLabel* dewUnit_ = nullptr;
     QLabel* wetUnit_ = nullptr;
     QLabel* lblCOM_ = nullptr;
+    QLabel* lblRec_ = nullptr;
+    QLabel* lblCount_ = nullptr;
+    QLabel* lblFileName_ = nullptr;
     // OVER/UNDER per quantity, in the evaluation order of alarms::Quantity.
     QLabel* over_[alarms::kQuantityCount] = {};
     QLabel* under_[alarms::kQuantityCount] = {};

@@ -6,7 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "link/data_check.h"
+#include "session/qt_text.h"
 #include "settings/settings.h"
 #include "texts/string_table.h"
 #include "ui/main/panel.h"
@@ -14,11 +14,8 @@
 namespace airv::ui {
 namespace {
 
+using session::QText;
 using texts::Str;
-
-QString T(Str key, unsigned language) {
-    return QString::fromStdString(texts::Text(key, language));
-}
 
 }  // namespace
 
@@ -29,16 +26,15 @@ StartupHooks DefaultStartupHooks() {
         if (!port->Open(comNumber, errorDetail)) return nullptr;
         return port;
     };
-    hooks.runDataCheck = [](link::MeterPort& port, std::function<void(bool)> done) {
-        // Owned by the port: should the port go first, the check goes with it
-        // instead of reading freed memory at its next deadline.
-        auto* check = new link::DataCheck(port, &port);
-        QObject::connect(check, &link::DataCheck::finished, check,
-                         [check, done = std::move(done)](bool ok) {
-                             check->deleteLater();
-                             done(ok);
-                         });
-        check->Start();
+    hooks.runDataCheck = [](session::MeterSession& session, std::function<void(bool)> done) {
+        // Connected to the session: should the session go first, so does the wait.
+        auto connection = std::make_shared<QMetaObject::Connection>();
+        *connection = QObject::connect(&session, &session::MeterSession::dataCheckFinished,
+                                       &session, [connection, done = std::move(done)](bool ok) {
+                                           QObject::disconnect(*connection);
+                                           done(ok);
+                                       });
+        session.StartDataCheck();
     };
     hooks.endProgram = [](int code) { QCoreApplication::exit(code); };
     return hooks;
@@ -50,9 +46,9 @@ PortWindow::PortWindow(const AppState& state, QWidget* parent) : QWidget(parent)
     setWindowTitle(QStringLiteral("COM Port"));
     ports_ = new QComboBox(this);
     ports_->setObjectName(QStringLiteral("Ports"));
-    for (int n = 1; n <= 16; ++n) ports_->addItem(T(Str::StrCOM, lang) + QString::number(n));
+    for (int n = 1; n <= 16; ++n) ports_->addItem(QText(Str::StrCOM, lang) + QString::number(n));
     ports_->setCurrentIndex(0);
-    auto* ok = new QPushButton(T(Str::StrOK, lang), this);
+    auto* ok = new QPushButton(QText(Str::StrOK, lang), this);
     ok->setObjectName(QStringLiteral("CmdOK"));
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this,
@@ -81,9 +77,9 @@ Startup::Startup(AppState& state, Platform& platform, StartupHooks hooks)
     : state_(state), platform_(platform), hooks_(std::move(hooks)) {}
 
 Startup::~Startup() {
-    // The window goes before the port it reads.
+    // The window goes before the session it observes.
     panel_.reset();
-    port_.reset();
+    session_.reset();
     delete portWindow_.data();
 }
 
@@ -111,17 +107,17 @@ void Startup::Confirm(int comNumber, bool check) {
     busy_ = true;
     if (!LoadPanel(comNumber)) return;
     if (!check) {
-        panel_->StartLiveTimer();
+        session_->StartLiveCycle();
         Succeed();
         return;
     }
-    panel_->StopLiveTimer();
-    hooks_.runDataCheck(*port_, [this](bool ok) {
+    session_->StopLiveCycle();
+    hooks_.runDataCheck(*session_, [this](bool ok) {
         if (!ok) {
             Fail(QString());
             return;
         }
-        panel_->StartLiveTimer();
+        session_->StartLiveCycle();
         Succeed();
     });
 }
@@ -129,19 +125,23 @@ void Startup::Confirm(int comNumber, bool check) {
 bool Startup::LoadPanel(int comNumber) {
     state_.CommPortNumber = comNumber;
     QString detail;
-    port_ = hooks_.openPort(comNumber, &detail);
-    if (!port_) {
+    std::unique_ptr<link::MeterPort> port = hooks_.openPort(comNumber, &detail);
+    if (!port) {
         Fail(detail);
         return false;
     }
-    panel_ = std::make_unique<Panel>(state_, platform_, *port_);
-    connect(panel_.get(), &Panel::closed, this, [this] { hooks_.endProgram(0); });
+    session_ = std::make_unique<session::MeterSession>(std::move(port));
+    panel_ = std::make_unique<Panel>(state_, platform_, *session_);
+    connect(panel_.get(), &Panel::closed, this, [this] {
+        session_->StopLiveCycle();
+        hooks_.endProgram(0);
+    });
     if (hooks_.panelCreated) hooks_.panelCreated(*panel_);
     return true;
 }
 
 void Startup::Fail(const QString& detail) {
-    QString text = T(Str::StrDeviceErrMessage, state_.settings.Language);
+    QString text = QText(Str::StrDeviceErrMessage, state_.settings.Language);
     // The second line says which device and why, so the user can act on it.
     if (!detail.isEmpty()) text += QStringLiteral("\n") + detail;
     platform_.messageBox.Show(portWindow_, text, QString(), MessageBox::Icon::None);

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "link/meter_port.h"
+#include "session/meter_session.h"
 #include "ui/common/seams.h"
 #include "ui/main/app_state.h"
 
@@ -22,17 +23,18 @@ struct StartupHooks {
     // Opens COM n; null on failure with the reason in `errorDetail`.
     std::function<std::unique_ptr<link::MeterPort>(int comNumber, QString* errorDetail)> openPort;
     // Checks that the meter sends; calls `done` once with the outcome.
-    std::function<void(link::MeterPort& port, std::function<void(bool ok)> done)> runDataCheck;
+    std::function<void(session::MeterSession& session, std::function<void(bool ok)> done)>
+        runDataCheck;
     // Ends the program with an exit code.
     std::function<void(int code)> endProgram;
-    // The main window exists (its port is open); the owner attaches its parts here.
+    // The main window exists (its session is open); the owner attaches its parts here.
     // The data check follows, so parts with timers keep them stopped until shown.
     std::function<void(Panel& panel)> panelCreated;
     // The data check passed and the main window is shown: timers may run.
     std::function<void(Panel& panel)> panelShown;
 };
 
-// The real serial port, the link layer's data check, QCoreApplication::exit.
+// The real serial port, the session's data check, QCoreApplication::exit.
 StartupHooks DefaultStartupHooks();
 
 // The small window `Port` (caption "COM Port").
@@ -67,6 +69,7 @@ class Startup : public QObject {
 
     PortWindow* Port() const { return portWindow_; }
     Panel* MainWindow() const { return panel_.get(); }
+    session::MeterSession* Session() const { return session_.get(); }
 
   private:
     void Confirm(int comNumber, bool check);
@@ -78,7 +81,7 @@ class Startup : public QObject {
     Platform& platform_;
     StartupHooks hooks_;
     QPointer<PortWindow> portWindow_;
-    std::unique_ptr<link::MeterPort> port_;
+    std::unique_ptr<session::MeterSession> session_;
     std::unique_ptr<Panel> panel_;
     bool busy_ = false;
 };

@@ -22,17 +22,17 @@ void TracePanel(Panel& panel) {
         const auto* label = panel.findChild<QLabel*>(QString::fromLatin1(name));
         return label != nullptr ? label->text() : QString();
     };
-    auto& driver = panel.Driver();
+    auto& session = panel.Session();
     // Connected after the window's own slots, so the labels already hold the
     // texts of this frame.
-    QObject::connect(&driver, &link::LiveCycleDriver::frameReceived, &panel, [text] {
+    QObject::connect(&session, &session::MeterSession::readingsUpdated, &panel, [text] {
         TraceLine(QStringLiteral("shown CO2=%1 T=%2 RH=%3 Dew=%4 Wet=%5")
                       .arg(text("LblAir"), text("LblTemperature"), text("LblRH"), text("LblDew"),
                            text("LblWet")));
     });
     const auto com = [text] { TraceLine(QStringLiteral("com ") + text("LblCOM")); };
-    QObject::connect(&driver, &link::LiveCycleDriver::noDataStarted, &panel, com);
-    QObject::connect(&driver, &link::LiveCycleDriver::noDataEnded, &panel, com);
+    QObject::connect(&session, &session::MeterSession::noComStarted, &panel, com);
+    QObject::connect(&session, &session::MeterSession::noComEnded, &panel, com);
 }
 
 void TracingMessageBox::Show(QWidget* parent, const QString& text, const QString& title,

@@ -1,0 +1,35 @@
+#pragma once
+// The texts of one set of readings: what the main window shows and the eight
+// cells a sample records. One function, so the display and the recording can
+// never drift apart.
+#include <array>
+#include <cstddef>
+#include <string>
+
+#include "meter/readings.h"
+
+namespace airv::recording {
+
+inline constexpr std::size_t kSampleCellCount = 8;
+// In record order: ppm, °C, Dew°C, Wet°C, RH%, °F, Dew°F, Wet°F.
+using SampleCells = std::array<std::string, kSampleCellCount>;
+
+struct ReadingTexts {
+    std::string air;  // CO2, separator converted, never cut
+    std::string rh;
+    std::string tempC, dewC, wetC;
+    std::string tempF, dewF, wetF;
+    // The three temperatures in the display unit.
+    std::string temperature, dew, wet;
+
+    SampleCells Cells() const { return {air, tempC, dewC, wetC, rh, tempF, dewF, wetF}; }
+};
+
+// CO2 with the separator of `numberFormat`; every other value cut to one
+// decimal (see texts::OneDecimal). `celsius` picks the display unit.
+ReadingTexts MakeReadingTexts(const meter::Readings& readings, bool celsius, int numberFormat);
+
+// Eight "----": the cells of a sample taken while the meter sends nothing.
+SampleCells NoReadingCells();
+
+}  // namespace airv::recording

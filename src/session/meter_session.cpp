@@ -1,0 +1,107 @@
+#include "session/meter_session.h"
+
+#include "link/data_check_driver.h"
+
+namespace airv::session {
+
+MeterSession::MeterSession(std::unique_ptr<link::MeterPort> port, link::MonotonicClock* clock,
+                           QObject* parent)
+    : QObject(parent), port_(std::move(port)), clock_(clock) {
+    link::RegisterMeterMetaTypes();
+    driver_ = clock_ != nullptr ? std::make_unique<link::LiveCycleDriver>(*port_, *clock_)
+                                : std::make_unique<link::LiveCycleDriver>(*port_);
+    cells_ = recording::MakeReadingTexts(readings_, true, 0).Cells();
+    connect(driver_.get(), &link::LiveCycleDriver::frameReceived, this,
+            &MeterSession::OnFrameReceived);
+    connect(driver_.get(), &link::LiveCycleDriver::announcementReceived, this,
+            &MeterSession::announcementReceived);
+    connect(driver_.get(), &link::LiveCycleDriver::noDataStarted, this,
+            &MeterSession::OnNoComStarted);
+    connect(driver_.get(), &link::LiveCycleDriver::comLabelBlink, this,
+            &MeterSession::comLabelBlink);
+    connect(driver_.get(), &link::LiveCycleDriver::noDataEnded, this, &MeterSession::OnNoComEnded);
+    if (auto* serial = SerialPort()) {
+        connect(serial, &link::SerialMeterPort::linkLost, this, &MeterSession::portLost);
+        connect(serial, &link::SerialMeterPort::linkRestored, this, &MeterSession::portRestored);
+    }
+}
+
+MeterSession::~MeterSession() {
+    // Everything that reads the port goes before it.
+    delete dataCheck_.data();
+    driver_.reset();
+    port_.reset();
+}
+
+std::unique_ptr<MeterSession> MeterSession::OpenCom(int comNumber, QString* errorDetail) {
+    auto port = std::make_unique<link::SerialMeterPort>();
+    if (!port->Open(comNumber, errorDetail)) return nullptr;
+    return std::make_unique<MeterSession>(std::move(port));
+}
+
+std::unique_ptr<MeterSession> MeterSession::OpenDevice(const QString& path, QString* errorDetail) {
+    auto port = std::make_unique<link::SerialMeterPort>();
+    if (!port->OpenDevice(path, errorDetail)) return nullptr;
+    return std::make_unique<MeterSession>(std::move(port));
+}
+
+link::SerialMeterPort* MeterSession::SerialPort() const {
+    return qobject_cast<link::SerialMeterPort*>(port_.get());
+}
+
+void MeterSession::StartDataCheck(int waitMs) {
+    delete dataCheck_.data();
+    auto* check = clock_ != nullptr ? new link::DataCheckDriver(*port_, *clock_, this)
+                                    : new link::DataCheckDriver(*port_, this);
+    dataCheck_ = check;
+    check->SetWaitMs(waitMs);
+    connect(check, &link::DataCheckDriver::finished, this, [this, check](bool ok) {
+        check->deleteLater();
+        emit dataCheckFinished(ok);
+    });
+    check->Start();
+}
+
+bool MeterSession::DataCheckRunning() const {
+    return dataCheck_ != nullptr && dataCheck_->IsRunning();
+}
+
+void MeterSession::StartLiveCycle() {
+    driver_->Start();
+}
+
+void MeterSession::StopLiveCycle() {
+    driver_->Stop();
+}
+
+bool MeterSession::LiveCycleActive() const {
+    return driver_->IsActive();
+}
+
+int MeterSession::LiveCycleIntervalMs() const {
+    return driver_->Timer1().interval();
+}
+
+void MeterSession::SetNumberFormat(unsigned numberFormat) {
+    if (numberFormat == numberFormat_) return;
+    numberFormat_ = numberFormat;
+    emit numberFormatChanged();
+}
+
+void MeterSession::OnFrameReceived(const meter::RawReading& raw) {
+    readings_.Decode(raw);
+    cells_ = recording::MakeReadingTexts(readings_, true, static_cast<int>(numberFormat_)).Cells();
+    emit readingsUpdated();
+}
+
+void MeterSession::OnNoComStarted() {
+    inNoCom_ = true;
+    emit noComStarted();
+}
+
+void MeterSession::OnNoComEnded() {
+    inNoCom_ = false;
+    emit noComEnded();
+}
+
+}  // namespace airv::session

@@ -1,0 +1,110 @@
+#pragma once
+// The meter session: one open port with everything that reads it (the start-up
+// data check, the live cycle behind `Timer1`, the decoder) and the readings
+// decoded last. Windows, the recorder, a logger transfer, the graphs and the
+// headless recorder all listen to one session; none of them owns the port.
+//
+// For those who build on it:
+// - Logger download: Port() sends the pacing byte and reads the transfer;
+//   StopLiveCycle() from an announcementReceived slot pauses the cycle so no
+//   cycle reads the port meanwhile, StartLiveCycle() resumes it.
+// - Graphs: Readings() are the readings stored by the last frame,
+//   LiveCycleIntervalMs() the rhythm of `Timer1`, noComStarted()/noComEnded()
+//   the silence, numberFormatChanged() the separator change.
+// - Headless recorder: OpenCom()/OpenDevice() open the port, StartDataCheck()
+//   then StartLiveCycle(); a session::Recorder samples it.
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <memory>
+
+#include "link/live_cycle_driver.h"
+#include "link/meter_port.h"
+#include "link/monotonic_clock.h"
+#include "meter/protocol.h"
+#include "meter/readings.h"
+#include "recording/sample_texts.h"
+
+namespace airv::link {
+class DataCheckDriver;
+class SerialMeterPort;
+}  // namespace airv::link
+
+namespace airv::session {
+
+class MeterSession : public QObject {
+    Q_OBJECT
+  public:
+    // Takes an open port. `clock` (optional) must outlive the session; tests
+    // pass a fake one.
+    explicit MeterSession(std::unique_ptr<link::MeterPort> port,
+                          link::MonotonicClock* clock = nullptr, QObject* parent = nullptr);
+    ~MeterSession() override;
+
+    // A session on COM n (ports folder, then USB serial devices), or on a
+    // device path; null on failure with the reason in `errorDetail`.
+    static std::unique_ptr<MeterSession> OpenCom(int comNumber, QString* errorDetail);
+    static std::unique_ptr<MeterSession> OpenDevice(const QString& path, QString* errorDetail);
+
+    link::MeterPort& Port() { return *port_; }
+    // The port as a serial port, or null (a scripted port in tests).
+    link::SerialMeterPort* SerialPort() const;
+
+    // The start-up check that the meter sends: finished by dataCheckFinished().
+    // `waitMs` is one of the two waits.
+    void StartDataCheck(int waitMs = 2000);
+    bool DataCheckRunning() const;
+
+    // `Timer1`: the live reading cycle. Stopped during the data check, while a
+    // grid prints and while a logger transfer uses the port.
+    void StartLiveCycle();
+    void StopLiveCycle();
+    bool LiveCycleActive() const;
+    int LiveCycleIntervalMs() const;
+    bool InNoCom() const { return inNoCom_; }
+    // The driver behind `Timer1`, for tests that step it by hand.
+    link::LiveCycleDriver& Driver() { return *driver_; }
+
+    // The readings decoded from the last frame ("----" before the first).
+    const meter::Readings& Readings() const { return readings_; }
+    // The eight record cells of the last frame, in the number format of that
+    // moment (what the main window showed).
+    const recording::SampleCells& Cells() const { return cells_; }
+
+    // The decimal separator of the texts (settings NumberFormat: 0 point, 1 comma).
+    void SetNumberFormat(unsigned numberFormat);
+    unsigned NumberFormat() const { return numberFormat_; }
+
+    // What the live cycle driver calls; tests may call them directly.
+    void OnFrameReceived(const meter::RawReading& raw);
+    void OnNoComStarted();
+    void OnNoComEnded();
+
+  signals:
+    // A frame was decoded: Readings() and Cells() are new.
+    void readingsUpdated();
+    // The meter fell silent ("No COM"); it blinks with comLabelBlink until
+    // noComEnded().
+    void noComStarted();
+    void comLabelBlink(bool visible);
+    void noComEnded();
+    // A logger announced a transfer instead of a live frame.
+    void announcementReceived(const airv::meter::Announcement& announcement);
+    // The device went away / came back (serial ports only).
+    void portLost(const QString& detail);
+    void portRestored(const QString& devicePath);
+    void dataCheckFinished(bool ok);
+    void numberFormatChanged();
+
+  private:
+    std::unique_ptr<link::MeterPort> port_;
+    std::unique_ptr<link::LiveCycleDriver> driver_;
+    QPointer<link::DataCheckDriver> dataCheck_;
+    link::MonotonicClock* clock_;
+    meter::Readings readings_;
+    recording::SampleCells cells_;
+    unsigned numberFormat_ = 0;
+    bool inNoCom_ = false;
+};
+
+}  // namespace airv::session

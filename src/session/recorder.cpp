@@ -1,0 +1,133 @@
+#include "session/recorder.h"
+
+#include <utility>
+
+#include "recording/data_file.h"
+#include "session/meter_session.h"
+
+namespace airv::session {
+
+namespace {
+
+std::int64_t SecondsOfDay(const QDateTime& when) {
+    return when.time().msecsSinceStartOfDay() / 1000;
+}
+
+}  // namespace
+
+Recorder::Recorder(MeterSession& session, WallClock& clock, RecorderOptions options,
+                   QObject* parent)
+    : QObject(parent), session_(session), clock_(clock), options_(std::move(options)) {
+    qRegisterMetaType<airv::session::Sample>("airv::session::Sample");
+    if (options_.recordsPerFile == 0) options_.recordsPerFile = recording::kRecordsPerFile;
+    if (!options_.createFile) options_.createFile = CreateRecordFile;
+    sampleTime_ = recording::TimeOfDayText(SecondsOfDay(clock_.Now()));
+    timer2_.setObjectName(QStringLiteral("Timer2"));
+    timer2_.setInterval(options_.tickMilliseconds);
+    connect(&timer2_, &QTimer::timeout, this, &Recorder::Tick);
+}
+
+Recorder::~Recorder() {
+    timer2_.stop();
+    dataFile_.reset();
+}
+
+QString Recorder::CurrentFilePath() const {
+    if (fileSequence_ == 0) return dataFileName_;
+    return QString::fromStdString(
+        recording::ContinuationName(dataFileName_.toStdString(), fileSequence_));
+}
+
+bool Recorder::OpenDataFile(const QString& path) {
+    std::unique_ptr<RecordFile> file = options_.createFile(path);
+    if (!file) return false;
+    if (!file->Write(recording::EncodeLine(recording::HeadingLine()))) return false;
+    dataFile_ = std::move(file);
+    return true;
+}
+
+bool Recorder::StartRecording(const QString& path, QString* error) {
+    if (recording_) StopRecording();
+    if (!OpenDataFile(path)) {
+        if (error) *error = QStringLiteral("The data file could not be created:\n%1").arg(path);
+        return false;
+    }
+    dataFileName_ = path;
+    fileSequence_ = 0;
+    recordCount_ = 0;
+    recording_ = true;
+    emit recordingChanged(true);
+    return true;
+}
+
+void Recorder::StopRecording() {
+    const bool was = recording_;
+    recording_ = false;
+    recordCount_ = 0;
+    dataFile_.reset();
+    if (was) emit recordingChanged(false);
+}
+
+bool Recorder::WriteRecord(const std::string& line, QString* failure) {
+    if (recordCount_ != 0 && recordCount_ % options_.recordsPerFile == 0) {
+        dataFile_.reset();
+        ++fileSequence_;
+        const QString next = CurrentFilePath();
+        if (!OpenDataFile(next)) {
+            *failure = QStringLiteral(
+                           "The continuation file could not be created:\n%1\n"
+                           "The recording has stopped after %2 records.")
+                           .arg(next)
+                           .arg(recordCount_);
+            return false;
+        }
+    }
+    if (dataFile_ == nullptr ||
+        !dataFile_->Write(recording::EncodeLine(recording::RecordLine(recordCount_ + 1, line)))) {
+        *failure = QStringLiteral(
+                       "The data file could not be written:\n%1\n"
+                       "The recording has stopped after %2 records.")
+                       .arg(CurrentFilePath())
+                       .arg(recordCount_);
+        return false;
+    }
+    ++recordCount_;
+    return true;
+}
+
+void Recorder::Tick() {
+    if (inTick_) return;
+    if (!rhythm_.Tick()) return;
+    inTick_ = true;
+
+    sampleTime_ =
+        recording::NextStamp(sampleTime_, rhythm_.SamplingTime(), SecondsOfDay(clock_.Now()));
+    Sample sample;
+    sample.stamp = sampleTime_;
+    sample.cells = session_.Cells();
+    sample.readings = session_.Readings();
+    sample.line = sampleTime_;
+    for (const std::string& cell : sample.cells) {
+        sample.line.push_back('\t');
+        sample.line += cell;
+    }
+
+    QString failure;
+    if (recording_) {
+        if (WriteRecord(sample.line, &failure)) {
+            sample.recordNumber = recordCount_;
+        } else {
+            StopRecording();
+        }
+    } else {
+        recordCount_ = 0;
+    }
+    emit sampled(sample);
+
+    rhythm_.Sampled();
+    inTick_ = false;
+    // Told after the tick: a message box must not hold the sampling step open.
+    if (!failure.isEmpty()) emit writeFailed(failure);
+}
+
+}  // namespace airv::session

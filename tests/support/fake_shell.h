@@ -1,0 +1,43 @@
+#pragma once
+// A shell that records what the program asked it to open or start, and
+// answers as scripted instead of starting anything.
+#include <QString>
+#include <vector>
+
+#include "shell/shell.h"
+
+namespace airv::testing {
+
+class FakeShell : public shell::Shell {
+  public:
+    enum class Kind { Open, Start };
+    struct Call {
+        Kind kind;
+        QString path;
+    };
+
+    bool OpenDocument(const QString& path, QString& error) override {
+        calls.push_back({Kind::Open, path});
+        if (!openSucceeds) error = failure;
+        return openSucceeds;
+    }
+    bool StartDetached(const QString& program, QString& error) override {
+        calls.push_back({Kind::Start, program});
+        if (!startSucceeds) error = failure;
+        return startSucceeds;
+    }
+
+    std::vector<QString> Paths(Kind kind) const {
+        std::vector<QString> paths;
+        for (const Call& call : calls)
+            if (call.kind == kind) paths.push_back(call.path);
+        return paths;
+    }
+
+    std::vector<Call> calls;
+    bool openSucceeds = true;
+    bool startSucceeds = true;
+    QString failure = QStringLiteral("scripted failure");
+};
+
+}  // namespace airv::testing
