@@ -39,6 +39,9 @@ void LiveCycleDriver::Init() {
     RegisterMeterMetaTypes();
     timer1_.setObjectName("Timer1");
     timer1_.setInterval(150);
+    // A coarse timer may come 5 % early or late and drifts towards whole
+    // seconds; the cycle keeps its rhythm only with a precise one.
+    timer1_.setTimerType(Qt::PreciseTimer);
     deadlineTimer_.setSingleShot(true);
     // Deadlines are 200 ms pauses and 2 s waits: a coarse timer could come
     // early by 5 %, which would only cost a re-arm, but precise is cheap here.

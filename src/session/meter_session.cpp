@@ -90,12 +90,17 @@ void MeterSession::SetNumberFormat(unsigned numberFormat) {
 
 void MeterSession::OnFrameReceived(const meter::RawReading& raw) {
     readings_.Decode(raw);
+    current_ = true;
     cells_ = recording::MakeReadingTexts(readings_, true, static_cast<int>(numberFormat_)).Cells();
     emit readingsUpdated();
 }
 
 void MeterSession::OnNoComStarted() {
     inNoCom_ = true;
+    // The last reading stays on screen, but a sample taken now must not pass
+    // it off as current.
+    current_ = false;
+    cells_ = recording::NoReadingCells();
     emit noComStarted();
 }
 

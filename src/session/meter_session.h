@@ -68,8 +68,10 @@ class MeterSession : public QObject {
     // The readings decoded from the last frame ("----" before the first).
     const meter::Readings& Readings() const { return readings_; }
     // The eight record cells of the last frame, in the number format of that
-    // moment (what the main window showed).
+    // moment (what the main window showed). From "No COM" until the next
+    // frame there is no valid reading and every cell is "----".
     const recording::SampleCells& Cells() const { return cells_; }
+    bool ReadingsCurrent() const { return current_; }
 
     // The decimal separator of the texts (settings NumberFormat: 0 point, 1 comma).
     void SetNumberFormat(unsigned numberFormat);
@@ -105,6 +107,7 @@ class MeterSession : public QObject {
     recording::SampleCells cells_;
     unsigned numberFormat_ = 0;
     bool inNoCom_ = false;
+    bool current_ = true;
 };
 
 }  // namespace airv::session

@@ -1,14 +1,28 @@
 #include "session/record_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QFile>
 #include <cerrno>
+#include <csignal>
+#include <mutex>
 
 namespace airv::session {
 
 namespace {
+
+// A write past a file-size limit raises SIGXFSZ and a write to a pipe whose
+// reader has gone raises SIGPIPE; both end the program by default. Ignored,
+// they become EFBIG and EPIPE, which end the recording with a message.
+void IgnoreWriteSignals() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        std::signal(SIGPIPE, SIG_IGN);
+    });
+}
 
 class PosixRecordFile final : public RecordFile {
   public:
@@ -18,29 +32,44 @@ class PosixRecordFile final : public RecordFile {
     PosixRecordFile& operator=(const PosixRecordFile&) = delete;
 
     bool Write(std::string_view bytes) override {
+        if (failed_) return false;
         const char* p = bytes.data();
         std::size_t left = bytes.size();
         while (left > 0) {
             const ssize_t n = ::write(fd_, p, left);
-            if (n < 0) {
-                if (errno == EINTR) continue;
-                return false;
-            }
-            if (n == 0) return false;
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) return Fail();
             p += n;
             left -= static_cast<std::size_t>(n);
         }
+        complete_ += static_cast<off_t>(bytes.size());
+        // A file removed while it is written takes every further record with
+        // it; its link count says so.
+        struct stat st {};
+        if (::fstat(fd_, &st) == 0 && st.st_nlink == 0) return Fail();
         return true;
     }
 
   private:
+    bool Fail() {
+        failed_ = true;
+        // Every Write hands whole lines: cutting back to the end of the last
+        // complete Write leaves no half line (a disk that filled up mid-line).
+        // Not possible on a pipe, where nothing needs cutting.
+        if (::ftruncate(fd_, complete_) == 0) ::lseek(fd_, complete_, SEEK_SET);
+        return false;
+    }
+
     int fd_;
+    off_t complete_ = 0;
+    bool failed_ = false;
 };
 
 }  // namespace
 
 std::unique_ptr<RecordFile> CreateRecordFile(const QString& path) {
     if (path.isEmpty()) return nullptr;
+    IgnoreWriteSignals();
     const QByteArray native = QFile::encodeName(path);
     const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0) return nullptr;

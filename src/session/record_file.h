@@ -11,11 +11,15 @@ namespace airv::session {
 class RecordFile {
   public:
     virtual ~RecordFile() = default;
-    // All bytes or false (disk full, medium gone, ...).
+    // All bytes or false (disk full, file-size limit, pipe reader gone, file
+    // deleted, medium gone, ...). After a false the file ends with the last
+    // complete Write, and every later Write fails.
     virtual bool Write(std::string_view bytes) = 0;
 };
 
-// Creates (or cuts to empty) the file at `path`; null when it cannot.
+// Creates (or cuts to empty) the file at `path`; null when it cannot. The
+// first call makes the process ignore SIGXFSZ and SIGPIPE, so that a write
+// failure is told instead of ending the program.
 using RecordFileFactory = std::function<std::unique_ptr<RecordFile>(const QString& path)>;
 
 std::unique_ptr<RecordFile> CreateRecordFile(const QString& path);

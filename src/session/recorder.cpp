@@ -24,6 +24,9 @@ Recorder::Recorder(MeterSession& session, WallClock& clock, RecorderOptions opti
     sampleTime_ = recording::TimeOfDayText(SecondsOfDay(clock_.Now()));
     timer2_.setObjectName(QStringLiteral("Timer2"));
     timer2_.setInterval(options_.tickMilliseconds);
+    // Qt rounds a coarse 960 ms timer towards whole seconds: the stamps would
+    // step by one second and the records come every 1,000 ms.
+    timer2_.setTimerType(Qt::PreciseTimer);
     connect(&timer2_, &QTimer::timeout, this, &Recorder::Tick);
 }
 
@@ -106,6 +109,7 @@ void Recorder::Tick() {
     sample.stamp = sampleTime_;
     sample.cells = session_.Cells();
     sample.readings = session_.Readings();
+    sample.current = session_.ReadingsCurrent();
     sample.line = sampleTime_;
     for (const std::string& cell : sample.cells) {
         sample.line.push_back('\t');

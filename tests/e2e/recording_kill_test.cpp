@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -13,31 +14,37 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "ui/recording_test_support.h"
+#include "session/meter_session.h"
+#include "session/recorder.h"
+#include "session/wall_clock.h"
+#include "support/raw_reading.h"
+#include "support/scripted_meter_port.h"
 
-namespace airv::ui {
+namespace airv {
 namespace {
 
 constexpr char kChildVariable[] = "AIRV_KILL_TEST_RECORD_TO";
 
 // The child: records to the given file at one sample per tick and reports
-// the count after every tick on stdout, until it is killed.
+// the count after every tick on stdout, until it is killed. It makes no
+// temporary files: a killed process cannot clean up after itself.
 TEST(RecordingKill, ChildRecorder) {
     const char* target = std::getenv(kChildVariable);
     if (target == nullptr) GTEST_SKIP() << "runs only as the child of RecordingKill.Parent";
-    testing::RecordingRig rig;
-    rig.fakes.inputBox.answers.push_back(QStringLiteral("1"));
-    rig.controller->Command(QStringLiteral("Sample"));
-    rig.StartRecording(QString::fromLocal8Bit(target));
-    ASSERT_TRUE(rig.recorder->Recording());
+    session::MeterSession meter(std::make_unique<testing::ScriptedMeterPort>());
+    meter.OnFrameReceived(testing::Raw(0x00, 612, 495, 234));
+    session::SystemWallClock clock;
+    session::Recorder recorder(meter, clock);
+    recorder.SetSamplingTime(1);
+    ASSERT_TRUE(recorder.StartRecording(QString::fromLocal8Bit(target)));
     // Lock step with the parent: one tick, report the count, wait for the go
     // ahead. The parent kills instead of answering, so the kill lands right
     // after a tick ended, and every record counted by then must be on disk.
     for (int i = 0; i < 10'000'000; ++i) {
-        rig.Tick();
+        recorder.Tick();
         char line[64];
         const int n = std::snprintf(line, sizeof line, "counted %llu\n",
-                                    static_cast<unsigned long long>(rig.recorder->RecordCount()));
+                                    static_cast<unsigned long long>(recorder.RecordCount()));
         if (::write(STDOUT_FILENO, line, static_cast<std::size_t>(n)) != n) break;
         char go = 0;
         if (::read(STDIN_FILENO, &go, 1) != 1) break;
@@ -49,10 +56,18 @@ TEST(RecordingKill, EveryCountedRecordIsInTheFile) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString path = dir.filePath("killed.arvd");
+    // The child's temporary folder: whatever it makes there outlives it. Its
+    // runtime folder is elsewhere (Qt makes one in the temporary folder when
+    // the session has none).
+    QTemporaryDir childTemp;
+    QTemporaryDir childRuntime;
+    ASSERT_TRUE(childTemp.isValid() && childRuntime.isValid());
 
     QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(kChildVariable, path);
+    env.insert("TMPDIR", childTemp.path());
+    env.insert("XDG_RUNTIME_DIR", childRuntime.path());
     env.insert("QT_QPA_PLATFORM", "offscreen");
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::SeparateChannels);
@@ -77,6 +92,14 @@ TEST(RecordingKill, EveryCountedRecordIsInTheFile) {
     ASSERT_TRUE(child.waitForFinished(10000));
     EXPECT_EQ(child.exitStatus(), QProcess::CrashExit);
     ASSERT_GE(lastCounted, killAt) << child.readAllStandardError().toStdString();
+    EXPECT_TRUE(QDir(childTemp.path())
+                    .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)
+                    .isEmpty())
+        << "the killed child left files behind: "
+        << QDir(childTemp.path())
+               .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)
+               .join(" ")
+               .toStdString();
 
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -97,4 +120,4 @@ TEST(RecordingKill, EveryCountedRecordIsInTheFile) {
 }
 
 }  // namespace
-}  // namespace airv::ui
+}  // namespace airv

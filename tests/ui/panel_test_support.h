@@ -10,6 +10,7 @@
 
 #include "session/meter_session.h"
 #include "support/fake_seams.h"
+#include "support/raw_reading.h"
 #include "support/scripted_meter_port.h"
 #include "ui/main/app_state.h"
 #include "ui/main/panel.h"
@@ -19,19 +20,6 @@ namespace airv::testing {
 // The application object comes from the test environment (support/qt_app_environment.cpp).
 inline void EnsureApp() {
     ASSERT_NE(QCoreApplication::instance(), nullptr);
-}
-
-// Status, CO2, RH in tenths, temperature word.
-inline meter::RawReading Raw(std::uint8_t status, int co2, int rhTenths, std::uint16_t tempWord) {
-    meter::RawReading raw;
-    raw.status = status;
-    raw.co2High = static_cast<std::uint8_t>(co2 >> 8);
-    raw.co2Low = static_cast<std::uint8_t>(co2 & 0xFF);
-    raw.rhHigh = static_cast<std::uint8_t>(rhTenths >> 8);
-    raw.rhLow = static_cast<std::uint8_t>(rhTenths & 0xFF);
-    raw.tempHigh = static_cast<std::uint8_t>(tempWord >> 8);
-    raw.tempLow = static_cast<std::uint8_t>(tempWord & 0xFF);
-    return raw;
 }
 
 struct PanelRig {

@@ -177,6 +177,40 @@ TEST(Recording, WriteFailureStopsCountingTellsOnceAndEndsTheRecording) {
     }
 }
 
+// A silent meter gives no valid reading: its samples carry the no-reading
+// mark, numbered and stamped as ever, in the file and in the real-time list,
+// until the first frame after the silence.
+TEST(Recording, SilentMeterRecordsTheNoReadingMarkUntilTheNextFrame) {
+    RecordingRig rig;
+    rig.SetSamplingTime(QStringLiteral("1"));
+    rig.controller->Command(QStringLiteral("List"));
+    const QString path = rig.Path("room.arvd");
+    rig.StartRecording(path);
+    rig.Tick(1);
+    rig.FallSilent();
+    ASSERT_TRUE(rig.session->InNoCom());
+    rig.Tick(2);
+    rig.EndSilence();
+    ASSERT_FALSE(rig.session->InNoCom());
+    rig.Tick(1);  // bytes came, but no frame yet
+    rig.session->OnFrameReceived(testing::DefaultFrame());
+    rig.Tick(1);
+
+    const QByteArray real = "\t612\t23.4\t12.2\t16.6\t49.5\t74.1\t54.0\t61.9";
+    const QByteArray none = "\t----\t----\t----\t----\t----\t----\t----\t----";
+    EXPECT_EQ(ReadAll(path), kHeading + "1\t14:05:01" + real + "\r\n" + "2\t14:05:02" + none +
+                                 "\r\n" + "3\t14:05:03" + none + "\r\n" + "4\t14:05:04" + none +
+                                 "\r\n" + "5\t14:05:05" + real + "\r\n");
+    const ListModel& list = rig.lists->RealTimeList()->Model();
+    ASSERT_EQ(list.GridRowCount(), 6);
+    for (int row = 1; row <= 5; ++row) {
+        SCOPED_TRACE(row);
+        const bool silent = row >= 2 && row <= 4;
+        EXPECT_EQ(list.GridCells(row)[0], std::to_string(row));
+        for (int c = 2; c < 10; ++c) EXPECT_EQ(list.GridCells(row)[c] == "----", silent);
+    }
+}
+
 TEST(Recording, OpenIsRefusedWhileRecording) {
     RecordingRig rig;
     rig.StartRecording(rig.Path("room.arvd"));

@@ -17,6 +17,7 @@
 #include "session/meter_session.h"
 #include "session/record_file.h"
 #include "session/recorder.h"
+#include "support/fake_monotonic_clock.h"
 #include "support/fake_seams.h"
 #include "support/fake_wall_clock.h"
 #include "support/scripted_meter_port.h"
@@ -145,7 +146,7 @@ struct RecordingRig {
         EnsureRecordingApp();
         auto scripted = std::make_unique<ScriptedMeterPort>();
         port = scripted.get();
-        session = std::make_unique<session::MeterSession>(std::move(scripted));
+        session = std::make_unique<session::MeterSession>(std::move(scripted), &monotonic);
         session->OnFrameReceived(DefaultFrame());
         session::RecorderOptions recorderOptions;
         recorderOptions.recordsPerFile = options.recordsPerFile;
@@ -185,6 +186,20 @@ struct RecordingRig {
         AnswerSave(path);
         controller->Command(QStringLiteral("Save"));
     }
+    // Four empty waits of the live cycle: "No COM".
+    void FallSilent() {
+        session->Driver().ProcessTick();
+        for (int i = 0; i < 4; ++i) {
+            monotonic.Advance(2001);
+            session->Driver().ProcessDeadline();
+        }
+    }
+    // A byte arrives after the silence: "No COM" ends (no reading yet).
+    void EndSilence() {
+        port->Inject("x");
+        monotonic.Advance(200);
+        session->Driver().ProcessDeadline();
+    }
     void SetSamplingTime(const QString& entry) {
         fakes.inputBox.answers.push_back(entry);
         controller->Command(QStringLiteral("Sample"));
@@ -196,6 +211,7 @@ struct RecordingRig {
     ui::Platform platform;
     FakePrinter printer;
     FakeWallClock clock;
+    FakeMonotonicClock monotonic;
     ScriptedMeterPort* port = nullptr;
     std::unique_ptr<session::MeterSession> session;
     std::unique_ptr<session::Recorder> recorder;

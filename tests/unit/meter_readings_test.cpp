@@ -4,21 +4,12 @@
 #include <string>
 
 #include "meter/readings.h"
+#include "support/raw_reading.h"
 
 namespace airv::meter {
 namespace {
 
-RawReading Raw(std::uint8_t status, std::uint16_t co2, std::uint16_t rh, std::uint16_t temp) {
-    RawReading r;
-    r.status = status;
-    r.co2High = static_cast<std::uint8_t>(co2 >> 8);
-    r.co2Low = static_cast<std::uint8_t>(co2 & 0xFF);
-    r.rhHigh = static_cast<std::uint8_t>(rh >> 8);
-    r.rhLow = static_cast<std::uint8_t>(rh & 0xFF);
-    r.tempHigh = static_cast<std::uint8_t>(temp >> 8);
-    r.tempLow = static_cast<std::uint8_t>(temp & 0xFF);
-    return r;
-}
+using testing::Raw;
 
 bool IsMark(const std::string& t) {
     return t == "OL" || t == "-OL" || t == "----";

@@ -1,0 +1,182 @@
+// The recorder on the real clock and on real files that fail: `Timer2`'s
+// rhythm, a short write at a file-size limit, a FIFO whose reader leaves and
+// a data file deleted while it is written.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "session/meter_session.h"
+#include "session/recorder.h"
+#include "support/fake_wall_clock.h"
+#include "support/raw_reading.h"
+#include "support/scripted_meter_port.h"
+
+namespace airv::session {
+namespace {
+
+struct RecorderRig {
+    RecorderRig() {
+        session = std::make_unique<MeterSession>(std::make_unique<testing::ScriptedMeterPort>());
+        session->OnFrameReceived(testing::Raw(0x00, 612, 495, 234));
+        recorder = std::make_unique<Recorder>(*session, clock);
+        recorder->SetSamplingTime(1);
+        QObject::connect(recorder.get(), &Recorder::writeFailed,
+                         [this](const QString& message) { messages.push_back(message); });
+    }
+    void Tick(int n) {
+        for (int i = 0; i < n && recorder->Recording(); ++i) {
+            recorder->Tick();
+            clock.now = clock.now.addMSecs(960);
+        }
+    }
+    testing::FakeWallClock clock;
+    std::unique_ptr<MeterSession> session;
+    std::unique_ptr<Recorder> recorder;
+    std::vector<QString> messages;
+};
+
+QByteArray ReadAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<cannot open>");
+}
+
+TEST(RecorderTimer, Timer2KeepsItsRhythmOnTheRealClock) {
+    RecorderRig rig;
+    // The live cycle's timer is as precise as the sampling timer.
+    EXPECT_EQ(rig.session->Driver().Timer1().timerType(), Qt::PreciseTimer);
+    std::vector<qint64> at;
+    QElapsedTimer since;
+    since.start();
+    QObject::connect(&rig.recorder->Timer2(), &QTimer::timeout,
+                     [&] { at.push_back(since.elapsed()); });
+    rig.recorder->StartSampling();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return at.size() >= 9; }, 15000));
+    rig.recorder->StopSampling();
+    const double mean =
+        static_cast<double>(at.back() - at.front()) / static_cast<double>(at.size() - 1);
+    // 960 ms a tick. A coarse timer settles on whole seconds in the long run
+    // and wanders up to 5 % either way meanwhile; a precise one keeps to its
+    // grid, a late tick being made up by the next. The bounds are wide enough
+    // for a loaded machine.
+    EXPECT_LT(mean, 980.0) << ::testing::PrintToString(at);
+    EXPECT_GT(mean, 940.0) << ::testing::PrintToString(at);
+    double offGrid = 0;
+    for (std::size_t k = 1; k < at.size(); ++k)
+        offGrid += std::abs(static_cast<double>(at[k] - at[0]) - 960.0 * static_cast<double>(k));
+    EXPECT_LT(offGrid / static_cast<double>(at.size() - 1), 15.0) << ::testing::PrintToString(at);
+}
+
+// Runs `body` in a child process (resource limits and signals stay there) and
+// returns what it reported, or why it did not end normally.
+std::string RunInChild(const std::function<std::string()>& body) {
+    int fds[2];
+    if (::pipe(fds) != 0) return "<no pipe>";
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(fds[0]);
+        const std::string report = body();
+        const ssize_t written = ::write(fds[1], report.data(), report.size());
+        ::_exit(written == static_cast<ssize_t>(report.size()) ? 0 : 3);
+    }
+    ::close(fds[1]);
+    std::string report;
+    char buffer[512];
+    for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;)
+        report.append(buffer, static_cast<std::size_t>(n));
+    ::close(fds[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    if (WIFSIGNALED(status)) return "<killed by signal " + std::to_string(WTERMSIG(status)) + ">";
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return "<exit status " + std::to_string(status) + ">";
+    return report;
+}
+
+TEST(RecorderFileFaults, FailedWritesStopTheRecordingWithWholeLinesOnly) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::size_t heading = 49;  // "No.s\tTime ... Wet°F\r\n" in Windows-1252
+    const std::size_t record = 51;   // "1\t14:05:00\t612\t23.4 ... 61.9\r\n"
+    struct Case {
+        const char* what;
+        QString path;
+        std::function<void()> before;  // in the child, before recording starts
+        std::function<void(RecorderRig&)> during;
+    };
+    const QString limited = dir.filePath("limited.arvd");
+    const QString fifo = dir.filePath("fifo.arvd");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    int fifoReader = -1;
+    const Case cases[] = {
+        {"file-size limit: a short write, then EFBIG and SIGXFSZ", limited,
+         [&] {
+             // Room for the heading, two records and part of the third.
+             const rlim_t limit = heading + 2 * record + 20;
+             const rlimit lim{limit, limit};
+             ::setrlimit(RLIMIT_FSIZE, &lim);
+         },
+         [](RecorderRig& rig) { rig.Tick(10); }},
+        {"FIFO whose reader leaves: EPIPE and SIGPIPE", fifo,
+         [&] { fifoReader = ::open(QFile::encodeName(fifo).constData(), O_RDONLY | O_NONBLOCK); },
+         [&](RecorderRig& rig) {
+             rig.Tick(2);
+             ::close(fifoReader);
+             rig.Tick(10);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string report = RunInChild([&] {
+            c.before();
+            RecorderRig rig;
+            if (!rig.recorder->StartRecording(c.path)) return std::string("<not started>");
+            c.during(rig);
+            if (rig.recorder->Recording()) return std::string("<still recording>");
+            return rig.messages.size() == 1
+                       ? rig.messages[0].toStdString()
+                       : std::string("<messages: ") + std::to_string(rig.messages.size()) + ">";
+        });
+        EXPECT_NE(report.find("could not be written"), std::string::npos) << report;
+        EXPECT_NE(report.find("after 2 records"), std::string::npos) << report;
+    }
+    // The limited file was cut back to its last whole line: the two records
+    // the message counts, nothing of the third.
+    const QByteArray bytes = ReadAll(limited);
+    EXPECT_EQ(static_cast<std::size_t>(bytes.size()), heading + 2 * record);
+    EXPECT_TRUE(bytes.endsWith("\r\n"));
+    EXPECT_EQ(bytes.count('\n'), 3);
+}
+
+TEST(RecorderFileFaults, DeletedDataFileStopsTheRecording) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(QDir(dir.path()).mkdir("target"));
+    const QString path = dir.filePath("target/rec.arvd");
+    RecorderRig rig;
+    ASSERT_TRUE(rig.recorder->StartRecording(path));
+    rig.Tick(2);
+    ASSERT_TRUE(QDir(dir.filePath("target")).removeRecursively());
+    rig.Tick(3);
+    EXPECT_FALSE(rig.recorder->Recording());
+    ASSERT_EQ(rig.messages.size(), 1u);
+    EXPECT_TRUE(rig.messages[0].contains("could not be written")) << rig.messages[0].toStdString();
+    EXPECT_TRUE(rig.messages[0].contains(path));
+    EXPECT_TRUE(rig.messages[0].contains("after 2 records")) << rig.messages[0].toStdString();
+}
+
+}  // namespace
+}  // namespace airv::session
