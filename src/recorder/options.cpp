@@ -137,7 +137,9 @@ ParseResult ParseArguments(const QStringList& arguments) {
                                     "Standard output: text (record lines) or json (one JSON "
                                     "object per line). Default: text.",
                                     "text|json");
-    const QCommandLineOption quiet({"q", "quiet"}, "No sample lines on standard output.");
+    const QCommandLineOption quiet(
+        {"q", "quiet"},
+        "No sample lines on standard output (messages still go to standard error).");
     const QCommandLineOption verbose({"v", "verbose"},
                                      "Also report the meter's silences and the exports' state.");
     const QCommandLineOption meter(

@@ -23,14 +23,10 @@ constexpr int kFinishMs = 3000;
 RecorderApp::RecorderApp(Options options, std::FILE* out, std::FILE* err, QObject* parent)
     : QObject(parent), options_(std::move(options)), out_(out), err_(err) {
     durationTimer_.setSingleShot(true);
-    connect(&durationTimer_, &QTimer::timeout, this, [this] { Finish(kExitOk); });
+    connect(&durationTimer_, &QTimer::timeout, this, &RecorderApp::ArmDurationTimer);
 }
 
 RecorderApp::~RecorderApp() = default;
-
-void RecorderApp::Say(const QString& text) {
-    if (options_.verbosity != Verbosity::Quiet) Complain(text);
-}
 
 void RecorderApp::Verbose(const QString& text) {
     if (options_.verbosity == Verbosity::Verbose) Complain(text);
@@ -45,9 +41,10 @@ void RecorderApp::Complain(const QString& text) {
 bool RecorderApp::Start() {
     // The exports first: a busy metrics port is found before the meter is touched.
     exports_ = std::make_unique<net::ExportSet>(options_.meter.toStdString());
-    connect(exports_.get(), &net::ExportSet::problem, this, [this](const QString& t) { Say(t); });
+    connect(exports_.get(), &net::ExportSet::problem, this,
+            [this](const QString& t) { Complain(t); });
     connect(exports_.get(), &net::ExportSet::recovered, this,
-            [this](const QString& name) { Say(name + ": delivering again"); });
+            [this](const QString& name) { Complain(name + ": delivering again"); });
     if (options_.prometheus) {
         QString error;
         if (!exports_->ListenMetrics(options_.prometheusAddress, options_.prometheusPort, &error)) {
@@ -83,6 +80,7 @@ bool RecorderApp::Start() {
     }
     session_->SetNumberFormat(static_cast<unsigned>(options_.numberFormat));
     connect(session_.get(), &session::MeterSession::dataCheckFinished, this, [this](bool ok) {
+        if (finishing_) return;  // a signal came during the check
         if (!ok) {
             Complain("No device available !");
             exitCode_ = kExitNoMeter;
@@ -118,21 +116,33 @@ void RecorderApp::BeginRecording() {
             [this] { exports_->SetAnswering(true); });
     connect(session_.get(), &session::MeterSession::noComStarted, this, [this] {
         exports_->SetAnswering(false);
-        Say("No COM: the meter sends nothing; waiting for it");
+        Complain("No COM: the meter sends nothing; waiting for it");
     });
     connect(session_.get(), &session::MeterSession::noComEnded, this,
-            [this] { Say("the meter answers again"); });
+            [this] { Complain("the meter answers again"); });
     connect(session_.get(), &session::MeterSession::portLost, this,
-            [this](const QString& d) { Say("port lost: " + d); });
+            [this](const QString& d) { Complain("port lost: " + d); });
     connect(session_.get(), &session::MeterSession::portRestored, this,
-            [this](const QString& d) { Say("port back: " + d); });
+            [this](const QString& d) { Complain("port back: " + d); });
     exports_->SetAnswering(true);
     exports_->Start();
     session_->StartLiveCycle();
     recorder_->StartSampling();
-    if (options_.durationMs)
-        durationTimer_.start(
-            static_cast<int>(std::min<std::int64_t>(*options_.durationMs, INT32_MAX)));
+    if (options_.durationMs) {
+        durationEnd_ = QDeadlineTimer(*options_.durationMs, Qt::PreciseTimer);
+        ArmDurationTimer();
+    }
+}
+
+// A timer reaches at most about 24 days; a longer duration is waited for in
+// steps of a day.
+void RecorderApp::ArmDurationTimer() {
+    const qint64 left = durationEnd_.remainingTime();
+    if (left <= 0) {
+        Finish(kExitOk);
+        return;
+    }
+    durationTimer_.start(static_cast<int>(std::min<qint64>(left, 86'400'000)));
 }
 
 void RecorderApp::OnSample(const session::Sample& sample) {
@@ -185,9 +195,9 @@ void RecorderApp::Finish(int code) {
         summary += QStringLiteral(", %1 records written to %2")
                        .arg(records)
                        .arg(file.isEmpty() ? options_.output : file);
-    Say(summary);
+    Complain(summary);
     if (exports_)
-        for (const QString& line : exports_->Summary()) Say(line);
+        for (const QString& line : exports_->Summary()) Complain(line);
     emit finished(code);
 }
 

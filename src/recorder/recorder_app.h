@@ -1,6 +1,7 @@
 #pragma once
 // airvantis-rec at run time: one meter session, its recorder, the exports and
 // standard output, from start to a clean end.
+#include <QDeadlineTimer>
 #include <QObject>
 #include <QTimer>
 #include <cstdint>
@@ -38,10 +39,10 @@ class RecorderApp final : public QObject {
 
   private:
     void BeginRecording();
+    void ArmDurationTimer();
     void OnSample(const session::Sample& sample);
-    void Say(const QString& text);       // normal messages (stderr), not when quiet
     void Verbose(const QString& text);   // only when verbose
-    void Complain(const QString& text);  // always
+    void Complain(const QString& text);  // messages and the summary: always, on stderr
 
     Options options_;
     std::FILE* out_;
@@ -51,6 +52,7 @@ class RecorderApp final : public QObject {
     std::unique_ptr<session::Recorder> recorder_;
     std::unique_ptr<net::ExportSet> exports_;
     QTimer durationTimer_;
+    QDeadlineTimer durationEnd_;
     std::uint64_t samples_ = 0;
     std::uint64_t lastRecord_ = 0;  // the number of the last record written
     int exitCode_ = kExitOk;

@@ -85,6 +85,37 @@ TEST(RecorderRun, JsonLinesAndCommaSeparatedFile) {
     }
 }
 
+TEST(RecorderRun, QuietPrintsNoSamplesButStillTheSummary) {
+    SimProcess sim;
+    ASSERT_TRUE(sim.Ready());
+    QTemporaryDir dir;
+    const QString path = dir.filePath("quiet.arvd");
+    RecProcess rec(sim.PortsFolder());
+    rec.Start({"-p", "COM3", "-s", "1", "-n", "2", "-q", "-o", path});
+    ASSERT_TRUE(rec.WaitEnd(30000)) << rec.Err().toStdString();
+    EXPECT_EQ(rec.ExitCode(), 0);
+    EXPECT_TRUE(rec.OutLines().isEmpty());
+    EXPECT_TRUE(rec.Err().contains("2 samples, 2 records written to " + path))
+        << rec.Err().toStdString();
+}
+
+TEST(RecorderRun, DurationEndsTheRun) {
+    SimProcess sim;
+    ASSERT_TRUE(sim.Ready());
+    QTemporaryDir dir;
+    const QString path = dir.filePath("timed.arvd");
+    RecProcess rec(sim.PortsFolder());
+    rec.Start({"-p", "COM3", "-s", "1", "--duration", "4s", "-o", path});
+    ASSERT_TRUE(rec.WaitEnd(30000)) << rec.Err().toStdString();
+    EXPECT_EQ(rec.ExitCode(), 0);
+    bool crlf = false;
+    const QStringList lines = DataFileLines(path, &crlf);
+    // One sample per 960 ms tick from the start: four or five in four seconds.
+    EXPECT_GE(lines.size() - 1, 4);
+    EXPECT_LE(lines.size() - 1, 6);
+    EXPECT_EQ(rec.OutLines(), lines.mid(1));
+}
+
 TEST(RecorderRun, BadOptionsSayWhatIsWrongAndTouchNoFile) {
     struct Case {
         QStringList args;
