@@ -94,21 +94,29 @@ Tally SummaryOf(const QString& err, const QString& name) {
     return {m.captured(1).toLongLong(), m.captured(2).toLongLong(), m.captured(3).toLongLong()};
 }
 
-TEST(RecorderExports, AllThreeCarryEverySample) {
-    SimProcess sim;
-    ASSERT_TRUE(sim.Ready());
-    MosquittoBroker broker;
-    InfluxServer influx;
-    QString error;
-    ASSERT_TRUE(broker.Start(&error)) << error.toStdString();
-    ASSERT_TRUE(influx.Start(&error)) << error.toStdString();
-    ASSERT_TRUE(influx.CreateDatabase("air"));
-    Subscriber sub;
-    ASSERT_TRUE(sub.Start(broker.Port(), "rec/#", &error)) << error.toStdString();
+// meter-sim on COM3, a broker watched on rec/#, an InfluxDB with the
+// database "air", and a folder for the data files.
+class RecorderWithServers : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(sim_.Ready());
+        QString error;
+        ASSERT_TRUE(broker_.Start(&error)) << error.toStdString();
+        ASSERT_TRUE(influx_.Start(&error)) << error.toStdString();
+        ASSERT_TRUE(influx_.CreateDatabase("air"));
+        ASSERT_TRUE(sub_.Start(broker_.Port(), "rec/#", &error)) << error.toStdString();
+    }
+    SimProcess sim_;
+    MosquittoBroker broker_;
+    InfluxServer influx_;
+    Subscriber sub_;
+    QTemporaryDir dir_;
+};
+
+TEST_F(RecorderWithServers, AllThreeCarryEverySample) {
     const quint16 metricsPort = FreeLoopbackPort();
 
-    QTemporaryDir dir;
-    RecProcess rec(sim.PortsFolder());
+    RecProcess rec(sim_.PortsFolder());
     rec.Start({"-p",
                "COM3",
                "-s",
@@ -116,17 +124,17 @@ TEST(RecorderExports, AllThreeCarryEverySample) {
                "-n",
                "5",
                "-o",
-               dir.filePath("all.arvd"),
+               dir_.filePath("all.arvd"),
                "--meter",
                "office 2",
                "--prometheus-listen",
                QStringLiteral("127.0.0.1:%1").arg(metricsPort),
                "--influx",
-               QStringLiteral("http://127.0.0.1:%1").arg(influx.Port()),
+               QStringLiteral("http://127.0.0.1:%1").arg(influx_.Port()),
                "--influx-db",
                "air",
                "--mqtt",
-               QStringLiteral("127.0.0.1:%1").arg(broker.Port()),
+               QStringLiteral("127.0.0.1:%1").arg(broker_.Port()),
                "--mqtt-topic",
                "rec"});
     ASSERT_TRUE(rec.WaitOutLines(2, 20000)) << rec.Err().toStdString();
@@ -143,13 +151,13 @@ TEST(RecorderExports, AllThreeCarryEverySample) {
     ASSERT_TRUE(rec.WaitEnd(30000)) << rec.Err().toStdString();
     EXPECT_EQ(rec.ExitCode(), 0) << rec.Err().toStdString();
     const std::set<qint64> all = {1, 2, 3, 4, 5};
-    ASSERT_TRUE(WaitFor([&] { return ReadingSamples(sub.Lines()) == all; }, 10000))
-        << sub.Lines().join('\n').toStdString();
+    ASSERT_TRUE(WaitFor([&] { return ReadingSamples(sub_.Lines()) == all; }, 10000))
+        << sub_.Lines().join('\n').toStdString();
     QStringList status;
-    ReadingSamples(sub.Lines(), &status);
+    ReadingSamples(sub_.Lines(), &status);
     EXPECT_EQ(status.first(), "online");
     EXPECT_EQ(status.last(), "offline");
-    EXPECT_EQ(InfluxSamples(influx, "air"), all);
+    EXPECT_EQ(InfluxSamples(influx_, "air"), all);
     for (const char* name : {"influxdb", "mqtt"}) {
         const Tally t = SummaryOf(rec.Err(), name);
         EXPECT_EQ(t.delivered, 5) << name << rec.Err().toStdString();
@@ -188,32 +196,23 @@ TEST(RecorderExports, KilledRecorderKeepsEveryCountedRecordAndTheBrokerSaysOffli
     EXPECT_EQ(lines.mid(1, printed.size()), printed);
 }
 
-TEST(RecorderExports, ServersAwayAndBackLoseNothingOnDiskAndCountWhatTheyDrop) {
-    SimProcess sim;
-    ASSERT_TRUE(sim.Ready());
-    MosquittoBroker broker;
-    InfluxServer influx;
+TEST_F(RecorderWithServers, ServersAwayAndBackLoseNothingOnDiskAndCountWhatTheyDrop) {
     QString error;
-    ASSERT_TRUE(broker.Start(&error)) << error.toStdString();
-    ASSERT_TRUE(influx.Start(&error)) << error.toStdString();
-    ASSERT_TRUE(influx.CreateDatabase("air"));
-    Subscriber sub;
-    ASSERT_TRUE(sub.Start(broker.Port(), "rec/#", &error)) << error.toStdString();
 
-    QTemporaryDir dir;
-    const QString path = dir.filePath("outage.arvd");
-    RecProcess rec(sim.PortsFolder());
+    const QString path = dir_.filePath("outage.arvd");
+    RecProcess rec(sim_.PortsFolder());
     rec.Start({"-p", "COM3", "-s", "1", "-o", path, "--export-queue", "3", "--influx",
-               QStringLiteral("http://127.0.0.1:%1").arg(influx.Port()), "--influx-db", "air",
-               "--mqtt", QStringLiteral("127.0.0.1:%1").arg(broker.Port()), "--mqtt-topic", "rec"});
+               QStringLiteral("http://127.0.0.1:%1").arg(influx_.Port()), "--influx-db", "air",
+               "--mqtt", QStringLiteral("127.0.0.1:%1").arg(broker_.Port()), "--mqtt-topic",
+               "rec"});
     ASSERT_TRUE(rec.WaitOutLines(2, 20000)) << rec.Err().toStdString();
-    broker.Stop();
-    influx.Stop();
+    broker_.Stop();
+    influx_.Stop();
     const qsizetype before = rec.OutLines().size();
     // Samples go on while both are away: more than the queues hold.
     ASSERT_TRUE(rec.WaitOutLines(before + 7, 20000));
-    ASSERT_TRUE(broker.Start(&error)) << error.toStdString();
-    ASSERT_TRUE(influx.Start(&error)) << error.toStdString();
+    ASSERT_TRUE(broker_.Start(&error)) << error.toStdString();
+    ASSERT_TRUE(influx_.Start(&error)) << error.toStdString();
     const qsizetype back = rec.OutLines().size();
     ASSERT_TRUE(rec.WaitOutLines(back + 4, 20000));
     // Give the exports their retry delay to catch up, then end.
@@ -246,13 +245,13 @@ TEST(RecorderExports, ServersAwayAndBackLoseNothingOnDiskAndCountWhatTheyDrop) {
         EXPECT_EQ(t.unsent, 0);
     }
     ASSERT_TRUE(WaitFor(
-        [&] { return static_cast<qint64>(ReadingSamples(sub.Lines()).size()) >= mqtt.delivered; },
+        [&] { return static_cast<qint64>(ReadingSamples(sub_.Lines()).size()) >= mqtt.delivered; },
         10000));
-    EXPECT_EQ(static_cast<qint64>(ReadingSamples(sub.Lines()).size()), mqtt.delivered);
-    EXPECT_EQ(static_cast<qint64>(InfluxSamples(influx, "air").size()), db.delivered);
+    EXPECT_EQ(static_cast<qint64>(ReadingSamples(sub_.Lines()).size()), mqtt.delivered);
+    EXPECT_EQ(static_cast<qint64>(InfluxSamples(influx_, "air").size()), db.delivered);
     // The newest samples made it: the last one is everywhere.
-    EXPECT_EQ(ReadingSamples(sub.Lines()).count(n), 1u);
-    EXPECT_EQ(InfluxSamples(influx, "air").count(n), 1u);
+    EXPECT_EQ(ReadingSamples(sub_.Lines()).count(n), 1u);
+    EXPECT_EQ(InfluxSamples(influx_, "air").count(n), 1u);
 }
 
 }  // namespace

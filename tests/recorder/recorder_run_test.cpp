@@ -28,12 +28,18 @@ void ExpectRecords(const QStringList& records, const char* what) {
     }
 }
 
-TEST(RecorderRun, CountedSamplesGoToTheFileAndToStandardOutput) {
-    SimProcess sim;
-    ASSERT_TRUE(sim.Ready());
-    QTemporaryDir dir;
-    const QString path = dir.filePath("room.arvd");
-    RecProcess rec(sim.PortsFolder());
+// A meter-sim on COM3 and a folder for the data files.
+class RecorderOnSim : public ::testing::Test {
+  protected:
+    void SetUp() override { ASSERT_TRUE(sim_.Ready()); }
+    QString Path(const char* name) const { return dir_.filePath(name); }
+    SimProcess sim_;
+    QTemporaryDir dir_;
+};
+
+TEST_F(RecorderOnSim, CountedSamplesGoToTheFileAndToStandardOutput) {
+    const QString path = Path("room.arvd");
+    RecProcess rec(sim_.PortsFolder());
     rec.Start({"--port", "COM3", "--sampling-time", "1", "--count", "3", "--output", path});
     ASSERT_TRUE(rec.WaitEnd(30000)) << rec.Err().toStdString();
     EXPECT_EQ(rec.ExitCode(), 0) << rec.Err().toStdString();
@@ -50,12 +56,9 @@ TEST(RecorderRun, CountedSamplesGoToTheFileAndToStandardOutput) {
         << rec.Err().toStdString();
 }
 
-TEST(RecorderRun, JsonLinesAndCommaSeparatedFile) {
-    SimProcess sim;
-    ASSERT_TRUE(sim.Ready());
-    QTemporaryDir dir;
-    const QString path = dir.filePath("comma.arvd");
-    RecProcess rec(sim.PortsFolder());
+TEST_F(RecorderOnSim, JsonLinesAndCommaSeparatedFile) {
+    const QString path = Path("comma.arvd");
+    RecProcess rec(sim_.PortsFolder());
     rec.Start({"-p", "3", "-s", "1", "-n", "4", "--decimal", "comma", "--format", "json", "-o",
                path, "--meter", "lab"});
     ASSERT_TRUE(rec.WaitEnd(30000)) << rec.Err().toStdString();
@@ -85,12 +88,9 @@ TEST(RecorderRun, JsonLinesAndCommaSeparatedFile) {
     }
 }
 
-TEST(RecorderRun, QuietPrintsNoSamplesButStillTheSummary) {
-    SimProcess sim;
-    ASSERT_TRUE(sim.Ready());
-    QTemporaryDir dir;
-    const QString path = dir.filePath("quiet.arvd");
-    RecProcess rec(sim.PortsFolder());
+TEST_F(RecorderOnSim, QuietPrintsNoSamplesButStillTheSummary) {
+    const QString path = Path("quiet.arvd");
+    RecProcess rec(sim_.PortsFolder());
     rec.Start({"-p", "COM3", "-s", "1", "-n", "2", "-q", "-o", path});
     ASSERT_TRUE(rec.WaitEnd(30000)) << rec.Err().toStdString();
     EXPECT_EQ(rec.ExitCode(), 0);
@@ -99,12 +99,9 @@ TEST(RecorderRun, QuietPrintsNoSamplesButStillTheSummary) {
         << rec.Err().toStdString();
 }
 
-TEST(RecorderRun, DurationEndsTheRun) {
-    SimProcess sim;
-    ASSERT_TRUE(sim.Ready());
-    QTemporaryDir dir;
-    const QString path = dir.filePath("timed.arvd");
-    RecProcess rec(sim.PortsFolder());
+TEST_F(RecorderOnSim, DurationEndsTheRun) {
+    const QString path = Path("timed.arvd");
+    RecProcess rec(sim_.PortsFolder());
     rec.Start({"-p", "COM3", "-s", "1", "--duration", "4s", "-o", path});
     ASSERT_TRUE(rec.WaitEnd(30000)) << rec.Err().toStdString();
     EXPECT_EQ(rec.ExitCode(), 0);
@@ -236,17 +233,14 @@ TEST(RecorderSignals, SigintAndSigtermCloseTheFileAndSayWhatWasWritten) {
     }
 }
 
-TEST(RecorderMeter, UnplugAndReplugResumeByThemselves) {
-    SimProcess sim;
-    ASSERT_TRUE(sim.Ready());
-    QTemporaryDir dir;
-    const QString path = dir.filePath("plug.arvd");
-    RecProcess rec(sim.PortsFolder());
+TEST_F(RecorderOnSim, UnplugAndReplugResumeByThemselves) {
+    const QString path = Path("plug.arvd");
+    RecProcess rec(sim_.PortsFolder());
     rec.Start({"-p", "COM3", "-s", "1", "-o", path, "-v"});
     ASSERT_TRUE(rec.WaitOutLines(3, 20000)) << rec.Err().toStdString();
-    sim.Command("unplug");
+    sim_.Command("unplug");
     ASSERT_TRUE(rec.WaitOutLines(6, 20000));
-    sim.Command("replug");
+    sim_.Command("replug");
     const qsizetype replugged = rec.OutLines().size();
     // Readings come back: a sample with a CO2 number after the replug.
     ASSERT_TRUE(airv::testing::WaitFor(
@@ -268,12 +262,10 @@ TEST(RecorderMeter, UnplugAndReplugResumeByThemselves) {
     EXPECT_EQ(rec.OutLines(), lines.mid(1));
 }
 
-TEST(RecorderDisk, AFileThatCannotBeWrittenIsReportedWithExitOne) {
-    SimProcess sim;
-    ASSERT_TRUE(sim.Ready());
+TEST_F(RecorderOnSim, AFileThatCannotBeWrittenIsReportedWithExitOne) {
     {
         // Full from the start.
-        RecProcess rec(sim.PortsFolder());
+        RecProcess rec(sim_.PortsFolder());
         rec.Start({"-p", "COM3", "-o", "/dev/full"});
         ASSERT_TRUE(rec.WaitEnd(20000));
         EXPECT_EQ(rec.ExitCode(), 1) << rec.Err().toStdString();
@@ -281,9 +273,8 @@ TEST(RecorderDisk, AFileThatCannotBeWrittenIsReportedWithExitOne) {
     }
     {
         // Full after a few records: a file size limit of 1 KiB (2 blocks of 512).
-        QTemporaryDir dir;
-        const QString path = dir.filePath("full.arvd");
-        RecProcess rec(sim.PortsFolder());
+        const QString path = Path("full.arvd");
+        RecProcess rec(sim_.PortsFolder());
         rec.Start({"-p", "COM3", "-s", "1", "-o", path}, "ulimit -f 2");
         ASSERT_TRUE(rec.WaitEnd(60000)) << rec.Err().toStdString();
         EXPECT_EQ(rec.ExitStatus(), QProcess::NormalExit);
