@@ -14,9 +14,13 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
     exit 1
 fi
 # The terminal stays the meter's input even though it runs in the background.
+# The demo is one thing: "quit" at the meter's prompt ends airvantis too, and
+# closing airvantis ends the simulated meter.
 exec 3<&0
 build/src/meter-sim --com 1 <&3 &
 sim_pid=$!
-trap 'kill $sim_pid 2>/dev/null || true' EXIT
 sleep 0.5
-build/src/airvantis
+build/src/airvantis </dev/null &
+app_pid=$!
+trap 'kill $sim_pid $app_pid 2>/dev/null || true' EXIT
+wait -n $sim_pid $app_pid || true

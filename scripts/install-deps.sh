@@ -6,6 +6,10 @@ packages=(build-essential cmake qt6-base-dev qt6-serialport-dev libgtest-dev lib
 # Manuals, launcher and package checks: PDF text, a window manager, the desktop
 # entry validator, man pages, the serif/sans faces the launcher was laid out with.
 packages+=(poppler-utils openbox desktop-file-utils man-db file dpkg-dev fonts-liberation)
+# Window-manager tests: window geometry queries and screenshots.
+packages+=(x11-utils imagemagick)
+# The fuzz build: clang and its libFuzzer runtime.
+packages+=(clang libclang-rt-14-dev)
 # The headless recorder's exports, and the real servers its tests start.
 packages+=(qt6-httpserver-dev qt6-websockets-dev libmosquitto-dev mosquitto mosquitto-clients
            influxdb influxdb-client prometheus curl)

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: the normal build, then the
-# sanitizer build (AddressSanitizer + UndefinedBehaviorSanitizer).
+# sanitizer build (AddressSanitizer + UndefinedBehaviorSanitizer), then a short run
+# of every libFuzzer target (clang build in build-fuzz/).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -9,3 +10,5 @@ scripts/build.sh asan
 ctest --preset asan -j "$(nproc)"
 scripts/build.sh default
 ctest --preset default -j "$(nproc)"
+# Every fuzz target runs briefly, so none of them rots.
+scripts/fuzz.sh 3

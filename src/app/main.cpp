@@ -10,6 +10,7 @@
 #include "shell/shell.h"
 #include "session/recorder.h"
 #include "session/wall_clock.h"
+#include "ui/common/display_check.h"
 #include "ui/common/printer.h"
 #include "ui/common/qt_beeper.h"
 #include "ui/common/qt_file_dialog.h"
@@ -25,6 +26,17 @@
 #include "ui/recording/panel_wiring.h"
 #include "ui/recording/recording_controller.h"
 
+namespace {
+
+// The application object, or a plain "no display" and exit code 1 where the
+// window system cannot start.
+std::unique_ptr<QApplication> MakeApplication(int& argc, char** argv) {
+    const airv::ui::NoDisplayExit noDisplay("airvantis");
+    return std::make_unique<QApplication>(argc, argv);
+}
+
+}  // namespace
+
 int main(int argc, char* argv[]) {
     // Answered before any window system is needed.
     const auto info = airv::program::InfoOptionText(
@@ -37,7 +49,8 @@ int main(int argc, char* argv[]) {
         std::fputs(info->c_str(), stdout);
         return 0;
     }
-    QApplication app(argc, argv);
+    const std::unique_ptr<QApplication> application = MakeApplication(argc, argv);
+    QApplication& app = *application;
     QCoreApplication::setApplicationName(QStringLiteral("airvantis"));
     // The main window's close ends the program, whatever else is open.
     app.setQuitOnLastWindowClosed(false);

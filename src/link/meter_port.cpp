@@ -1,6 +1,9 @@
 #include "link/meter_port.h"
 
+#include <QFileInfo>
+
 #include "link/com_resolver.h"
+#include "live/open_failure.h"
 
 namespace airv::link {
 
@@ -32,13 +35,32 @@ bool SerialMeterPort::OpenDevice(const QString& path, QString* errorDetail) {
 bool SerialMeterPort::OpenResolved(QString* errorDetail) {
     const QString name =
         fixedDevice_.isEmpty() ? "COM " + QString::number(comNumber_) : fixedDevice_;
-    const ComResolution where = fixedDevice_.isEmpty() ? ResolveComPort(comNumber_, portsFolder_)
-                                                       : ComResolution{fixedDevice_, fixedDevice_};
+    ComResolution where;
+    if (fixedDevice_.isEmpty()) {
+        where = ResolveComPort(comNumber_, portsFolder_);
+    } else {
+        where = {fixedDevice_, fixedDevice_,
+                 QFileInfo(fixedDevice_).isSymLink() ? fixedDevice_ : QString()};
+    }
     if (where.device.isEmpty()) {
         if (errorDetail) *errorDetail = name + ": " + where.how;
         return false;
     }
-    port_.setPortName(where.device);
+    if (!OpenNode(where.device, fixedDevice_.isEmpty() ? name + ": " : QString(), errorDetail))
+        return false;
+    entry_ = where.entry;
+    return_.Opened(entry_.isEmpty() ? live::EntryStamp{} : StampEntry(entry_),
+                   UsbIdentityOf(where.device));
+    return true;
+}
+
+bool SerialMeterPort::OpenNode(const QString& device, const QString& prefix, QString* errorDetail) {
+    const QString refusal = DeviceRefusal(device);
+    if (!refusal.isEmpty()) {
+        if (errorDetail) *errorDetail = prefix + refusal;
+        return false;
+    }
+    port_.setPortName(device);
     port_.setBaudRate(28800);
     port_.setDataBits(QSerialPort::Data8);
     port_.setParity(QSerialPort::NoParity);
@@ -46,15 +68,17 @@ bool SerialMeterPort::OpenResolved(QString* errorDetail) {
     port_.setFlowControl(QSerialPort::NoFlowControl);
     if (!port_.open(QIODevice::ReadWrite)) {
         if (errorDetail) {
-            const QString prefix = fixedDevice_.isEmpty() ? name + ": " : QString();
-            *errorDetail =
-                prefix + DescribeOpenFailure(where.device, port_.errorString(),
-                                             port_.error() == QSerialPort::PermissionError);
+            // The device itself opened a moment ago, so a permission error
+            // here is the serial layer's lock, not the device's permissions.
+            QString reason = port_.errorString();
+            if (port_.error() == QSerialPort::PermissionError)
+                reason = QString::fromStdString(live::LockedText());
+            *errorDetail = prefix + device + ": " + reason;
         }
         port_.clearError();
         return false;
     }
-    device_ = where.device;
+    device_ = device;
     closing_ = false;
     return true;
 }
@@ -87,9 +111,17 @@ void SerialMeterPort::DropAfterHangUp() {
 }
 
 void SerialMeterPort::TryReopen() {
-    // A replug may bring a different device node (a new pty, another ttyUSB
-    // number), so COM n is resolved again every time.
-    if (!OpenResolved(nullptr)) return;
+    // The name alone is no proof: a freed pty or ttyUSB number is soon given
+    // to another terminal or adapter. Only the same device comes back.
+    bool opened = false;
+    if (return_.FromEntry()) return_.Seen(StampEntry(entry_));
+    if (return_.EntryRenewed()) {
+        // Published again (a replug may bring a new pty): resolve afresh.
+        opened = OpenResolved(nullptr);
+    } else if (const QString device = FindUsbDevice(return_.Usb()); !device.isEmpty()) {
+        opened = OpenNode(device, QString(), nullptr);
+    }
+    if (!opened) return;
     reopenTimer_.stop();
     emit linkRestored(device_);
     if (port_.bytesAvailable() > 0) emit readyRead();

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QTimer>
 
+#include "live/device_return.h"
+
 namespace airv::link {
 
 class MeterPort : public QObject {
@@ -31,9 +33,12 @@ class MeterPort : public QObject {
 
 // A real port at 28800 baud, 8 data bits, no parity, 1 stop bit.
 //
-// COM n is resolved on every open: first the entry COM<n> of the ports folder
-// (see ResolveComPort), else the n-th USB serial device (/dev/ttyUSB* by
-// number, then /dev/ttyACM* by number).
+// COM n is resolved at Open: first the entry COM<n> of the ports folder (see
+// ResolveComPort), else the n-th USB serial device (/dev/ttyUSB* by number,
+// then /dev/ttyACM* by number). After a hang-up only the same device is
+// opened again (see live::DeviceReturn): through its entry (or the link given
+// to OpenDevice) once that was published anew, or the same USB device
+// wherever it reappears. A terminal that some session uses is never opened.
 class SerialMeterPort : public MeterPort {
     Q_OBJECT
   public:
@@ -48,8 +53,9 @@ class SerialMeterPort : public MeterPort {
     // Opens COM `comNumber`. On failure `errorDetail` (if given) names the
     // device and the system's reason.
     bool Open(int comNumber, QString* errorDetail);
-    // Opens the device at `path` itself (no COM lookup); after a hang-up the
-    // same path is reopened.
+    // Opens the device at `path` itself (no COM lookup). After a hang-up the
+    // same device is looked for as above; a path that is a link counts as an
+    // entry. A device node that is neither is not reopened by its name alone.
     bool OpenDevice(const QString& path, QString* errorDetail);
     void Close();
     bool IsOpen() const { return port_.isOpen(); }
@@ -71,6 +77,7 @@ class SerialMeterPort : public MeterPort {
 
   private:
     bool OpenResolved(QString* errorDetail);
+    bool OpenNode(const QString& device, const QString& prefix, QString* errorDetail);
     void OnError(QSerialPort::SerialPortError error);
     void DropAfterHangUp();
     void TryReopen();
@@ -80,6 +87,8 @@ class SerialMeterPort : public MeterPort {
     QString portsFolder_;
     QString device_;
     QString fixedDevice_;  // set by OpenDevice
+    QString entry_;        // the entry or link that named the device, if any
+    live::DeviceReturn return_;
     int comNumber_ = 0;
     bool closing_ = false;
 };

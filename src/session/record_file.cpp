@@ -9,6 +9,8 @@
 #include <csignal>
 #include <mutex>
 
+#include "files/regular_file.h"
+
 namespace airv::session {
 
 namespace {
@@ -70,10 +72,16 @@ class PosixRecordFile final : public RecordFile {
 std::unique_ptr<RecordFile> CreateRecordFile(const QString& path) {
     if (path.isEmpty()) return nullptr;
     IgnoreWriteSignals();
-    const QByteArray native = QFile::encodeName(path);
-    const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) return nullptr;
-    return std::make_unique<PosixRecordFile>(fd);
+    // A FIFO or device in the file's place would block or swallow the data.
+    const files::Opened file =
+        files::OpenRegularForWriting(QFile::encodeName(path).toStdString(), true);
+    if (!file.Ok()) return nullptr;
+    return std::make_unique<PosixRecordFile>(file.fd);
+}
+
+QString WhyNotWritten(const QString& path) {
+    const std::string why = files::DescribeWriteRefusal(QFile::encodeName(path).toStdString());
+    return why.empty() ? QString() : QStringLiteral("\n") + QString::fromLocal8Bit(why.c_str());
 }
 
 }  // namespace airv::session

@@ -24,4 +24,9 @@ using RecordFileFactory = std::function<std::unique_ptr<RecordFile>(const QStrin
 
 std::unique_ptr<RecordFile> CreateRecordFile(const QString& path);
 
+// Why `path` could not be created or written, as a line to add to a message
+// ("\n" and the reason: a FIFO in its place, a folder not writable, ...);
+// empty when nothing explains it.
+QString WhyNotWritten(const QString& path);
+
 }  // namespace airv::session

@@ -52,7 +52,10 @@ bool Recorder::OpenDataFile(const QString& path) {
 bool Recorder::StartRecording(const QString& path, QString* error) {
     if (recording_) StopRecording();
     if (!OpenDataFile(path)) {
-        if (error) *error = QStringLiteral("The data file could not be created:\n%1").arg(path);
+        if (error) {
+            *error = QStringLiteral("The data file could not be created:\n%1").arg(path) +
+                     WhyNotWritten(path);
+        }
         return false;
     }
     dataFileName_ = path;

@@ -87,8 +87,13 @@ bool RunCommand(airv::sim::SimMeter& meter, const QString& line) {
     } else if (cmd == "rate") {
         const double hz = arg.toDouble(&ok);
         if (ok && hz > 0) {
-            meter.SetRateHz(hz);
-            Say(QString("rate %1 Hz").arg(hz));
+            const double actual = meter.SetRateHz(hz);
+            QString text = QString("rate %1 Hz").arg(actual, 0, 'g', 4);
+            if (hz > airv::sim::SimMeter::kMaxRateHz)
+                text += " (the most meter-sim sends)";
+            else if (hz < airv::sim::SimMeter::kMinRateHz)
+                text += " (the least meter-sim sends)";
+            Say(text);
             return true;
         }
     } else if (cmd == "help") {
@@ -114,20 +119,21 @@ int main(int argc, char** argv) {
     QCommandLineOption comOpt("com", "COM number to publish (1-16).", "n", "1");
     QCommandLineOption dirOpt("ports-dir", "Ports folder (default: the application's rule).",
                               "dir");
-    QCommandLineOption rateOpt("rate", "Live frames per second.", "hz", "2");
+    QCommandLineOption rateOpt("rate", "Live frames per second (0.1-50).", "hz", "2");
     QCommandLineOption seedOpt("seed", "Seed of the drifting readings.", "n", "12345");
     parser.addOptions({comOpt, dirOpt, rateOpt, seedOpt});
     parser.process(app);
 
     bool ok = false;
     const int com = parser.value(comOpt).toInt(&ok);
-    if (!ok || com < 1 || com > 255) {
-        std::fprintf(stderr, "meter-sim: bad --com value\n");
+    // airvantis offers COM 1 to COM 16.
+    if (!ok || com < 1 || com > 16) {
+        std::fprintf(stderr, "meter-sim: --com takes 1 to 16\n");
         return 2;
     }
     const double rate = parser.value(rateOpt).toDouble(&ok);
-    if (!ok || rate <= 0) {
-        std::fprintf(stderr, "meter-sim: bad --rate value\n");
+    if (!ok || rate < airv::sim::SimMeter::kMinRateHz || rate > airv::sim::SimMeter::kMaxRateHz) {
+        std::fprintf(stderr, "meter-sim: --rate takes 0.1 to 50\n");
         return 2;
     }
 
@@ -178,6 +184,8 @@ int main(int argc, char** argv) {
             const QString line = QString::fromLocal8Bit(pending.left(nl));
             pending.remove(0, nl + 1);
             if (!RunCommand(meter, line)) {
+                Say("meter-sim: quit; COM" + QString::number(meter.ComNumber()) +
+                    " is gone (airvantis shows \"No COM\" until a meter is back on it)");
                 QCoreApplication::quit();
                 return;
             }

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -36,6 +37,8 @@ void MakeRaw(int fd) {
 
 SimMeter::SimMeter(QObject* parent) : QObject(parent), streamTimer_(this) {
     clock_.start();
+    // A coarse timer may stretch a 20 ms interval by 5 %.
+    streamTimer_.setTimerType(Qt::PreciseTimer);
     SetRateHz(2.0);
     connect(&streamTimer_, &QTimer::timeout, this, &SimMeter::SendNext);
     reading_ = SimReading{800, 22.0, 45.0, false, TempRange::Normal};
@@ -45,9 +48,14 @@ SimMeter::~SimMeter() {
     Stop();
 }
 
-void SimMeter::SetRateHz(double hz) {
-    const double clamped = std::clamp(hz, 0.1, 50.0);
-    streamTimer_.setInterval(static_cast<int>(1000.0 / clamped));
+double SimMeter::SetRateHz(double hz) {
+    const double clamped = std::clamp(hz, kMinRateHz, kMaxRateHz);
+    streamTimer_.setInterval(static_cast<int>(std::lround(1000.0 / clamped)));
+    return RateHz();
+}
+
+double SimMeter::RateHz() const {
+    return 1000.0 / streamTimer_.interval();
 }
 
 QString SimMeter::LinkPath() const {

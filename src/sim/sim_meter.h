@@ -25,9 +25,15 @@ class SimMeter : public QObject {
 
     // Settings; set them before Start().
     void SetComNumber(int n) { comNumber_ = n; }
+    int ComNumber() const { return comNumber_; }
     // Empty = the ports folder rule of the application (AIRV_PORTS_DIR, ...).
     void SetPortsFolder(const QString& folder) { portsFolder_ = folder; }
-    void SetRateHz(double hz);
+    // Frames per second, kept within kMinRateHz..kMaxRateHz and to whole
+    // milliseconds between frames; returns the rate that is really sent.
+    double SetRateHz(double hz);
+    double RateHz() const;
+    static constexpr double kMinRateHz = 0.1;
+    static constexpr double kMaxRateHz = 50.0;
     void SetSeed(std::uint32_t seed) { random_.seed(seed); }
 
     // Opens the pty, publishes COM<n> and starts streaming.

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <cerrno>
 #include <cstdio>
 
 #include "link/com_resolver.h"
@@ -239,8 +240,10 @@ TEST(SerialMeterPortOpen, FailuresNameTheDeviceAndTheReason) {
     QFile::link("/dev/airv-gone", dir.filePath("COM3"));
     EXPECT_TRUE(airv::link::ResolveComPort(3, dir.path()).device.isEmpty());
 
-    const QString denied = airv::link::DescribeOpenFailure("/dev/null", "Permission denied", true);
-    EXPECT_TRUE(denied.contains("group \"root\"")) << denied.toStdString();
+    // /dev/null belongs to group root: no advice to join it.
+    const QString denied = airv::link::DescribeOpenFailure("/dev/null", EACCES);
+    EXPECT_TRUE(denied.startsWith("/dev/null: permission denied")) << denied.toStdString();
+    EXPECT_FALSE(denied.contains("usermod")) << denied.toStdString();
 }
 
 }  // namespace

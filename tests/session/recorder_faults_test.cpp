@@ -118,9 +118,6 @@ TEST(RecorderFileFaults, FailedWritesStopTheRecordingWithWholeLinesOnly) {
         std::function<void(RecorderRig&)> during;
     };
     const QString limited = dir.filePath("limited.arvd");
-    const QString fifo = dir.filePath("fifo.arvd");
-    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
-    int fifoReader = -1;
     const Case cases[] = {
         {"file-size limit: a short write, then EFBIG and SIGXFSZ", limited,
          [&] {
@@ -130,13 +127,6 @@ TEST(RecorderFileFaults, FailedWritesStopTheRecordingWithWholeLinesOnly) {
              ::setrlimit(RLIMIT_FSIZE, &lim);
          },
          [](RecorderRig& rig) { rig.Tick(10); }},
-        {"FIFO whose reader leaves: EPIPE and SIGPIPE", fifo,
-         [&] { fifoReader = ::open(QFile::encodeName(fifo).constData(), O_RDONLY | O_NONBLOCK); },
-         [&](RecorderRig& rig) {
-             rig.Tick(2);
-             ::close(fifoReader);
-             rig.Tick(10);
-         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -159,6 +149,25 @@ TEST(RecorderFileFaults, FailedWritesStopTheRecordingWithWholeLinesOnly) {
     EXPECT_EQ(static_cast<std::size_t>(bytes.size()), heading + 2 * record);
     EXPECT_TRUE(bytes.endsWith("\r\n"));
     EXPECT_EQ(bytes.count('\n'), 3);
+}
+
+// A FIFO in the target's place is refused before anything is written, so a
+// reader that leaves can never kill the recorder with SIGPIPE.
+TEST(RecorderFileFaults, FifoTargetIsRefusedAtTheStart) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString fifo = dir.filePath("fifo.arvd");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const std::string report = RunInChild([&] {
+        const int reader = ::open(QFile::encodeName(fifo).constData(), O_RDONLY | O_NONBLOCK);
+        RecorderRig rig;
+        const bool started = rig.recorder->StartRecording(fifo);
+        ::close(reader);
+        rig.Tick(3);
+        return std::string(started ? "<started>" : "refused") +
+               (rig.recorder->Recording() ? " <recording>" : "");
+    });
+    EXPECT_EQ(report, "refused");
 }
 
 TEST(RecorderFileFaults, DeletedDataFileStopsTheRecording) {

@@ -97,7 +97,9 @@ TEST(SessionRecording, RecordsWhatThePtyMeterSendsWithoutWidgets) {
             const auto seconds = recording::ParseTimeOfDay(cells[1].toStdString());
             ASSERT_TRUE(seconds.has_value()) << cells[1].toStdString();
             // One second apart (or the midnight wrap), never standing still.
-            if (previous >= 0) EXPECT_EQ((*seconds - previous + 86400) % 86400, 1);
+            if (previous >= 0) {
+                EXPECT_EQ((*seconds - previous + 86400) % 86400, 1);
+            }
             previous = *seconds;
             EXPECT_EQ(lines[i].mid(lines[i].indexOf('\t', lines[i].indexOf('\t') + 1) + 1),
                       QByteArray("500\t25.0\t13.8\t18.0\t50.0\t77.0\t57.0\t64.4\r"));

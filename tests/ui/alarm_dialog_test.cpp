@@ -270,5 +270,56 @@ TEST(AlarmFollowUp, DisplayUnitChangeSelectsTheOptionAndSwitchesAlarmsOff) {
     EXPECT_EQ(rig.state.alarmLimits.AlarmUnit, 'F');
 }
 
+// The unit follows the main window while limits are left untouched: OK after
+// the switch must not re-read the old unit's numbers in the new unit.
+TEST(AlarmFollowUp, LimitsSurviveAUnitSwitchConfirmedWithoutEditing) {
+    struct Case {
+        const char* what;
+        const char* typedHigh;  // typed as the temperature high in C first, or null
+        const char* expectTTH;
+        const char* expectTTL;
+        const char* expectTDH;
+        const char* expectTDL;
+    };
+    const Case cases[] = {
+        {"defaults", nullptr, "60", "-20", "60", "-20"},
+        {"typed 25.5 C", "25.5", "25.5", "-20", "60", "-20"},
+    };
+    const meter::RawReading frame = Raw(0, 500, 450, 250);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        AlarmRig rig;
+        if (c.typedHigh != nullptr) {
+            rig.Open();
+            rig.SetBox("TTH", c.typedHigh);
+            rig.ClickOk();
+            ASSERT_TRUE(rig.Closed());
+        }
+        // CF to F, open Alarm, one cycle selects OptF, OK without editing.
+        rig.panel->RunCommand(QStringLiteral("CF"));
+        ASSERT_NE(rig.Open(), nullptr);
+        rig.Frame(frame);
+        ASSERT_TRUE(rig.Find<QRadioButton>("OptF")->isChecked());
+        rig.ClickOk();
+        ASSERT_TRUE(rig.Closed());
+        // CF to C, open Alarm, one cycle selects OptC, tick Temperature and Dew.
+        rig.panel->RunCommand(QStringLiteral("CF"));
+        ASSERT_NE(rig.Open(), nullptr);
+        rig.Frame(frame);
+        ASSERT_TRUE(rig.Find<QRadioButton>("OptC")->isChecked());
+        rig.Find<QCheckBox>("CkT")->click();
+        rig.Find<QCheckBox>("CkD")->click();
+        EXPECT_EQ(rig.Box("TTH")->text().toStdString(), c.expectTTH);
+        EXPECT_EQ(rig.Box("TTL")->text().toStdString(), c.expectTTL);
+        EXPECT_EQ(rig.Box("TDH")->text().toStdString(), c.expectTDH);
+        EXPECT_EQ(rig.Box("TDL")->text().toStdString(), c.expectTDL);
+        rig.ClickOk();
+        ASSERT_TRUE(rig.Closed());
+        EXPECT_DOUBLE_EQ(rig.state.alarmLimits.TempLowC, -20);
+        EXPECT_DOUBLE_EQ(rig.state.alarmLimits.DewHighC, 60);
+        EXPECT_DOUBLE_EQ(rig.state.alarmLimits.WetLowF, -4);
+    }
+}
+
 }  // namespace
 }  // namespace airv::ui

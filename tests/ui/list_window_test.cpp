@@ -7,8 +7,10 @@
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QPointer>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTableView>
+#include <QTest>
 #include <QTimer>
 #include <QToolBar>
 
@@ -65,12 +67,16 @@ TEST(ListWindowLayout, EachKindHasItsNamesCaptionButtonsAndHeadings) {
                       expectedHeadings[col]);
         }
         const QFontMetrics metrics(grid->font());
-        EXPECT_EQ(grid->columnWidth(0), metrics.horizontalAdvance(" 000000 "));
+        // Column 0 is the fixed first column: the rows' headings.
+        EXPECT_TRUE(grid->isColumnHidden(0));
+        EXPECT_FALSE(grid->verticalHeader()->isHidden());
+        EXPECT_EQ(grid->verticalHeader()->width(), metrics.horizontalAdvance(" 000000 "));
+        EXPECT_EQ(window.FixedColumnHeading(), expectedHeadings[0]);
         EXPECT_EQ(grid->columnWidth(1), metrics.horizontalAdvance(" 000:00:00 "));
         for (int col = 2; col < 10; ++col) {
             EXPECT_EQ(grid->columnWidth(col), metrics.horizontalAdvance("AAAAAA"));
         }
-        EXPECT_GT(grid->columnWidth(1), grid->columnWidth(0));
+        EXPECT_GT(grid->columnWidth(1), grid->verticalHeader()->width());
     }
 }
 
@@ -86,10 +92,16 @@ TEST(RealTimeList, NumbersRowsFromOneAndScrollsAfterRowFifteen) {
     EXPECT_TRUE(rig.lists->RealTimeListOpen());
     EXPECT_EQ(list->Model().GridRowCount(), 1);
 
+    QTableView* grid = list->Grid();
+    const int rowHeight = grid->verticalHeader()->defaultSectionSize();
+    // At the designed size 16 data rows are in view.
+    EXPECT_EQ(grid->viewport()->height() / rowHeight, ListWindow::kDesignedVisibleRows);
     for (int n = 1; n <= 20; ++n) {
         rig.Tick(1);
         // 16 appends leave the top row alone; from the 17th on one row per append.
         EXPECT_EQ(list->FirstVisibleRow(), n <= 16 ? 1 : n - 15) << "after append " << n;
+        const QRect newest = grid->visualRect(grid->model()->index(n - 1, 1));
+        EXPECT_TRUE(grid->viewport()->rect().contains(newest)) << "after append " << n;
     }
     EXPECT_EQ(list->Model().GridCells(1)[0], "1");
     EXPECT_EQ(list->Model().GridCells(20)[0], "20");
@@ -119,6 +131,76 @@ TEST(RealTimeList, NumbersRowsFromOneAndScrollsAfterRowFifteen) {
     rig.lists->CloseRealTimeList();
     EXPECT_FALSE(rig.lists->RealTimeListOpen());
     EXPECT_EQ(rig.lists->RealTimeList(), nullptr);
+}
+
+// The feed as a user watches it, at window heights that are not whole rows:
+// while the view is at the end the newest row is fully in view; scrolled
+// away, the rows in view stay; back at the end, it follows again.
+TEST(RealTimeList, FollowsTheEndOnlyWhileTheUserIsThere) {
+    testing::EnsureRecordingApp();
+    const int heights[] = {150, 233, 400, 517};
+    for (int height : heights) {
+        SCOPED_TRACE(height);
+        ListWindow list(ListKind::List, nullptr);
+        list.resize(list.width(), height);
+        list.show();
+        QTableView* grid = list.Grid();
+        const auto line = [](int n) {
+            return QStringLiteral("%1\t14:05:02\t612\t23.4\t12.1\t16.3\t49.5\t74.1\t53.8\t61.3")
+                .arg(n)
+                .toStdString();
+        };
+        const auto newestInView = [&] {
+            const QModelIndex newest = grid->model()->index(grid->model()->rowCount() - 1, 1);
+            return grid->viewport()->rect().contains(grid->visualRect(newest));
+        };
+        int n = 0;
+        for (; n < 60; ++n) {
+            list.AppendRow(line(n + 1));
+            ASSERT_TRUE(newestInView()) << "after append " << n + 1;
+        }
+        EXPECT_GT(list.FirstVisibleRow(), 1);
+
+        // The user scrolls up to row 10: new records leave that view alone.
+        grid->verticalScrollBar()->setValue(9);
+        for (int i = 0; i < 5; ++i) list.AppendRow(line(++n));
+        EXPECT_EQ(list.FirstVisibleRow(), 10);
+        EXPECT_FALSE(newestInView());
+
+        // Back at the end, the view follows the new records again.
+        grid->verticalScrollBar()->setValue(grid->verticalScrollBar()->maximum());
+        const int top = list.FirstVisibleRow();
+        for (int i = 1; i <= 3; ++i) {
+            list.AppendRow(line(++n));
+            EXPECT_TRUE(newestInView());
+            EXPECT_EQ(list.FirstVisibleRow(), top + i);
+        }
+    }
+}
+
+// The record numbers stay in view as the fixed first column when the other
+// columns are scrolled sideways.
+TEST(ListWindowLayout, RecordNumbersStayWhenColumnsScrollSideways) {
+    testing::EnsureRecordingApp();
+    ListWindow list(ListKind::FileList, nullptr);
+    for (int n = 1; n <= 5; ++n)
+        list.AppendRow(QStringLiteral("%1\t14:05:0%1\t612\t23.4").arg(n).toStdString());
+    list.show();
+    list.resize(220, list.height());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+    QTableView* grid = list.Grid();
+    ASSERT_LT(grid->viewport()->width(), 200) << list.width();
+    QScrollBar* sideways = grid->horizontalScrollBar();
+    ASSERT_GT(sideways->maximum(), 0);
+    sideways->setValue(sideways->maximum());
+    EXPECT_LT(grid->columnViewportPosition(1), 0);  // the time column went out of view
+    QHeaderView* numbers = grid->verticalHeader();
+    EXPECT_TRUE(numbers->isVisible());
+    EXPECT_LT(numbers->geometry().right(), grid->viewport()->geometry().left());
+    for (int row = 0; row < 5; ++row) {
+        EXPECT_EQ(grid->model()->headerData(row, Qt::Vertical).toString(),
+                  QString::number(row + 1));
+    }
 }
 
 TEST(RealTimeList, SavesItselfAndStartsAgainAtTheRowLimit) {

@@ -1,6 +1,7 @@
 // The main window's display of one decoded frame, the unit switch, the
 // toolbar and the COM label.
 #include <QAction>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolBar>
@@ -79,7 +80,7 @@ TEST(PanelDisplay, BurstThroughTheLiveCycleReachesTheLabels) {
     EXPECT_EQ(rig.Text("LblWet"), QStringLiteral("18.0"));
 }
 
-TEST(PanelDisplay, UnitSwitchRefreshesWithRoundedTextsAndTheNextCycleCuts) {
+TEST(PanelDisplay, UnitSwitchRefreshesWithTheTextsTheNextCycleShows) {
     PanelRig rig;
     const meter::RawReading frame = Raw(0x00, 500, 500, 0x00FA);  // 25.0 C, 50 %
     rig.Frame(frame);
@@ -90,19 +91,57 @@ TEST(PanelDisplay, UnitSwitchRefreshesWithRoundedTextsAndTheNextCycleCuts) {
     EXPECT_FALSE(rig.Visible("ImaC"));
     EXPECT_EQ(rig.Text("LblTemperature"), QStringLiteral("77.0"));
     EXPECT_EQ(rig.Text("LblDew"), QStringLiteral("57.0"));
-    EXPECT_EQ(rig.Text("LblWet"), QStringLiteral("64.5"));  // 64.47 rounded by the switch
+    EXPECT_EQ(rig.Text("LblWet"), QStringLiteral("64.4"));  // 64.47 cut, as the cycle shows it
     EXPECT_EQ(rig.Text("LblRH"), QStringLiteral("50.0"));
 
     rig.Frame(frame);
-    EXPECT_EQ(rig.Text("LblWet"), QStringLiteral("64.4"));  // the cycle cuts
+    EXPECT_EQ(rig.Text("LblWet"), QStringLiteral("64.4"));
     EXPECT_TRUE(rig.Visible("ImaF"));
 
     rig.panel->RunCommand(QStringLiteral("CF"));
     EXPECT_TRUE(rig.panel->ShowCelsius());
     EXPECT_TRUE(rig.Visible("ImaC"));
     EXPECT_EQ(rig.Text("LblTemperature"), QStringLiteral("25.0"));
-    EXPECT_EQ(rig.Text("LblDew"), QStringLiteral("13.9"));
+    EXPECT_EQ(rig.Text("LblDew"), QStringLiteral("13.8"));
     EXPECT_EQ(rig.Text("LblWet"), QStringLiteral("18.0"));
+}
+
+// Values at or below zero were shown as their full number text after the
+// switch ("-20.0874939165083", cut by the label to its tail) until the next
+// reading. In both directions and with both separators, the switch shows at
+// once exactly what the next cycle shows.
+TEST(PanelDisplay, UnitSwitchShowsTheOneDecimalFormAtOnceAtOrBelowZero) {
+    struct Case {
+        const char* what;
+        meter::RawReading raw;
+        unsigned numberFormat;
+    };
+    const Case cases[] = {
+        {"-5.0 C, 30 %", Raw(0x00, 500, 300, 0x8032), 0},
+        {"-5.0 C, 30 %, comma", Raw(0x00, 500, 300, 0x8032), 1},
+        {"-28.9 C, 45 % (F below zero)", Raw(0x00, 500, 450, 0x8121), 0},
+        {"0.0 C, 20 %", Raw(0x00, 500, 200, 0x0000), 1},
+        {"-0.5 C, 90 %", Raw(0x00, 500, 900, 0x8005), 0},
+    };
+    const QRegularExpression oneDecimal(QStringLiteral("^(-?\\d+[.,]\\d|OL|-OL|----)$"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PanelRig rig;
+        rig.state.settings.NumberFormat = c.numberFormat;
+        rig.Frame(c.raw);
+        for (int pass = 0; pass < 2; ++pass) {  // to F, then back to C
+            rig.panel->RunCommand(QStringLiteral("CF"));
+            const QString shown[] = {rig.Text("LblTemperature"), rig.Text("LblDew"),
+                                     rig.Text("LblWet")};
+            rig.Frame(c.raw);
+            const QString next[] = {rig.Text("LblTemperature"), rig.Text("LblDew"),
+                                    rig.Text("LblWet")};
+            for (int i = 0; i < 3; ++i) {
+                EXPECT_EQ(shown[i].toStdString(), next[i].toStdString()) << "label " << i;
+                EXPECT_TRUE(oneDecimal.match(shown[i]).hasMatch()) << shown[i].toStdString();
+            }
+        }
+    }
 }
 
 TEST(PanelDisplay, UnitSwitchShowsMarksAsStoredAndWholeNumbersWithOneDecimal) {
@@ -231,11 +270,27 @@ TEST(PanelComLabel, ClickTogglesTheCaptionAndAnyOtherCaptionBecomesShort) {
     rig.panel->setWindowTitle(QStringLiteral("12 Records Completed"));
     QTest::mouseClick(com, Qt::LeftButton);
     EXPECT_EQ(rig.panel->windowTitle(), QStringLiteral("ZQ61    V10.01"));
+
+    // Only the left button toggles.
+    for (Qt::MouseButton other : {Qt::RightButton, Qt::MiddleButton, Qt::BackButton}) {
+        QTest::mouseClick(com, other);
+        EXPECT_EQ(rig.panel->windowTitle(), QStringLiteral("ZQ61    V10.01")) << other;
+    }
+    QTest::mouseClick(com, Qt::LeftButton);
+    EXPECT_EQ(rig.panel->windowTitle(), QStringLiteral("ZQ61    V10.01     160822"));
+    QTest::mouseClick(com, Qt::RightButton);
+    EXPECT_EQ(rig.panel->windowTitle(), QStringLiteral("ZQ61    V10.01     160822"));
 }
 
 TEST(PanelLoad, StartsAtTheCornerWithMarksHiddenAndCaptionsLoaded) {
     PanelRig rig;
-    EXPECT_EQ(rig.panel->pos(), QPoint(0, 0));
+    rig.panel->show();
+    EXPECT_EQ(rig.panel->frameGeometry().topLeft(), QPoint(0, 0));
+    // The designed size is kept: a resize request leaves it as it is.
+    const QSize designed = rig.panel->size();
+    rig.panel->resize(designed * 2);
+    EXPECT_EQ(rig.panel->size(), designed);
+    EXPECT_EQ(rig.panel->minimumSize(), rig.panel->maximumSize());
     for (const char* mark : {"LblTOver", "LblDOver", "LblWOver", "LblRHOver", "LblPOver"}) {
         EXPECT_EQ(rig.Text(mark), QStringLiteral("OVER"));
         EXPECT_FALSE(rig.Visible(mark));

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPointer>
 #include <QPrinterInfo>
 #include <QTemporaryDir>
@@ -52,6 +53,40 @@ TEST(QtPrinter, WithoutAPrinterWritesAPdfToDocumentsAndSaysWhere) {
     EXPECT_TRUE(QDir(home.filePath("Documents")).entryList({"*.pdf"}, QDir::Files).isEmpty());
     EXPECT_EQ(messages.shown.size(), 1u);
 
+    qputenv("HOME", oldHome);
+}
+
+// Printouts within the same second each keep their own PDF.
+TEST(QtPrinter, PdfNamesAreUniqueWithinTheSameSecond) {
+    testing::EnsureRecordingApp();
+    if (!QPrinterInfo::availablePrinters().isEmpty()) GTEST_SKIP() << "a printer is set up";
+    QTemporaryDir home;
+    const QByteArray oldHome = qgetenv("HOME");
+    qputenv("HOME", home.path().toLocal8Bit());
+    testing::FakeMessageBox messages;
+    std::unique_ptr<Printer> printer = MakeQtPrinter(messages);
+
+    const int printouts = 4;
+    for (int i = 0; i < printouts; ++i) {
+        ASSERT_TRUE(printer->Begin(nullptr));
+        ASSERT_TRUE(printer->PrintLine(QStringLiteral("printout %1").arg(i)));
+        ASSERT_TRUE(printer->End());
+    }
+    QCoreApplication::processEvents();
+    const QDir documents(home.filePath("Documents"));
+    const QStringList pdfs = documents.entryList({"*.pdf"}, QDir::Files, QDir::Name);
+    ASSERT_EQ(pdfs.size(), printouts) << pdfs.join(' ').toStdString();
+    ASSERT_EQ(messages.shown.size(), static_cast<std::size_t>(printouts));
+    for (int i = 0; i < printouts; ++i) {
+        // Each note names its own file, and each file is a whole PDF.
+        const QString named = messages.shown[static_cast<std::size_t>(i)].text.section('\n', 1);
+        EXPECT_TRUE(QFileInfo(named).isFile()) << named.toStdString();
+        for (int j = 0; j < i; ++j)
+            EXPECT_NE(named, messages.shown[static_cast<std::size_t>(j)].text.section('\n', 1));
+        QFile pdf(documents.filePath(pdfs[i]));
+        ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(pdf.read(5) == "%PDF-");
+    }
     qputenv("HOME", oldHome);
 }
 

@@ -67,6 +67,7 @@ class FakePrinter final : public ui::Printer {
     }
     bool PrintLine(const QString& line) override {
         if (onLine) onLine();
+        if (failAtLine >= 0 && static_cast<int>(lines.size()) == failAtLine) return false;
         lines.push_back(line.toStdString());
         return true;
     }
@@ -78,6 +79,7 @@ class FakePrinter final : public ui::Printer {
     std::function<void()> onLine;
     std::vector<std::string> lines;
     bool beginOk = true;
+    int failAtLine = -1;  // index of the line whose printing fails; -1: none
     int begins = 0, ends = 0, aborts = 0;
 };
 

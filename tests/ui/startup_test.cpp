@@ -1,8 +1,11 @@
 // Start-up: settings file, the Port window, opening the port, the data check.
+#include <QApplication>
 #include <QComboBox>
 #include <QFile>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -102,6 +105,48 @@ TEST(Startup, PortWindowListsSixteenPortsWithTheFirstSelected) {
     EXPECT_EQ(port->findChild<QPushButton*>(QStringLiteral("CmdOK"))->text(), QStringLiteral("OK"));
     for (const char* quick : {"Port1", "Port2"})
         EXPECT_FALSE(port->findChild<QPushButton*>(QString::fromLatin1(quick))->isVisible());
+}
+
+// Keys as a user types them into the shown window: they go through the
+// window to the widget with the focus.
+TEST(Startup, ReturnEnterAndSpacePressOkAsTheDefaultButton) {
+    struct Case {
+        const char* what;
+        bool listFocused;  // the user tabbed to the list and picked COM 2 with Down
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int confirmedCom;  // 0: not confirmed
+    };
+    const Case cases[] = {
+        {"Return", false, Qt::Key_Return, Qt::NoModifier, 1},
+        {"keypad Enter", false, Qt::Key_Enter, Qt::KeypadModifier, 1},
+        {"Space", false, Qt::Key_Space, Qt::NoModifier, 1},
+        {"Return from the list", true, Qt::Key_Return, Qt::NoModifier, 2},
+        {"keypad Enter from the list", true, Qt::Key_Enter, Qt::KeypadModifier, 2},
+        {"a letter", false, Qt::Key_A, Qt::NoModifier, 0},
+        {"Escape", false, Qt::Key_Escape, Qt::NoModifier, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        AppState state;
+        PortWindow port(state);
+        QSignalSpy confirmed(&port, &PortWindow::confirmed);
+        port.show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&port));
+        if (c.listFocused) {
+            QTest::keyClick(port.windowHandle(), Qt::Key_Tab);
+            ASSERT_EQ(QApplication::focusWidget(), port.Ports());
+            QTest::keyClick(port.windowHandle(), Qt::Key_Down);
+            ASSERT_EQ(port.Ports()->currentIndex(), 1);
+        }
+        QTest::keyClick(port.windowHandle(), c.key, c.modifiers);
+        if (c.confirmedCom == 0) {
+            EXPECT_EQ(confirmed.size(), 0);
+        } else {
+            ASSERT_EQ(confirmed.size(), 1);
+            EXPECT_EQ(confirmed[0][0].toInt(), c.confirmedCom);
+        }
+    }
 }
 
 TEST(Startup, PassedDataCheckShowsTheMainWindowWithTheTimersRunning) {

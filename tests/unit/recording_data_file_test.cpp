@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -195,24 +196,58 @@ TEST(RecordingReader, ChunkBoundariesAnywhereGiveTheSameRows) {
     EXPECT_EQ(ReadAll(bytes), whole);
 }
 
-TEST(RecordingReader, TakesOneHugeLineInChunks) {
+TEST(RecordingReader, AHugeLineInChunksEndsAsOneCutRow) {
+    // 20 MB without a line end (a damaged file), then an ordinary line.
     const std::size_t size = 20u << 20;
     std::string file(size, '7');
     for (std::size_t i = 0; i < size; i += 4099) file[i] = '\t';
-    file += "\r\n";
-    std::size_t rows = 0;
-    std::size_t length = 0;
+    file += "\r\n1\t14:05:02\r\n";
+    Rows rows;
+    std::size_t longest = 0;
     DataFileReader reader([&](std::string_view line) {
-        ++rows;
-        length = line.size();
+        longest = std::max(longest, line.size());
+        rows.emplace_back(line.size() > 20 ? "long" : std::string(line));
     });
     const std::string_view view = file;
     for (std::size_t at = 0; at < view.size(); at += 64 * 1024) {
         reader.Feed(view.substr(at, 64 * 1024));
     }
     reader.Finish();
-    EXPECT_EQ(rows, 1u);
-    EXPECT_EQ(length, size);
+    EXPECT_EQ(rows, (Rows{"long", "1\t14:05:02"}));
+    EXPECT_EQ(longest, 4096u);
+    EXPECT_EQ(reader.LinesSeen(), 2u);
+}
+
+TEST(RecordingReader, LinesAroundTheBoundAreCutAlikeInAnyChunks) {
+    const struct {
+        std::size_t length;
+        const char* ending;
+        std::size_t kept;
+    } cases[] = {
+        {4095, "\r\n", 4095}, {4096, "\r\n", 4096}, {4097, "\r\n", 4096},
+        {9000, "\n", 4096},   {9000, "", 4096},     {4096, "", 4096},
+    };
+    for (const auto& c : cases) {
+        std::string file(c.length, 'a');
+        file[4095 < c.length ? 4095 : 0] = 'z';
+        file += c.ending;
+        file += "next\r\n";
+        const Rows whole = ReadAll({file});
+        // Without a line end, "next" belongs to the long line's cut-off rest.
+        const bool ended = *c.ending != '\0';
+        ASSERT_EQ(whole.size(), ended ? 2u : 1u) << c.length;
+        EXPECT_EQ(whole[0], file.substr(0, c.kept)) << c.length;
+        if (ended) {
+            EXPECT_EQ(whole[1], "next") << c.length;
+        }
+        const std::string_view view = file;
+        for (std::size_t cut : {std::size_t{1}, std::size_t{4095}, std::size_t{4096},
+                                std::size_t{4097}, c.length, file.size() - 3}) {
+            if (cut > file.size()) continue;
+            EXPECT_EQ(ReadAll({view.substr(0, cut), view.substr(cut)}), whole)
+                << c.length << " cut at " << cut;
+        }
+    }
 }
 
 TEST(RecordingReader, ReadsBackWhatTheWritersWrote) {

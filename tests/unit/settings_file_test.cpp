@@ -5,6 +5,10 @@
 #include <iterator>
 #include <string>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include "settings/settings.h"
@@ -96,6 +100,91 @@ TEST_F(SettingsFolderTest, UnwritableLocationsReportFailure) {
     const Settings s = ReadSettingsFile(folder_);
     EXPECT_EQ(s.NumberFormat, 0u);
     EXPECT_TRUE(fs::is_directory(File()));
+}
+
+TEST_F(SettingsFolderTest, SpecialFilesAreNeitherReadNorReplaced) {
+    // A FIFO would block both the read and the repair until another program
+    // opened its other end.
+    ASSERT_EQ(::mkfifo(File().c_str(), 0600), 0);
+    std::string problem;
+    const Settings s = ReadSettingsFile(folder_, &problem);
+    EXPECT_EQ(s.NumberFormat, 0u);
+    EXPECT_NE(problem.find("FIFO"), std::string::npos) << problem;
+    EXPECT_TRUE(fs::is_fifo(File()));
+    EXPECT_FALSE(WriteSettings(folder_, 1));
+    EXPECT_TRUE(fs::is_fifo(File()));
+    fs::remove(File());
+
+    fs::create_directory(File());
+    problem.clear();
+    ReadSettingsFile(folder_, &problem);
+    EXPECT_NE(problem.find("folder"), std::string::npos) << problem;
+}
+
+TEST_F(SettingsFolderTest, AHugeFileIsReadFromItsEnd) {
+    // 1 GiB of NUL bytes (sparse), then the last line "01".
+    const std::uint64_t size = std::uint64_t{1} << 30;
+    {
+        const int fd = ::open(File().c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::ftruncate(fd, static_cast<off_t>(size - 5)), 0);
+        ASSERT_EQ(::pwrite(fd, "\n01\r\n", 5, static_cast<off_t>(size - 5)), 5);
+        ::close(fd);
+    }
+    EXPECT_EQ(ReadSettingsFile(folder_).NumberFormat, 1u);
+    EXPECT_EQ(fs::file_size(File()), size);  // not rewritten
+}
+
+// A file given by its bytes; counts what is read.
+struct CountingFile {
+    std::string bytes;
+    std::uint64_t virtualSize = 0;  // bytes past the content read as 'x'
+    std::uint64_t read = 0;
+    std::uint64_t Size() const { return virtualSize ? virtualSize : bytes.size(); }
+    ReadAt Reader() {
+        return [this](std::uint64_t offset, char* out, std::size_t length) -> std::size_t {
+            std::size_t n = 0;
+            for (; n < length && offset + n < Size(); ++n) {
+                const std::uint64_t fromEnd = Size() - (offset + n);
+                out[n] = fromEnd <= bytes.size() ? bytes[bytes.size() - fromEnd] : 'x';
+            }
+            read += n;
+            return n;
+        };
+    }
+};
+
+TEST(SettingsTail, AgreesWithTheWholeContentRule) {
+    const std::string contents[] = {
+        "01\r\n",       "51",    "09\r\n",   "0",        "",         "\r\n",
+        "\n",           "\r",    "01\r\n00", "01\r00\r", "01\nxx\n", "01\r\n\r\n",
+        "00\r\n01\r\n", "x\n\r", "1",        "01\n\r",   "\r\n01",   "11\r\n\n",
+    };
+    for (const std::string& content : contents) {
+        const ParsedSettings whole = ParseSettings(content);
+        for (std::size_t block : {1u, 2u, 3u, 4096u}) {
+            CountingFile file{content};
+            const auto tail = ParseSettingsAt(file.Size(), file.Reader(), block);
+            ASSERT_TRUE(tail.has_value());
+            EXPECT_EQ(tail->rewrite, whole.rewrite) << testing::PrintToString(content) << block;
+            EXPECT_EQ(tail->settings.NumberFormat, whole.settings.NumberFormat)
+                << testing::PrintToString(content) << block;
+        }
+    }
+}
+
+TEST(SettingsTail, ReadsOnlyTheLastLine) {
+    // A terabyte-sized file whose last line is short: a few blocks at most.
+    CountingFile file{"\n01\r\n", std::uint64_t{1} << 40};
+    const auto parsed = ParseSettingsAt(file.Size(), file.Reader(), 4096);
+    ASSERT_TRUE(parsed.has_value());
+    EXPECT_EQ(parsed->settings.NumberFormat, 1u);
+    EXPECT_LE(file.read, 3u * 4096);
+
+    // A read that comes up short is a file that cannot be read.
+    const auto broken =
+        ParseSettingsAt(10, [](std::uint64_t, char*, std::size_t) -> std::size_t { return 0; });
+    EXPECT_FALSE(broken.has_value());
 }
 
 }  // namespace

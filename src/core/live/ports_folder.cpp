@@ -28,6 +28,18 @@ std::optional<std::string> DevicePathFromEntryText(const std::string& text) {
     return std::string(line.substr(first, last - first + 1));
 }
 
+std::optional<std::string> DevicePathProblem(std::string_view path) {
+    if (path.empty()) return "the device name is empty";
+    for (char c : path) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b < 0x20 || b == 0x7F) return "the device name holds control characters";
+    }
+    if (path.size() > kMaxDevicePathBytes)
+        return "the device name is longer than " + std::to_string(kMaxDevicePathBytes) + " bytes";
+    if (path.front() != '/') return "the device name is not an absolute path";
+    return std::nullopt;
+}
+
 namespace {
 
 // The number after `prefix` when the whole rest is digits.

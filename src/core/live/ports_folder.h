@@ -2,8 +2,10 @@
 // Where COM n is looked up on Linux, shared by the application and meter-sim:
 // a folder of entries named COM<n>, each a symlink to a device or a one-line
 // file holding a device path.
+#include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace airv::live {
@@ -18,6 +20,14 @@ std::string ComEntryName(int comNumber);
 // The device path held by the text of a one-line entry file: first line,
 // blanks around it removed; nullopt when empty.
 std::optional<std::string> DevicePathFromEntryText(const std::string& text);
+
+// The longest device name accepted from the ports folder, in bytes.
+inline constexpr std::size_t kMaxDevicePathBytes = 255;
+
+// Why a device name from the ports folder cannot be used (nullopt when it
+// can): it must be an absolute path of at most kMaxDevicePathBytes bytes
+// without NUL or other control characters.
+std::optional<std::string> DevicePathProblem(std::string_view path);
 
 // Default rule when the folder has no entry: the USB serial devices present,
 // /dev/ttyUSB<k> by rising k, then /dev/ttyACM<k> by rising k; COM n is the

@@ -1,5 +1,6 @@
 #include "recording/data_file.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 
@@ -196,14 +197,21 @@ void DataFileReader::Feed(std::string_view bytes) {
         if (nextLF == nullptr || nextLF < p) nextLF = find(p, '\n');
         const char* eol = nextCR < nextLF ? nextCR : nextLF;
         if (eol == end) {
-            pending_.append(p, end);
+            Append(p, end);
             return;
         }
-        if (pending_.empty()) {
-            Deliver(std::string_view(p, static_cast<std::size_t>(eol - p)));
+        if (skipping_) {
+            skipping_ = false;
+        } else if (pending_.empty()) {
+            Deliver(std::string_view(
+                p, std::min<std::size_t>(static_cast<std::size_t>(eol - p), kMaxLineBytes)));
         } else {
-            pending_.append(p, eol);
-            EndLine();
+            Append(p, eol);
+            if (skipping_) {
+                skipping_ = false;
+            } else {
+                EndLine();
+            }
         }
         p = eol + 1;
         if (*eol == '\r') {
@@ -217,8 +225,23 @@ void DataFileReader::Feed(std::string_view bytes) {
 }
 
 void DataFileReader::Finish() {
-    if (!pending_.empty()) EndLine();
+    if (!skipping_ && !pending_.empty()) EndLine();
+    skipping_ = false;
     afterCR_ = false;
+}
+
+void DataFileReader::Append(const char* from, const char* to) {
+    if (skipping_) return;
+    const std::size_t room = kMaxLineBytes - pending_.size();
+    const auto size = static_cast<std::size_t>(to - from);
+    if (size <= room) {
+        pending_.append(from, to);
+        return;
+    }
+    // Over the bound: the row is what fits; the rest of the line is dropped.
+    pending_.append(from, room);
+    EndLine();
+    skipping_ = true;
 }
 
 void DataFileReader::EndLine() {

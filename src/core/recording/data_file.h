@@ -13,6 +13,10 @@ namespace airv::recording {
 
 inline constexpr int kColumnCount = 10;
 inline constexpr std::uint32_t kRecordsPerFile = 34800;
+// The longest line a reader keeps, in file bytes. A record line is well under
+// 200 bytes; a longer line is kept cut to this length and the rest of it is
+// skipped, so a damaged file or a device read as a file cannot fill memory.
+inline constexpr std::size_t kMaxLineBytes = 4096;
 
 // UTF-8 -> Windows-1252; a character without a 1252 byte becomes '?'.
 std::string Utf8ToCp1252(std::string_view utf8);
@@ -36,7 +40,8 @@ std::string GridFileLine(std::span<const std::string_view> cells);
 // the end of the data ends the last one; a CR at the end of one chunk and an
 // LF at the start of the next are one line end) and hands every line that holds no
 // capital 'N' to `row`, converted to UTF-8. Streaming: bytes may arrive in
-// chunks, a line may be split across chunks.
+// chunks, a line may be split across chunks. A line longer than kMaxLineBytes
+// gives one row of its first kMaxLineBytes bytes.
 class DataFileReader {
   public:
     using RowSink = std::function<void(std::string_view utf8Line)>;
@@ -48,11 +53,13 @@ class DataFileReader {
 
   private:
     void EndLine();
+    void Append(const char* from, const char* to);
     void Deliver(std::string_view rawLine);
     RowSink row_;
     std::string pending_;
     std::string scratch_;  // reused for lines that need converting
     bool afterCR_ = false;
+    bool skipping_ = false;  // the rest of a line already given as a cut row
     std::uint64_t linesSeen_ = 0;
 };
 

@@ -1,5 +1,6 @@
 #include "recording/print_layout.h"
 
+#include <algorithm>
 #include <cstddef>
 
 namespace airv::recording {
@@ -15,59 +16,60 @@ std::size_t CharacterCount(std::string_view text) {
     return count;
 }
 
-template <typename Cell>
-bool RowLine(std::span<const Cell> cells, std::string& line) {
-    line.clear();
-    for (std::size_t column = 0; column < std::size(kPrintWidths); ++column) {
-        // Exactly ten columns are printed; a row with fewer prints them blank.
-        const std::string_view cell =
-            column < cells.size() ? std::string_view(cells[column]) : std::string_view();
-        const auto width = static_cast<std::size_t>(kPrintWidths[column]);
-        const std::size_t length = CharacterCount(cell);
-        if (length > width) return false;
-        line.append(width - length, ' ');
-        line += cell;
-    }
-    return true;
+std::vector<std::string_view> Views(const std::vector<std::string>& row) {
+    return {row.begin(), row.end()};
 }
 
 }  // namespace
 
-bool PrintRowLine(std::span<const std::string> cells, std::string& line) {
-    return RowLine(cells, line);
+void WidenPrintWidths(std::span<const std::string_view> cells, PrintWidths& widths) {
+    const std::size_t columns = std::min(cells.size(), widths.size());
+    for (std::size_t c = 0; c < columns; ++c) {
+        const std::size_t length = CharacterCount(cells[c]);
+        if (length <= static_cast<std::size_t>(kPrintWidths[c]) ||
+            length > static_cast<std::size_t>(kPrintWidenLimit)) {
+            continue;
+        }
+        widths[c] = std::max(widths[c], static_cast<int>(length) + 1);
+    }
 }
 
-bool PrintRowLine(std::span<const std::string_view> cells, std::string& line) {
-    return RowLine(cells, line);
+std::string PrintRowLine(std::span<const std::string_view> cells, const PrintWidths& widths) {
+    std::string line;
+    for (std::size_t column = 0; column < widths.size(); ++column) {
+        // Exactly ten columns are printed; a row with fewer prints them blank.
+        const std::string_view cell = column < cells.size() ? cells[column] : std::string_view();
+        const auto width = static_cast<std::size_t>(widths[column]);
+        const std::size_t length = CharacterCount(cell);
+        line.append(length <= width ? width - length : 1, ' ');
+        line += cell;
+    }
+    return line;
 }
 
-std::string PrintRule() {
-    return std::string(20, ' ') + std::string(73, '-');
+std::string PrintRule(const PrintWidths& widths) {
+    int total = 0;
+    for (int w : widths) total += w;
+    return std::string(kPrintMargin, ' ') +
+           std::string(static_cast<std::size_t>(total - kPrintMargin), '-');
 }
 
-bool PrintGridRow(int gridRow, std::span<const std::string_view> cells,
+void PrintGridRow(int gridRow, std::span<const std::string_view> cells, const PrintWidths& widths,
                   std::vector<std::string>& lines) {
     if (gridRow == 0) lines.insert(lines.end(), kPrintTopBlankLines, std::string());
-    std::string line;
-    if (!PrintRowLine(cells, line)) return false;
-    lines.push_back(std::move(line));
-    if (gridRow == 0) lines.push_back(PrintRule());
-    return true;
+    lines.push_back(PrintRowLine(cells, widths));
+    if (gridRow == 0) lines.push_back(PrintRule(widths));
 }
 
-PrintOut PrintLines(std::span<const std::vector<std::string>> rows) {
-    PrintOut out;
-    std::vector<std::string_view> views;
-    for (std::size_t r = 0; r < rows.size(); ++r) {
-        views.assign(rows[r].begin(), rows[r].end());
-        if (!PrintGridRow(static_cast<int>(r), views, out.lines)) {
-            out.complete = false;
-            break;
-        }
-    }
-    // The top blank lines come even when the heading row itself is too long.
-    if (out.lines.empty()) out.lines.assign(kPrintTopBlankLines, std::string());
-    return out;
+std::vector<std::string> PrintLines(std::span<const std::vector<std::string>> rows) {
+    PrintWidths widths = kPrintWidths;
+    for (const auto& row : rows) WidenPrintWidths(Views(row), widths);
+    std::vector<std::string> lines;
+    for (std::size_t r = 0; r < rows.size(); ++r)
+        PrintGridRow(static_cast<int>(r), Views(rows[r]), widths, lines);
+    // The top blank lines come even without a heading row.
+    if (lines.empty()) lines.assign(kPrintTopBlankLines, std::string());
+    return lines;
 }
 
 }  // namespace airv::recording

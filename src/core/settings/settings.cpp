@@ -1,8 +1,12 @@
 #include "settings/settings.h"
 
-#include <fstream>
-#include <iterator>
-#include <system_error>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "files/regular_file.h"
 
 namespace airv::settings {
 
@@ -49,49 +53,105 @@ std::string SettingsContent(unsigned numberFormat) {
     return numberFormat == 1 ? std::string("01\r\n") : std::string("00\r\n");
 }
 
-namespace {
-
-// The whole file, or false when it cannot be opened or read (missing, or
-// not a regular file).
-bool ReadWhole(const std::filesystem::path& file, std::string& content) {
-    try {
-        std::error_code ec;
-        if (!std::filesystem::is_regular_file(file, ec)) return false;
-        std::ifstream in(file, std::ios::binary);
-        if (!in) return false;
-        content.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        return !in.bad();
-    } catch (...) {
-        return false;
+std::optional<ParsedSettings> ParseSettingsAt(std::uint64_t size, const ReadAt& readAt,
+                                              std::size_t blockSize) {
+    if (blockSize == 0) blockSize = 1;
+    char c = 0;
+    const auto byteAt = [&](std::uint64_t pos) { return readAt(pos, &c, 1) == 1; };
+    // A terminator at the very end closes the last line (CR LF counts once).
+    std::uint64_t end = size;
+    if (end > 0) {
+        if (!byteAt(end - 1)) return std::nullopt;
+        if (c == '\n') {
+            --end;
+            if (end > 0) {
+                if (!byteAt(end - 1)) return std::nullopt;
+                if (c == '\r') --end;
+            }
+        } else if (c == '\r') {
+            --end;
+        }
     }
+    // Back to the terminator before the last line.
+    std::uint64_t start = 0;
+    std::string block(blockSize, '\0');
+    for (std::uint64_t pos = end; pos > 0;) {
+        const std::size_t length =
+            static_cast<std::size_t>(std::min<std::uint64_t>(blockSize, pos));
+        const std::uint64_t from = pos - length;
+        if (readAt(from, block.data(), length) != length) return std::nullopt;
+        const std::string_view seen(block.data(), length);
+        const auto hit = seen.find_last_of("\r\n");
+        if (hit != std::string_view::npos) {
+            start = from + hit + 1;
+            break;
+        }
+        pos = from;
+    }
+    std::string head(static_cast<std::size_t>(std::min<std::uint64_t>(2, end - start)), '\0');
+    if (!head.empty() && readAt(start, head.data(), head.size()) != head.size())
+        return std::nullopt;
+    return ParseSettings(head);
 }
 
-}  // namespace
-
-Settings ReadSettingsFile(const std::filesystem::path& folder) {
-    std::string content;
-    if (!ReadWhole(folder / kSettingsFileName, content)) {
+Settings ReadSettingsFile(const std::filesystem::path& folder, std::string* problem) {
+    const std::filesystem::path path = folder / kSettingsFileName;
+    const files::Opened file = files::OpenRegularForReading(path.string());
+    if (!file.Ok()) {
+        if (file.error == 0) {
+            // Not a regular file: reading could hang (a FIFO) and replacing
+            // it is not ours to do.
+            if (problem) *problem = file.problem + "; the settings are not read or saved";
+            return {};
+        }
         WriteSettings(folder, 0);
         return {};
     }
-    const ParsedSettings parsed = ParseSettings(content);
+    struct stat st {};
+    std::optional<ParsedSettings> parsed;
+    if (::fstat(file.fd, &st) == 0) {
+        parsed =
+            ParseSettingsAt(static_cast<std::uint64_t>(st.st_size),
+                            [fd = file.fd](std::uint64_t offset, char* buffer, std::size_t length) {
+                                std::size_t done = 0;
+                                while (done < length) {
+                                    const ssize_t n = ::pread(fd, buffer + done, length - done,
+                                                              static_cast<off_t>(offset + done));
+                                    if (n < 0 && errno == EINTR) continue;
+                                    if (n <= 0) break;
+                                    done += static_cast<std::size_t>(n);
+                                }
+                                return done;
+                            });
+    }
+    ::close(file.fd);
+    if (!parsed) {
+        WriteSettings(folder, 0);
+        return {};
+    }
     // A failed repair leaves the defaults in force; start-up goes on.
-    if (parsed.rewrite) WriteSettings(folder, 0);
-    return parsed.settings;
+    if (parsed->rewrite) WriteSettings(folder, 0);
+    return parsed->settings;
 }
 
 bool WriteSettings(const std::filesystem::path& folder, unsigned numberFormat) {
-    try {
-        const std::string content = SettingsContent(numberFormat);
-        std::ofstream out(folder / kSettingsFileName,
-                          std::ios::binary | std::ios::out | std::ios::trunc);
-        if (!out) return false;
-        out.write(content.data(), static_cast<std::streamsize>(content.size()));
-        out.close();
-        return !out.fail();
-    } catch (...) {
-        return false;
+    const std::string content = SettingsContent(numberFormat);
+    const files::Opened file =
+        files::OpenRegularForWriting((folder / kSettingsFileName).string(), true);
+    if (!file.Ok()) return false;
+    bool ok = true;
+    std::size_t done = 0;
+    while (done < content.size()) {
+        const ssize_t n = ::write(file.fd, content.data() + done, content.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            ok = false;
+            break;
+        }
+        done += static_cast<std::size_t>(n);
     }
+    if (::close(file.fd) != 0) ok = false;
+    return ok;
 }
 
 }  // namespace airv::settings

@@ -1,6 +1,10 @@
 #pragma once
 // The two-digit settings file: language digit, number-format digit, CR LF.
+#include <cstddef>
+#include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -20,12 +24,21 @@ struct ParsedSettings {
 
 // Takes the last line of the content (lines end at LF, CR LF or CR).
 ParsedSettings ParseSettings(std::string_view content);
+// The same rule on a file of `size` bytes read through `readAt` (offset,
+// buffer, length -> bytes read): only the end of the file back to the start
+// of its last line is read, and of that line only its first two characters,
+// in blocks of `blockSize`. nullopt when a read comes up short.
+using ReadAt = std::function<std::size_t(std::uint64_t offset, char* buffer, std::size_t length)>;
+std::optional<ParsedSettings> ParseSettingsAt(std::uint64_t size, const ReadAt& readAt,
+                                              std::size_t blockSize = 4096);
 // "0", the number-format digit, CR LF.
 std::string SettingsContent(unsigned numberFormat);
 
 // File operations on <folder>/airvantis.tmp. ReadSettingsFile repairs the
-// file when needed; a failed write is reported, never fatal.
-Settings ReadSettingsFile(const std::filesystem::path& folder);
+// file when needed; a failed write is reported, never fatal. Something other
+// than a regular file under that name (a FIFO, a folder) is neither read nor
+// replaced: the defaults hold and `problem` (if given) says why.
+Settings ReadSettingsFile(const std::filesystem::path& folder, std::string* problem = nullptr);
 bool WriteSettings(const std::filesystem::path& folder, unsigned numberFormat);
 
 }  // namespace airv::settings

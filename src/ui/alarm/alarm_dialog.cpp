@@ -115,6 +115,8 @@ AlarmDialog::AlarmDialog(AppState& state, Platform& platform, QWidget* parent)
     buttons->addStretch();
     buttons->addWidget(ok);
     layout->addLayout(buttons);
+    // A form of fixed content: no resizing, so no maximise button either.
+    layout->setSizeConstraint(QLayout::SetFixedSize);
 
     Fill();
 }
@@ -165,6 +167,9 @@ void AlarmDialog::OnUnitChosen(char unit) {
     for (int row : {kTemp, kHum, kDew, kWet})
         rows_[static_cast<std::size_t>(row)].check->setChecked(false);
     ShowRow(kTemp, false);
+    // The hidden boxes still hold the old unit's limits, and OK stores every
+    // box in the new unit: refill them so an untouched limit stays the same.
+    for (int row : {kTemp, kDew, kWet}) FillRowBoxes(row);
 }
 
 void AlarmDialog::FollowDisplayUnit(bool showCelsius) {

@@ -29,6 +29,22 @@ QFont PrintFont() {
     return font;
 }
 
+// Creates `stem` + `suffix`, or stem-2, stem-3 ... when taken: two
+// printouts within one second (or two programs) never share a file. The
+// empty file is the reservation; the printer writes over it. Empty when no
+// file could be created.
+QString ReserveNewFile(const QString& stem, const QString& suffix) {
+    for (int n = 1; n <= 1000; ++n) {
+        const QString path =
+            n == 1 ? stem + suffix : QStringLiteral("%1-%2%3").arg(stem).arg(n).arg(suffix);
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) return path;
+        if (file.exists()) continue;
+        return {};  // not there and not creatable: the folder refuses
+    }
+    return {};
+}
+
 class QtPrinter final : public Printer {
   public:
     explicit QtPrinter(MessageBox& messages) : messages_(messages) {}
@@ -41,14 +57,21 @@ class QtPrinter final : public Printer {
             QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
             if (folder.isEmpty()) folder = QDir::homePath();
             QDir().mkpath(folder);
-            pdfPath_ = QDir(folder).filePath(
-                QStringLiteral("airvantis-print-%1.pdf")
-                    .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss"))));
+            pdfPath_ =
+                ReserveNewFile(QDir(folder).filePath(QStringLiteral("airvantis-print-%1")
+                                                         .arg(QDateTime::currentDateTime().toString(
+                                                             QStringLiteral("yyyyMMdd-hhmmss")))),
+                               QStringLiteral(".pdf"));
+            if (pdfPath_.isEmpty()) {
+                Reset();
+                return false;
+            }
             printer_->setOutputFormat(QPrinter::PdfFormat);
             printer_->setOutputFileName(pdfPath_);
         }
         painter_ = std::make_unique<QPainter>();
         if (!painter_->begin(printer_.get())) {
+            if (!pdfPath_.isEmpty()) QFile::remove(pdfPath_);  // the empty reservation
             Reset();
             return false;
         }

@@ -1,5 +1,8 @@
 #include "ui/lists/file_list_loader.h"
 
+#include <unistd.h>
+
+#include "files/regular_file.h"
 #include "session/qt_text.h"
 #include "ui/lists/list_model.h"
 
@@ -14,11 +17,19 @@ FileListLoader::FileListLoader(ListModel& model, std::function<void(const QStrin
 
 FileListLoader::~FileListLoader() = default;
 
-bool FileListLoader::Open(const QString& path, const QString& fileTitle) {
+bool FileListLoader::Open(const QString& path, const QString& fileTitle, QString* refused) {
     fileTitle_ = fileTitle;
-    file_.setFileName(path);
-    if (!file_.open(QIODevice::ReadOnly)) {
-        done_ = true;
+    done_ = true;
+    // Opening a FIFO would wait for a writer, and /dev/zero never ends.
+    const files::Opened opened =
+        files::OpenRegularForReading(QFile::encodeName(path).toStdString());
+    if (!opened.Ok()) {
+        if (opened.error == 0 && refused != nullptr)
+            *refused = QString::fromLocal8Bit(opened.problem.c_str());
+        return false;
+    }
+    if (!file_.open(opened.fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(opened.fd);
         return false;
     }
     reader_ = std::make_unique<recording::DataFileReader>(

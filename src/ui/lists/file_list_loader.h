@@ -26,8 +26,10 @@ class FileListLoader final : public QObject {
                    QObject* parent = nullptr);
     ~FileListLoader() override;
 
-    // Opens the file; false when it cannot be opened (nothing loaded).
-    bool Open(const QString& path, const QString& fileTitle);
+    // Opens the file; false when it cannot be opened (nothing loaded). A FIFO,
+    // device or folder is refused without being read, and `refused` (if
+    // given) says what it is.
+    bool Open(const QString& path, const QString& fileTitle, QString* refused = nullptr);
     // Reads one chunk; false once the file is done (or failed).
     bool Step();
     // Steps driven by the event loop until done.

@@ -36,14 +36,20 @@ bool WriteGridFile(const ListModel& model, session::RecordFile& file) {
     return true;
 }
 
-bool PrintGridRow(const ListModel& model, int row, Printer& printer) {
+void WidenGridPrintWidths(const ListModel& model, int row, int endRow,
+                          recording::PrintWidths& widths) {
+    for (; row < endRow; ++row) recording::WidenPrintWidths(model.GridCells(row), widths);
+}
+
+bool PrintGridRow(const ListModel& model, int row, const recording::PrintWidths& widths,
+                  Printer& printer) {
     const auto cells = model.GridCells(row);
     std::vector<std::string> lines;
-    const bool fits = recording::PrintGridRow(row, cells, lines);
+    recording::PrintGridRow(row, cells, widths, lines);
     for (const std::string& line : lines) {
         if (!printer.PrintLine(QString::fromStdString(line))) return false;
     }
-    return fits;
+    return true;
 }
 
 }  // namespace airv::ui

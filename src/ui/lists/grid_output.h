@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <string>
 
+#include "recording/print_layout.h"
+
 namespace airv::session {
 class RecordFile;
 }
@@ -22,9 +24,14 @@ int AppendGridFileRows(const ListModel& model, int row, int endRow, std::size_t 
 // The whole grid as a grid file in one go. False at the first failed write.
 bool WriteGridFile(const ListModel& model, session::RecordFile& file);
 
-// Prints grid row `row` (with the top blank lines and the rule that go with
-// the heading row). False when a cell is longer than its column or the
-// printer fails.
-bool PrintGridRow(const ListModel& model, int row, Printer& printer);
+// Widens `widths` for grid rows `row` up to `endRow` (exclusive): a cell
+// longer than its column widens the column for the whole printout.
+void WidenGridPrintWidths(const ListModel& model, int row, int endRow,
+                          recording::PrintWidths& widths);
+
+// Prints grid row `row` in `widths` (with the top blank lines and the rule
+// that go with the heading row). False when the printer fails.
+bool PrintGridRow(const ListModel& model, int row, const recording::PrintWidths& widths,
+                  Printer& printer);
 
 }  // namespace airv::ui

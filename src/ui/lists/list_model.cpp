@@ -36,7 +36,9 @@ QVariant ListModel::headerData(int section, Qt::Orientation orientation, int rol
         if (section < 0 || section >= kColumns) return {};
         return QString::fromStdString(headings_[static_cast<std::size_t>(section)]);
     }
-    return {};
+    // The rows' own headings are their record numbers (column 0), which the
+    // grids show as their fixed first column.
+    return data(index(section, 0), role);
 }
 
 void ListModel::LoadHeadings(unsigned language) {

@@ -1,10 +1,13 @@
 #include "ui/lists/list_window.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QCloseEvent>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QScrollBar>
+#include <QStyleOptionHeader>
+#include <QStylePainter>
 #include <QTableView>
 #include <QToolBar>
 
@@ -14,6 +17,29 @@
 namespace airv::ui {
 
 namespace {
+
+// Paints the heading of column 0 on the table's corner, as a header section.
+class CornerHeading final : public QObject {
+  public:
+    CornerHeading(const ListModel& model, QObject* parent) : QObject(parent), model_(model) {}
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::Paint) return false;
+        auto* corner = static_cast<QWidget*>(watched);
+        QStyleOptionHeader option;
+        option.initFrom(corner);
+        option.rect = corner->rect();
+        option.position = QStyleOptionHeader::OnlyOneSection;
+        option.orientation = Qt::Horizontal;
+        option.textAlignment = Qt::AlignCenter;
+        option.text = model_.headerData(0, Qt::Horizontal, Qt::DisplayRole).toString();
+        QStylePainter painter(corner);
+        painter.drawControl(QStyle::CE_Header, option);
+        return true;
+    }
+
+  private:
+    const ListModel& model_;
+};
 
 struct ButtonSpec {
     const char* key;
@@ -61,7 +87,11 @@ ListWindow::ListWindow(ListKind kind, ListCommands* commands, QWidget* parent)
     grid_ = new QTableView(this);
     grid_->setObjectName(QStringLiteral("Grid"));
     grid_->setModel(&model_);
-    grid_->verticalHeader()->hide();
+    // The record numbers are the fixed first column: the rows' own headings,
+    // which stay in place while the other columns scroll sideways. Their
+    // cell column is not shown a second time.
+    grid_->setColumnHidden(0, true);
+    grid_->verticalHeader()->setDefaultAlignment(Qt::AlignCenter);
     grid_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     grid_->verticalHeader()->setDefaultSectionSize(grid_->fontMetrics().height() + 4);
     grid_->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
@@ -71,16 +101,25 @@ ListWindow::ListWindow(ListKind kind, ListCommands* commands, QWidget* parent)
     grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid_->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
     setCentralWidget(grid_);
+    // The corner over the record numbers carries their heading.
+    if (auto* corner = grid_->findChild<QAbstractButton*>()) {
+        corner->installEventFilter(new CornerHeading(model_, corner));
+    }
 
     LoadCaptions();
     SetColumnWidths();
 
-    // About seventeen rows in view, as the real-time list keeps the newest
-    // sixteen or so visible while it scrolls.
-    int width = 0;
-    for (int c = 0; c < ListModel::kColumns; ++c) width += grid_->columnWidth(c);
-    resize(width + 40, grid_->verticalHeader()->defaultSectionSize() * 18 +
-                           grid_->horizontalHeader()->sizeHint().height() + 60);
+    // Sixteen data rows in view at the designed size, all columns beside the
+    // vertical scroll bar: the real-time list then moves on from its 17th row.
+    const int frame = 2 * grid_->frameWidth();
+    int width =
+        grid_->verticalHeader()->width() + frame + grid_->verticalScrollBar()->sizeHint().width();
+    for (int c = 1; c < ListModel::kColumns; ++c) width += grid_->columnWidth(c);
+    const int height = grid_->horizontalHeader()->sizeHint().height() +
+                       kDesignedVisibleRows * grid_->verticalHeader()->defaultSectionSize() + frame;
+    grid_->setMinimumSize(width, height);
+    adjustSize();
+    grid_->setMinimumSize(0, 0);
 }
 
 ListWindow::~ListWindow() {
@@ -116,7 +155,7 @@ void ListWindow::LoadCaptions() {
 
 void ListWindow::SetColumnWidths() {
     const QFontMetrics metrics(grid_->font());
-    grid_->setColumnWidth(0, metrics.horizontalAdvance(QStringLiteral(" 000000 ")));
+    grid_->verticalHeader()->setFixedWidth(metrics.horizontalAdvance(QStringLiteral(" 000000 ")));
     grid_->setColumnWidth(1, metrics.horizontalAdvance(QStringLiteral(" 000:00:00 ")));
     const int other = metrics.horizontalAdvance(QStringLiteral("AAAAAA"));
     for (int c = 2; c < ListModel::kColumns; ++c) grid_->setColumnWidth(c, other);
@@ -141,16 +180,26 @@ void ListWindow::Dispatch(const QString& key) {
 }
 
 void ListWindow::AppendRow(std::string_view line) {
-    // The last row's index before this row is added, in grid numbering.
-    const int lastRow = model_.GridRowCount() - 1;
-    if (lastRow > kScrollAfterRow) ++topRow_;
+    QScrollBar* bar = grid_->verticalScrollBar();
+    const bool atEnd = bar->value() >= bar->maximum();
+    const int top = bar->value();
     model_.AppendLine(line);
-    ApplyTopRow();
+    if (atEnd) {
+        // Lays the new row out first: a position set before the view knows
+        // the row leaves it half hidden below the edge.
+        grid_->scrollToBottom();
+    } else {
+        bar->setValue(top);
+    }
 }
 
-void ListWindow::ApplyTopRow() {
-    // Grid row r is view row r - 1 (the heading is the header).
-    grid_->verticalScrollBar()->setValue(topRow_ - kFirstDataRow);
+int ListWindow::FirstVisibleRow() const {
+    // One scroll step per row; grid row r is view row r - 1 (the heading is the header).
+    return grid_->verticalScrollBar()->value() + kFirstDataRow;
+}
+
+QString ListWindow::FixedColumnHeading() const {
+    return model_.headerData(0, Qt::Horizontal, Qt::DisplayRole).toString();
 }
 
 void ListWindow::PlaceRightOf(const QWidget& main) {

@@ -31,8 +31,8 @@ class ListWindow final : public QMainWindow {
   public:
     // The first visible grid row of a fresh window (row 0 is the heading).
     static constexpr int kFirstDataRow = 1;
-    // Once the last row's index exceeds this, every new row scrolls by one.
-    static constexpr int kScrollAfterRow = 15;
+    // Data rows in view at the window's designed size.
+    static constexpr int kDesignedVisibleRows = 16;
 
     // `commands` may be null (buttons then do nothing). Top-level window; a
     // parent only ties its lifetime to the main window.
@@ -47,11 +47,14 @@ class ListWindow final : public QMainWindow {
     // The toolbar button of a key ("Save", "Plot", "Print"), null if absent.
     QAction* Button(const QString& key) const;
 
-    // Appends one TAB-separated row, keeping the newest rows in view the way
-    // the real-time list does.
+    // Appends one TAB-separated row. While the view is at the end it moves
+    // on by the new row, which is then fully visible; a user who scrolled
+    // away keeps the rows they look at.
     void AppendRow(std::string_view line);
     // The grid's first visible row in grid numbering (heading = row 0).
-    int FirstVisibleRow() const { return topRow_; }
+    int FirstVisibleRow() const;
+    // The text over the fixed first column (the record numbers).
+    QString FixedColumnHeading() const;
 
     // The window's design caption ("Real Time List", "File List", "Data List").
     static QString DesignCaption(ListKind kind);
@@ -70,7 +73,6 @@ class ListWindow final : public QMainWindow {
   private:
     void LoadCaptions();
     void SetColumnWidths();
-    void ApplyTopRow();
     void Dispatch(const QString& key);
 
     ListKind kind_;
@@ -78,7 +80,6 @@ class ListWindow final : public QMainWindow {
     ListModel model_;
     QTableView* grid_ = nullptr;
     QToolBar* toolbar_ = nullptr;
-    int topRow_ = kFirstDataRow;
     bool closedSent_ = false;
 };
 

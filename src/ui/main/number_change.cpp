@@ -36,6 +36,8 @@ NumberChange::NumberChange(AppState& state, Platform& platform, QWidget* mainWin
     buttons->addStretch();
     buttons->addWidget(ok);
     layout->addLayout(buttons);
+    // Two options and a button: no resizing, so no maximise button either.
+    layout->setSizeConstraint(QLayout::SetFixedSize);
 
     const bool comma = state_.settings.NumberFormat == 1;
     english_->setChecked(!comma);

@@ -6,6 +6,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -15,6 +16,7 @@
 #include "texts/number_text.h"
 #include "texts/string_table.h"
 #include "ui/alarm/alarm_dialog.h"
+#include "ui/common/frame_placement.h"
 #include "ui/main/number_change.h"
 #include "ui/main/toolbar_icons.h"
 
@@ -77,7 +79,14 @@ Panel::Panel(AppState& state, Platform& platform, session::MeterSession& session
     state_.alarmLimits = alarms::AlarmLimits{};
     showCelsius_ = true;
     ShowUnit();
-    move(0, 0);
+    // The designed size is kept: the readings face has nothing more to show
+    // when larger, and a stretched face only spreads it out.
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    ensurePolished();  // the style sheets' sizes count
+    setFixedSize(sizeHint());
+    // The top-left corner of the screen, frame included.
+    PlaceFrameWhenShown(*this, QPoint(0, 0));
     session_.SetNumberFormat(state_.settings.NumberFormat);
 
     connect(&session_, &session::MeterSession::readingsUpdated, this, [this] { ShowReadings(); });
@@ -394,26 +403,42 @@ void Panel::ApplyMarks() {
 void Panel::SwitchUnit() {
     showCelsius_ = !showCelsius_;
     ShowUnit();
-    const meter::Readings& r = session_.Readings();
-    const int format = static_cast<int>(state_.settings.NumberFormat);
-    const std::string* sources[] = {showCelsius_ ? &r.TempC : &r.TempF,
-                                    showCelsius_ ? &r.DewC : &r.DewF,
-                                    showCelsius_ ? &r.WetC : &r.WetF};
-    QLabel* targets[] = {lblTemperature_, lblDew_, lblWet_};
-    for (int i = 0; i < 3; ++i)
-        targets[i]->setText(FromUtf8(texts::RoundedOneDecimal(*sources[i], format)));
+    // The cycle's own one-decimal form, so a value at or below zero is not
+    // shown as its full number text until the next reading (where the label
+    // would cut it), and the next cycle changes nothing that did not change.
+    const recording::ReadingTexts texts = recording::MakeReadingTexts(
+        session_.Readings(), showCelsius_, static_cast<int>(state_.settings.NumberFormat));
+    lblTemperature_->setText(FromUtf8(texts.temperature));
+    lblDew_->setText(FromUtf8(texts.dew));
+    lblWet_->setText(FromUtf8(texts.wet));
 }
 
 void Panel::OpenAlarm() {
     if (!alarm_) {
         alarm_ = new AlarmDialog(state_, platform_, this);
         alarm_->setAttribute(Qt::WA_DeleteOnClose);
+        PlaceBesideThis(*alarm_);
     } else {
         alarm_->Fill();
     }
     alarm_->show();
     alarm_->raise();
     alarm_->activateWindow();
+}
+
+void Panel::PlaceBesideThis(QWidget& window) {
+    // The marks the Alarm window sets are on this window: open it beside,
+    // not over, the readings. Its frame is taken to be as thick as ours.
+    const QRect outer = frameGeometry();
+    const QRect inner = geometry();
+    const QSize frame(outer.width() - inner.width(), outer.height() - inner.height());
+    window.adjustSize();
+    const QScreen* where = screen();
+    if (where == nullptr) return;
+    const BesidePlacement at =
+        PlaceBeside(outer, window.size() + frame, where->availableGeometry());
+    // Without room on either side the window manager places it.
+    if (at.fits) PlaceFrameWhenShown(window, at.framePosition);
 }
 
 void Panel::ChangeNumberFormat() {
@@ -440,7 +465,8 @@ void Panel::OnNoDataEnded() {
 }
 
 bool Panel::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == lblCOM_ && event->type() == QEvent::MouseButtonRelease) {
+    if (watched == lblCOM_ && event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
         setWindowTitle(windowTitle() == kShortCaption ? kLongCaption : kShortCaption);
         return true;
     }

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -49,8 +50,11 @@ PortWindow::PortWindow(const AppState& state, QWidget* parent) : QWidget(parent)
     for (int n = 1; n <= 16; ++n) ports_->addItem(QText(Str::StrCOM, lang) + QString::number(n));
     ports_->setCurrentIndex(0);
     auto* ok = new QPushButton(QText(Str::StrOK, lang), this);
+    ok_ = ok;
     ok->setObjectName(QStringLiteral("CmdOK"));
     ok->setDefault(true);
+    // OK starts with the focus, so Space presses it as Return and Enter do.
+    ok->setFocus();
     connect(ok, &QPushButton::clicked, this,
             [this] { emit confirmed(ports_->currentIndex() + 1); });
 
@@ -66,6 +70,20 @@ PortWindow::PortWindow(const AppState& state, QWidget* parent) : QWidget(parent)
     layout->addWidget(ports_, 1);
     layout->addWidget(ok);
     setMinimumWidth(260);
+    // A list and a button: a fixed size and no maximise button.
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint);
+    setFixedSize(sizeHint().expandedTo(minimumSize()));
+}
+
+void PortWindow::keyPressEvent(QKeyEvent* event) {
+    // OK is the default button: Return and keypad Enter press it wherever
+    // the focus is (the list passes them on unless its popup is open).
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        ok_->click();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void PortWindow::closeEvent(QCloseEvent* event) {
@@ -84,7 +102,12 @@ Startup::~Startup() {
 }
 
 void Startup::Begin() {
-    state_.settings = settings::ReadSettingsFile(state_.settingsFolder);
+    std::string settingsProblem;
+    state_.settings = settings::ReadSettingsFile(state_.settingsFolder, &settingsProblem);
+    if (!settingsProblem.empty()) {
+        platform_.messageBox.Show(nullptr, QString::fromStdString(settingsProblem), QString(),
+                                  MessageBox::Icon::Information);
+    }
     portWindow_ = new PortWindow(state_);
     portWindow_->setAttribute(Qt::WA_DeleteOnClose);
     connect(portWindow_, &PortWindow::confirmed, this, [this](int n) { Confirm(n, true); });

@@ -14,6 +14,9 @@
 #include "ui/common/seams.h"
 #include "ui/main/app_state.h"
 
+class QKeyEvent;
+class QPushButton;
+
 namespace airv::ui {
 
 class Panel;
@@ -51,9 +54,11 @@ class PortWindow : public QWidget {
 
   protected:
     void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
   private:
     QComboBox* ports_ = nullptr;
+    QPushButton* ok_ = nullptr;
 };
 
 class Startup : public QObject {

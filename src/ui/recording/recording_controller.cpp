@@ -20,6 +20,7 @@ namespace {
 using session::QText;
 
 constexpr int kPrintRowsPerStep = 100;
+constexpr int kWidenRowsPerStep = 4000;
 constexpr int kSaveRowsPerStep = 4000;
 constexpr std::size_t kSaveChunkBytes = 256 * 1024;
 
@@ -163,8 +164,14 @@ void RecordingController::CommandOpen() {
         window->Model(), [window](const QString& caption) { window->setWindowTitle(caption); },
         window);
     fileListLoader_ = loader;
-    // A file that cannot be opened leaves the empty list; no message.
-    if (loader->Open(choice->filePath, choice->fileTitle)) loader->Start();
+    // A file that cannot be opened leaves the empty list; no message. What is
+    // not a regular file at all is refused with one.
+    QString refused;
+    if (loader->Open(choice->filePath, choice->fileTitle, &refused)) {
+        loader->Start();
+    } else if (!refused.isEmpty()) {
+        Tell(refused);
+    }
 }
 
 void RecordingController::CommandSample() {
@@ -211,10 +218,13 @@ void RecordingController::ListSave(ListWindow& window) {
 
 session::SteppedJob* RecordingController::RunGridJob(ListWindow& window, int rowsPerStep,
                                                      std::function<bool(int row)> writeRow,
-                                                     std::function<bool(bool ok)> done) {
+                                                     std::function<bool(bool ok)> done,
+                                                     std::function<void(int row, int endRow)> scan,
+                                                     int rowsPerScan) {
     struct Progress {
         QPointer<ListWindow> window;
         QString caption;
+        int scanned = 0;
         int row = 0;
         int end = 0;
         bool ok = true;
@@ -226,8 +236,14 @@ session::SteppedJob* RecordingController::RunGridJob(ListWindow& window, int row
     // as it was when the command came.
     progress->end = window.Model().GridRowCount();
     auto* job = new session::SteppedJob(
-        [progress, writeRow, rowsPerStep] {
+        [progress, writeRow, rowsPerStep, scan, rowsPerScan] {
             if (progress->window == nullptr) return false;
+            if (scan && progress->scanned < progress->end) {
+                const int scanStop = std::min(progress->end, progress->scanned + rowsPerScan);
+                scan(progress->scanned, scanStop);
+                progress->scanned = scanStop;
+                return true;
+            }
             const int stop = std::min(progress->end, progress->row + rowsPerStep);
             for (; progress->row < stop; ++progress->row) {
                 if (!writeRow(progress->row)) {
@@ -263,7 +279,8 @@ session::SteppedJob* RecordingController::SaveGridToFile(ListWindow& window) {
     const QString path = dataFileName_;
     std::shared_ptr<session::RecordFile> file = session::CreateRecordFile(path);
     if (file == nullptr) {
-        Tell(QStringLiteral("The list could not be saved to\n%1").arg(path));
+        Tell(QStringLiteral("The list could not be saved to\n%1").arg(path) +
+             session::WhyNotWritten(path));
         return nullptr;
     }
     auto buffer = std::make_shared<std::string>();
@@ -291,13 +308,18 @@ session::SteppedJob* RecordingController::PrintGrid(ListWindow& window) {
     // close while the note is up.
     if (!printer_.Begin(windowParent_)) {
         StartTimers();
+        Tell(QStringLiteral("The list could not be printed."));
         return nullptr;
     }
     const ListModel* model = &window.Model();
+    // Columns widen for cells longer than the layout's widths, so such a cell
+    // prints whole and the rows stay aligned: every row is measured first.
+    auto widths = std::make_shared<recording::PrintWidths>(recording::kPrintWidths);
+    QPointer<ListWindow> guard(&window);
     return RunGridJob(
         window, kPrintRowsPerStep,
-        [this, model](int row) { return PrintGridRow(*model, row, printer_); },
-        [this](bool ok) {
+        [this, model, widths](int row) { return PrintGridRow(*model, row, *widths, printer_); },
+        [this, guard](bool ok) {
             if (ok) {
                 ok = printer_.End();
             } else {
@@ -305,8 +327,15 @@ session::SteppedJob* RecordingController::PrintGrid(ListWindow& window) {
                 printer_.Abort();
             }
             StartTimers();
+            // A printout that did not come out is told; one whose window the
+            // user closed meanwhile was given up by the user.
+            if (!ok && guard != nullptr) Tell(QStringLiteral("The list could not be printed."));
             return ok;
-        });
+        },
+        [model, widths](int row, int endRow) {
+            WidenGridPrintWidths(*model, row, endRow, *widths);
+        },
+        kWidenRowsPerStep);
 }
 
 void RecordingController::ListPrint(ListWindow& window) {

@@ -82,9 +82,13 @@ class RecordingController final : public QObject, public ListCommands {
     void Tell(const QString& text);
     // Runs `writeRow` over the window's grid rows as a stepped job; `done`
     // gets whether every row was written and returns the job's outcome.
+    // `scan` (may be empty) first passes over the same rows, `rowsPerScan` a
+    // step, before any row is written (a printout's column widths).
     session::SteppedJob* RunGridJob(ListWindow& window, int rowsPerStep,
                                     std::function<bool(int row)> writeRow,
-                                    std::function<bool(bool ok)> done);
+                                    std::function<bool(bool ok)> done,
+                                    std::function<void(int row, int endRow)> scan = {},
+                                    int rowsPerScan = 0);
 
     Platform& platform_;
     Printer& printer_;
