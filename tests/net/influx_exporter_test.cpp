@@ -99,6 +99,34 @@ TEST(InfluxExport, MissingDatabaseIsRetriedNotDropped) {
     EXPECT_EQ(SampleNumbers(server, "later"), (std::set<qint64>{1, 2}));
 }
 
+TEST(InfluxExport, PointsTheServerRefusesAreDroppedNotRetried) {
+    InfluxServer server;
+    QString error;
+    ASSERT_TRUE(server.Start(&error)) << error.toStdString();
+    ASSERT_TRUE(server.CreateDatabase("air"));
+    // Someone else made co2_ppm an integer field in the same time range (field
+    // types hold per shard): our float points conflict.
+    ASSERT_EQ(server.Write("air", "airvantis,meter=COM1 co2_ppm=5i 1765942100000000000"), 204);
+    ExportLimits limits;
+    limits.retryFirstMs = 100;
+    InfluxExporter exporter(Base(server), "air", limits);
+    QSignalSpy problems(&exporter, &Exporter::problem);
+    exporter.Offer(SampleNumber(1));
+    ASSERT_TRUE(problems.wait(10000));
+    EXPECT_TRUE(problems.at(0).at(0).toString().contains("400"))
+        << problems.at(0).at(0).toString().toStdString();
+    ASSERT_TRUE(WaitFor([&] { return exporter.Stats().dropped == 1; }, 5000));
+    EXPECT_EQ(exporter.Stats().queued, 0u);
+    EXPECT_EQ(exporter.Stats().delivered, 0u);
+    // The queue is not stuck behind the refused point: a point without the
+    // conflicting field goes through.
+    exports::ExportSample fine = SampleNumber(2);
+    fine.cells[0] = "----";
+    exporter.Offer(fine);
+    ASSERT_TRUE(WaitFor([&] { return exporter.Stats().delivered == 1; }, 10000));
+    EXPECT_EQ(SampleNumbers(server, "air"), (std::set<qint64>{2}));
+}
+
 TEST(InfluxExport, ServerAwayAndBackLosesOnlyWhatTheQueueCouldNotHold) {
     InfluxServer server;
     QString error;

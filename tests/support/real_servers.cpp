@@ -194,6 +194,16 @@ bool InfluxServer::CreateDatabase(const QString& name) {
     return status == 200;
 }
 
+int InfluxServer::Write(const QString& database, const QByteArray& lines) {
+    QUrl url(QStringLiteral("http://127.0.0.1:%1/write").arg(port_));
+    QUrlQuery q;
+    q.addQueryItem("db", database);
+    url.setQuery(q);
+    int status = 0;
+    Fetch(url, lines, &status);
+    return status;
+}
+
 Subscriber::~Subscriber() {
     Stop();
 }

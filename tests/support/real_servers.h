@@ -57,6 +57,8 @@ class InfluxServer final : public ServerProcess {
     // GET /query; the JSON answer, or a null document after 10 s.
     QJsonDocument Query(const QString& database, const QString& statement);
     bool CreateDatabase(const QString& name);
+    // POST /write; the HTTP status.
+    int Write(const QString& database, const QByteArray& lines);
 
   protected:
     QString Program() const override;
