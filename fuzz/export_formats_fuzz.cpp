@@ -126,7 +126,8 @@ void CheckInflux(const ExportSample& s) {
     if (head.size() == 2) {
         const auto tag = SplitUnescaped(head[1], '=');
         Check(tag.size() == 2 && tag[0] == "meter" && !tag[1].empty());
-        Check(tag[1].back() != '\\' || tag[1].size() >= 2);
+        // A backslash at the end would take the blank after it as its pair.
+        Check(tag[1].back() != '\\');
     }
     const auto fields = SplitUnescaped(parts[1], ',');
     Check(!fields.empty());

@@ -52,7 +52,7 @@ TEST(InfluxExport, PointsArriveWithTheirTagsAndWithoutMarks) {
     ASSERT_TRUE(server.Start(&error)) << error.toStdString();
     ASSERT_TRUE(server.CreateDatabase("air"));
 
-    const std::string meter = "lab 2,east=x";
+    const std::string meter = "lab\\2 east,x=y";
     InfluxExporter exporter(Base(server), "air");
     for (std::uint64_t n = 1; n <= 3; ++n) {
         exports::ExportSample s = SampleNumber(n, meter);

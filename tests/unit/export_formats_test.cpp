@@ -123,9 +123,12 @@ TEST(ExportInflux, EscapesNamesSoNothingEndsEarly) {
         {"room 1", "room\\ 1"},
         {"a,b=c", "a\\,b\\=c"},
         {"line\nbreak\r\t", "line_break__"},
-        {"back\\slash", "back\\\\slash"},
-        {"ends\\", "ends\\\\"},
-        {"\\,", "\\\\\\,"},
+        {"back\\slash", "back\\slash"},
+        {"two\\\\kept", "two\\\\kept"},
+        {"ends\\", "ends_"},
+        {"\\,", "_\\,"},
+        {"a\\ b", "a_\\ b"},
+        {"a\\=", "a_\\="},
         {"K\xFC"
          "che",
          "K\xEF\xBF\xBD"

@@ -8,12 +8,20 @@ std::string Escape(std::string_view text, std::string_view specials) {
     const std::string valid = ValidUtf8(text);
     std::string out;
     out.reserve(valid.size() + 4);
-    for (char c : valid) {
+    for (std::size_t i = 0; i < valid.size(); ++i) {
+        const char c = valid[i];
         const auto u = static_cast<unsigned char>(c);
         if (u < 0x20 || u == 0x7F) {
             out += '_';
         } else if (c == '\\') {
-            out += "\\\\";
+            // The reader takes a backslash and the byte after it as a pair and
+            // keeps both, so one before an ordinary character stands as it is.
+            // At the end, or before a character that gets its own escape, it
+            // would swallow what follows: it becomes '_'.
+            const bool last = i + 1 == valid.size();
+            const bool beforeSpecial =
+                !last && specials.find(valid[i + 1]) != std::string_view::npos;
+            out += last || beforeSpecial ? '_' : '\\';
         } else {
             if (specials.find(c) != std::string_view::npos) out += '\\';
             out += c;

@@ -11,9 +11,10 @@ namespace airv::exports {
 // The measurement name: comma and space escaped.
 std::string InfluxMeasurement(std::string_view text);
 // Tag keys, tag values and field keys: comma, equals sign and space escaped.
-// The format cannot carry line ends or escape a backslash, so control
-// characters become '_' and a backslash is written twice (no name can then
-// end early or swallow the separator after it). Invalid UTF-8 is replaced.
+// The format can carry neither line ends nor a backslash at the end of a name
+// or before an escaped character: control characters and such backslashes
+// become '_'; any other backslash is kept and read back unchanged. Invalid
+// UTF-8 is replaced.
 std::string InfluxKey(std::string_view text);
 
 // One line without its line end. Readings that are marks are left out;
