@@ -19,6 +19,14 @@ echo "== Lists: open 34,800 records (goal <= 100 ms), 1,000,000 records (goal <=
 echo "   memory growth <= 3x the file), SaveGridToFile of 34,800 rows (goal <= 200 ms)"
 build/bench/bench_list_model 2>&1 | quiet | tail -6
 echo
+echo "== Real-time graph: tick on the retained image (goal median <= 50 us), a simulated"
+echo "   day of 576,000 ticks (goal: no memory growth)"
+build/bench/bench_graph_strip_chart 2>&1 | quiet | tail -2
+echo
+echo "== Data plot: 34,800 records (goal <= 100 ms), 1,000,000 (goal <= 1 s), each"
+echo "   compared with drawing every segment (identical=1)"
+build/bench/bench_graph_fill_plot 2>&1 | quiet | tail -4
+echo
 echo "== Export formats: one sample as line protocol and JSON, a metrics scrape (core)"
 build/bench/bench_export_formats 2>&1 | quiet | tail -4
 if [ "${1:-}" != "--no-cpu" ]; then
@@ -29,4 +37,7 @@ if [ "${1:-}" != "--no-cpu" ]; then
     echo
     echo "== CPU of airvantis showing live readings from meter-sim (goal <= 1 % of one core)"
     scripts/cpu-usage.sh build 60
+    echo
+    echo "== The same with the real-time graph open (goal <= 1 % of one core)"
+    scripts/cpu-usage.sh --graph build 60
 fi

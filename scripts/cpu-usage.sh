@@ -1,9 +1,15 @@
 #!/usr/bin/env bash
 # CPU share of airvantis while it shows live readings from meter-sim.
-# Usage: scripts/cpu-usage.sh [build-dir] [seconds]
+# Usage: scripts/cpu-usage.sh [--graph] [build-dir] [seconds]
+# With --graph the real-time graph is open and sweeping meanwhile.
 # Prints the share of one core used by airvantis over the measured period.
 set -euo pipefail
 
+graph=
+if [[ "${1:-}" == "--graph" ]]; then
+    graph=1
+    shift
+fi
 build=${1:-build}
 seconds=${2:-60}
 bin="$build/src"
@@ -28,7 +34,7 @@ pids+=($!)
 for _ in $(seq 50); do [[ -e "$AIRV_PORTS_DIR/COM1" ]] && break; sleep 0.1; done
 [[ -e "$AIRV_PORTS_DIR/COM1" ]] || { echo "meter-sim did not publish COM1" >&2; exit 1; }
 
-QT_QPA_PLATFORM=offscreen AIRV_AUTO_PORT=1 "$bin/airvantis" > "$work/app.log" 2>&1 &
+env QT_QPA_PLATFORM=offscreen AIRV_AUTO_PORT=1 ${graph:+AIRV_OPEN_GRAPH=1} "$bin/airvantis" > "$work/app.log" 2>&1 &
 app=$!
 pids+=($app)
 
@@ -45,4 +51,5 @@ end_cpu=$(cpu_ticks)
 end_ns=$(date +%s%N)
 
 awk -v c=$((end_cpu - start_cpu)) -v t="$ticks" -v ns=$((end_ns - start_ns)) \
-    'BEGIN { printf "airvantis CPU: %.2f %% of one core over %.1f s (%d ticks)\n", 100 * (c / t) / (ns / 1e9), ns / 1e9, c }'
+    -v what="${graph:+ with the real-time graph open}" \
+    'BEGIN { printf "airvantis CPU%s: %.2f %% of one core over %.1f s (%d ticks)\n", what, 100 * (c / t) / (ns / 1e9), ns / 1e9, c }'

@@ -13,3 +13,11 @@ xvfb-run -a -s "-screen 0 1280x800x24" \
     env QT_QPA_PLATFORM=xcb AIRV_SCREENSHOT="$out" \
     "$build/tests/e2e_tests" --gtest_filter='AirvantisE2e.ReadingsShownMatchTheFramesSent'
 echo "saved $out"
+
+# The real-time graph after a full sweep (about 35 s) and a plot of a day's
+# recording, under openbox, beside the main-window picture.
+shots=$(dirname "$out")
+AIRV_GRAPH_SHOTS="$shots" "$(dirname "$0")/../tests/launcher/run_under_openbox.sh" \
+    "$build/tests/e2e_tests" \
+    --gtest_filter='GraphsE2e.GraphSweeps*:GraphsE2e.PlotOfADay*'
+echo "saved $shots/real-time-graph.png $shots/real-time-range.png $shots/day-plot.png"

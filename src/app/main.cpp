@@ -7,15 +7,16 @@
 
 #include "link/live_cycle_driver.h"
 #include "program/info_option.h"
-#include "shell/shell.h"
 #include "session/recorder.h"
 #include "session/wall_clock.h"
 #include "ui/common/display_check.h"
+#include "shell/shell.h"
 #include "ui/common/printer.h"
 #include "ui/common/qt_beeper.h"
 #include "ui/common/qt_file_dialog.h"
 #include "ui/common/qt_input_box.h"
 #include "ui/common/qt_message_box.h"
+#include "ui/graphs/graph_wiring.h"
 #include "ui/help/pic_manual.h"
 #include "ui/lists/list_windows.h"
 #include "ui/main/app_state.h"
@@ -72,6 +73,8 @@ int main(int argc, char* argv[]) {
 
     airv::ui::StartupHooks hooks = airv::ui::DefaultStartupHooks();
     auto printer = airv::ui::MakeQtPrinter(messageBox);
+    auto imagePrinter = airv::ui::MakeQtImagePrinter(messageBox);
+    std::unique_ptr<airv::ui::GraphsController> graphs;
     airv::session::SystemWallClock clock;
     std::unique_ptr<airv::session::Recorder> recorder;
     std::unique_ptr<airv::ui::ListWindows> lists;
@@ -83,12 +86,17 @@ int main(int argc, char* argv[]) {
         commands = std::make_unique<airv::ui::RecordingController>(
             platform, *printer, panel.Session(), *recorder, *lists, panel, &panel);
         airv::ui::ConnectPanel(panel, *commands, *lists);
+        graphs = std::make_unique<airv::ui::GraphsController>(messageBox, *imagePrinter,
+                                                              airv::ui::HostFor(panel));
+        airv::ui::ConnectGraphs(panel, *commands, *graphs);
         airv::ui::AttachHelp(panel, shell,
                              airv::ui::HelpFolders(QCoreApplication::applicationDirPath()));
         if (airv::ui::TraceEnabled()) airv::ui::TracePanel(panel);
     };
-    hooks.panelShown = [&](airv::ui::Panel&) {
+    hooks.panelShown = [&](airv::ui::Panel& panel) {
         recorder->StartSampling();
+        // Measurement and picture runs open the real-time graph without a user.
+        if (qEnvironmentVariableIsSet("AIRV_OPEN_GRAPH")) panel.RunCommand(QStringLiteral("Graph"));
         if (airv::ui::TraceEnabled()) airv::ui::TraceLine(QStringLiteral("main window shown"));
     };
     airv::ui::Startup startup(state, platform, std::move(hooks));
@@ -105,6 +113,7 @@ int main(int argc, char* argv[]) {
     const int code = app.exec();
     // The recording closes its data file and the list windows go while the
     // main window and its session still exist.
+    graphs.reset();
     commands.reset();
     lists.reset();
     recorder.reset();

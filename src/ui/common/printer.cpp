@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFont>
 #include <QFontMetrics>
+#include <QImage>
 #include <QPainter>
 #include <QPointer>
 #include <QPrinter>
@@ -45,6 +46,36 @@ QString ReserveNewFile(const QString& stem, const QString& suffix) {
     return {};
 }
 
+// Without a printer set up, the document goes to a new PDF file in the
+// documents folder, whose path lands in `pdf` (left empty when a printer is
+// there). False when no such file could be created.
+bool UsePdfWhenNoPrinter(QPrinter& printer, QString& pdf) {
+    pdf.clear();
+    if (!QPrinterInfo::availablePrinters().isEmpty()) return true;
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty()) folder = QDir::homePath();
+    QDir().mkpath(folder);
+    pdf = ReserveNewFile(QDir(folder).filePath(QStringLiteral("airvantis-print-%1")
+                                                   .arg(QDateTime::currentDateTime().toString(
+                                                       QStringLiteral("yyyyMMdd-hhmmss")))),
+                         QStringLiteral(".pdf"));
+    if (pdf.isEmpty()) return false;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    return true;
+}
+
+// Told from the event loop: the caller restarts the main window's timers
+// first, so sampling goes on while the note waits for OK.
+void TellPdf(MessageBox& messages, QWidget* parent, const QString& pdf) {
+    const QString text = QStringLiteral("No printer is set up; the printout was saved as\n%1")
+                             .arg(QDir::toNativeSeparators(pdf));
+    QTimer::singleShot(0, QCoreApplication::instance(),
+                       [&messages, guard = QPointer<QWidget>(parent), text] {
+                           messages.Show(guard, text, QString(), MessageBox::Icon::Information);
+                       });
+}
+
 class QtPrinter final : public Printer {
   public:
     explicit QtPrinter(MessageBox& messages) : messages_(messages) {}
@@ -53,21 +84,9 @@ class QtPrinter final : public Printer {
         Reset();
         parent_ = parent;
         printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
-        if (QPrinterInfo::availablePrinters().isEmpty()) {
-            QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-            if (folder.isEmpty()) folder = QDir::homePath();
-            QDir().mkpath(folder);
-            pdfPath_ =
-                ReserveNewFile(QDir(folder).filePath(QStringLiteral("airvantis-print-%1")
-                                                         .arg(QDateTime::currentDateTime().toString(
-                                                             QStringLiteral("yyyyMMdd-hhmmss")))),
-                               QStringLiteral(".pdf"));
-            if (pdfPath_.isEmpty()) {
-                Reset();
-                return false;
-            }
-            printer_->setOutputFormat(QPrinter::PdfFormat);
-            printer_->setOutputFileName(pdfPath_);
+        if (!UsePdfWhenNoPrinter(*printer_, pdfPath_)) {
+            Reset();
+            return false;
         }
         painter_ = std::make_unique<QPainter>();
         if (!painter_->begin(printer_.get())) {
@@ -100,17 +119,7 @@ class QtPrinter final : public Printer {
         const bool ok = painter_->end();
         const QString pdf = pdfPath_;
         Reset();
-        if (ok && !pdf.isEmpty()) {
-            // Told from the event loop: the caller restarts the main window's
-            // timers first, so sampling goes on while the note waits for OK.
-            const QString text =
-                QStringLiteral("No printer is set up; the printout was saved as\n%1")
-                    .arg(QDir::toNativeSeparators(pdf));
-            QTimer::singleShot(
-                0, QCoreApplication::instance(), [&messages = messages_, parent = parent_, text] {
-                    messages.Show(parent, text, QString(), MessageBox::Icon::Information);
-                });
-        }
+        if (ok && !pdf.isEmpty()) TellPdf(messages_, parent_, pdf);
         return ok;
     }
 
@@ -141,7 +150,40 @@ class QtPrinter final : public Printer {
     int y_ = 0;
 };
 
+class QtImagePrinter final : public ImagePrinter {
+  public:
+    explicit QtImagePrinter(MessageBox& messages) : messages_(messages) {}
+
+    bool PrintImage(QWidget* parent, const QImage& image) override {
+        if (image.isNull()) return false;
+        QPrinter printer(QPrinter::HighResolution);
+        QString pdf;
+        if (!UsePdfWhenNoPrinter(printer, pdf)) return false;
+        QPainter painter;
+        if (!painter.begin(&printer)) {
+            if (!pdf.isEmpty()) QFile::remove(pdf);
+            return false;
+        }
+        const QRect page = painter.viewport();
+        QSize size = image.size();
+        size.scale(page.size(), Qt::KeepAspectRatio);
+        painter.setViewport(page.x(), page.y(), size.width(), size.height());
+        painter.setWindow(image.rect());
+        painter.drawImage(0, 0, image);
+        const bool ok = painter.end();
+        if (ok && !pdf.isEmpty()) TellPdf(messages_, parent, pdf);
+        return ok;
+    }
+
+  private:
+    MessageBox& messages_;
+};
+
 }  // namespace
+
+std::unique_ptr<ImagePrinter> MakeQtImagePrinter(MessageBox& messages) {
+    return std::make_unique<QtImagePrinter>(messages);
+}
 
 std::unique_ptr<Printer> MakeQtPrinter(MessageBox& messages) {
     return std::make_unique<QtPrinter>(messages);

@@ -4,6 +4,7 @@
 #include <QString>
 #include <memory>
 
+class QImage;
 class QWidget;
 
 namespace airv::ui {
@@ -25,9 +26,20 @@ class Printer {
     virtual void Abort() = 0;
 };
 
+// The default printer for a window's picture: one page, the image scaled to
+// the page width with its proportions kept.
+class ImagePrinter {
+  public:
+    virtual ~ImagePrinter() = default;
+    // False when nothing was printed. `parent` parents any note to the user.
+    virtual bool PrintImage(QWidget* parent, const QImage& image) = 0;
+};
+
 // Qt printer on the system's default printer. Where no printer is set up the
 // document goes to a PDF file in the user's documents folder and the user is
 // told where it went.
 std::unique_ptr<Printer> MakeQtPrinter(MessageBox& messages);
+// The same for pictures, with the same PDF fallback and note.
+std::unique_ptr<ImagePrinter> MakeQtImagePrinter(MessageBox& messages);
 
 }  // namespace airv::ui

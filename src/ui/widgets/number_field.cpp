@@ -7,14 +7,21 @@
 namespace airv::ui {
 
 NumberField::NumberField(unsigned numberFormat, QWidget* parent)
-    : QLineEdit(parent), numberFormat_(numberFormat) {
+    : NumberField(
+          numberFormat, [](char32_t key) { return texts::AcceptNumberKey(key); }, true, parent) {}
+
+NumberField::NumberField(unsigned numberFormat, KeyFilter filter, bool rewrites, QWidget* parent)
+    : QLineEdit(parent),
+      numberFormat_(numberFormat),
+      filter_(std::move(filter)),
+      rewrites_(rewrites) {
     // Programmatic changes pass through the same rewrite as typing does.
-    connect(this, &QLineEdit::textChanged, this, [this] { Rewrite(); });
+    if (rewrites_) connect(this, &QLineEdit::textChanged, this, [this] { Rewrite(); });
 }
 
 void NumberField::SetNumberFormat(unsigned numberFormat) {
     numberFormat_ = numberFormat;
-    Rewrite();
+    if (rewrites_) Rewrite();
 }
 
 double NumberField::Value() const {
@@ -23,11 +30,11 @@ double NumberField::Value() const {
 
 void NumberField::keyPressEvent(QKeyEvent* event) {
     const QString typed = event->text();
-    if (!typed.isEmpty()) {
+    if (filter_ && !typed.isEmpty()) {
         const char32_t key = typed.toUcs4().value(0);
         // X11 gives Delete the text DEL (0x7f); it edits the field and types
         // nothing, like the arrows, so it is not filtered.
-        if (key != 0x7f && !texts::AcceptNumberKey(key)) {
+        if (key != 0x7f && !filter_(key)) {
             // Dropped before it reaches the field; the dialog may still use it
             // (Enter for the default button, Escape).
             event->ignore();

@@ -1,0 +1,75 @@
+#pragma once
+// The data plot: the same frame as the strip chart, then a span of list rows
+// spread evenly across the plot width in one pass.
+#include <array>
+#include <cstddef>
+#include <functional>
+#include <string_view>
+
+#include "graphs/canvas.h"
+#include "graphs/frame.h"
+
+namespace airv::graphs {
+
+// The rows of a list grid: row 0 is the heading, row r holds record r;
+// column 1 is the time, 2 CO2, 3 °C, 4 dew °C, 5 wet °C, 6 RH.
+class RowSource {
+  public:
+    virtual ~RowSource() = default;
+    // Grid rows, heading included.
+    virtual std::size_t RowCount() const = 0;
+    // The text of one cell; empty past the row's last cell.
+    virtual std::string_view Cell(std::size_t row, int column) const = 0;
+};
+
+// Scales and record span of the plot. "Plot" on a list resets them; the
+// plot range dialog's OK is the only other writer.
+struct PlotRanges {
+    float PlotTempMaxC = 60, PlotTempMinC = -20;
+    float PlotTempMaxF = 140, PlotTempMinF = -4;
+    float PlotRHMax = 100, PlotRHMin = 0;
+    float PlotCO2Max = 6000, PlotCO2Min = 0;
+    float PlotRecordTotal = 0;
+    float PlotFirstRecord = 1;
+    float PlotLastRecord = 0;
+    float PlotRecordCount = 0;
+
+    AxisRanges Axes() const {
+        return {PlotTempMaxC, PlotTempMinC, PlotTempMaxF, PlotTempMinF,
+                PlotRHMax,    PlotRHMin,    PlotCO2Max,   PlotCO2Min};
+    }
+    // The defaults of a fresh "Plot" on a list of n data rows.
+    static PlotRanges ForRecords(std::size_t n);
+};
+
+class DataPlot {
+  public:
+    DataPlot(const PlotRanges& ranges, int numberFormat, unsigned language);
+
+    // Layout and static drawing for a client area of w x h pixels.
+    void Layout(Canvas& canvas, int clientWidth, int clientHeight);
+
+    // Draws the grid lines, the curves and the time labels of the span from
+    // `rows`. `progress` is told each record number as it is drawn (every
+    // record; the caller decides how often to show it). A span with no
+    // records, or no room to draw, draws the grid only; rows past the end of
+    // the source end the drawing at the last row that exists.
+    void Fill(Canvas& canvas, const RowSource& rows,
+              const std::function<void(long record)>& progress = {});
+
+    const Geometry& Area() const { return geometry_; }
+    float PlotStep() const { return plotStep_; }
+    float PlotX() const { return plotX_; }
+
+  private:
+    PlotRanges ranges_;
+    int numberFormat_;
+    unsigned language_;
+    Geometry geometry_;
+    float plotStep_ = 0;
+    float plotX_ = 0;
+    float plotPrevX_ = 0;
+    std::array<float, 5> plotPrevY_{};
+};
+
+}  // namespace airv::graphs

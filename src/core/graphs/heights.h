@@ -1,0 +1,32 @@
+#pragma once
+// Height of a reading above the plot bottom, per curve. Readings under their
+// scale sit 3 pixels below the bottom, readings over it 5 pixels above the
+// top; the marks "OL", "-OL" and "----" are placed by fixed rules.
+#include <string_view>
+
+namespace airv::graphs {
+
+enum class Curve { Temperature, Humidity, WetBulb, DewPoint, CO2 };
+
+struct Scale {
+    float min = 0;
+    float max = 0;
+};
+
+inline constexpr float kUnderHeight = -3;
+inline constexpr float kOverMargin = 5;
+
+// (value - min) / (max - min) x P for a value inside [min, max].
+float Scaled(double value, Scale scale, float plotHeight);
+
+// The strip chart's rules for the stored live readings. Temperature, RH and
+// CO2 are number-or-text values: a text that is not a number (such as
+// "----") counts as above every number. Wet bulb and dew point are read
+// as their leading number ("----" reads as 0).
+float StripHeight(Curve curve, std::string_view reading, Scale scale, float plotHeight);
+
+// The data plot's rules for one cell of a list row; every cell is read as
+// its leading number.
+float PlotCellHeight(Curve curve, std::string_view cell, Scale scale, float plotHeight);
+
+}  // namespace airv::graphs

@@ -1,0 +1,131 @@
+#include "ui/graphs/graph_window.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QMoveEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QToolBar>
+
+#include "texts/string_table.h"
+#include "ui/common/printer.h"
+
+namespace airv::ui {
+
+namespace {
+
+QString T(texts::Str key, unsigned language) {
+    return QString::fromStdString(texts::Text(key, language));
+}
+
+}  // namespace
+
+GraphWindow::GraphWindow(const QString& objectName, const QString& caption, const QFont& font,
+                         ImagePrinter& printer, unsigned language, QWidget* parent)
+    : QWidget(parent, Qt::Window), printer_(printer), canvas_(font) {
+    setObjectName(objectName);
+    setWindowTitle(caption);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setFont(font);
+
+    toolbar_ = new QToolBar(this);
+    toolbar_->setObjectName(QStringLiteral("Toolbar1"));
+    toolbar_->setMovable(false);
+    toolbar_->setAutoFillBackground(true);
+    const struct {
+        const char* key;
+        texts::Str tip;
+    } buttons[] = {{"Limit", texts::Str::StrLimit}, {"Print", texts::Str::StrPrint}};
+    for (const auto& b : buttons) {
+        const QString key = QString::fromLatin1(b.key);
+        QAction* action = toolbar_->addAction(T(b.tip, language));
+        action->setObjectName(key);
+        action->setToolTip(T(b.tip, language));
+        connect(action, &QAction::triggered, this, [this, key] { Dispatch(key); });
+    }
+    resize(kClientWidth, kClientHeight);
+}
+
+GraphWindow::~GraphWindow() = default;
+
+QAction* GraphWindow::Button(const QString& key) const {
+    return toolbar_->findChild<QAction*>(key);
+}
+
+void GraphWindow::PlaceRightOf(const QWidget& main) {
+    const QRect frame = main.frameGeometry();
+    placeAt_ = QPoint(frame.left() + frame.width(), 0);
+    placeCorrections_ = 0;
+    move(*placeAt_);
+}
+
+void GraphWindow::moveEvent(QMoveEvent* event) {
+    QWidget::moveEvent(event);
+    if (!placeAt_) return;
+    if (frameGeometry().topLeft() == *placeAt_ || ++placeCorrections_ > 3) {
+        placeAt_.reset();
+        return;
+    }
+    // The frame turned out wider than assumed: place it again, now known.
+    move(*placeAt_);
+}
+
+void GraphWindow::Dispatch(const QString& key) {
+    if (key == QLatin1String("Limit")) {
+        emit limitRequested();
+    } else if (key == QLatin1String("Print")) {
+        Print();
+    }
+}
+
+bool GraphWindow::Print() {
+    struct ShowAgain {
+        QPointer<QToolBar> toolbar;
+        ~ShowAgain() {
+            if (toolbar) toolbar->show();
+        }
+    } showAgain{toolbar_};
+    toolbar_->hide();
+    // The printer's note hangs on the main window, which outlives this one.
+    QWidget* noteParent = parentWidget() != nullptr ? parentWidget() : this;
+    try {
+        return printer_.PrintImage(noteParent, canvas_.Image());
+    } catch (...) {
+        // A failed printout ends quietly; the toolbar comes back.
+        return false;
+    }
+}
+
+void GraphWindow::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    const QImage& image = canvas_.Image();
+    // Whatever the image does not cover yet (mid-resize) is background.
+    if (image.size() != size()) painter.fillRect(rect(), Qt::white);
+    if (!image.isNull()) painter.drawImage(0, 0, image);
+}
+
+void GraphWindow::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    toolbar_->setGeometry(0, 0, width(), toolbar_->sizeHint().height());
+    canvas_.Resize(size());
+    LayOut(isMinimized() ? QSize(0, 0) : size());
+    update();
+}
+
+void GraphWindow::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange) return;
+    // A minimised window has no client area; restoring it starts afresh.
+    LayOut(isMinimized() ? QSize(0, 0) : size());
+    update();
+}
+
+void GraphWindow::closeEvent(QCloseEvent* event) {
+    QWidget::closeEvent(event);
+    if (event->isAccepted() && !closedSent_) {
+        closedSent_ = true;
+        emit closed();
+    }
+}
+
+}  // namespace airv::ui

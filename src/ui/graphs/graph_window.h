@@ -1,0 +1,71 @@
+#pragma once
+// What the real-time graph and the data plot windows share: the client area
+// is one retained image, `Toolbar1` ("Limit", "Print") lies over its top edge,
+// and every resize (minimise and restore included) lays the drawing out anew.
+#include <QWidget>
+#include <optional>
+
+#include "ui/graphs/image_canvas.h"
+
+class QAction;
+class QToolBar;
+
+namespace airv::ui {
+
+class ImagePrinter;
+
+class GraphWindow : public QWidget {
+    Q_OBJECT
+  public:
+    // The client area both windows open with (5880 x 5745 twips).
+    static constexpr int kClientWidth = 392;
+    static constexpr int kClientHeight = 383;
+
+    GraphWindow(const QString& objectName, const QString& caption, const QFont& font,
+                ImagePrinter& printer, unsigned language, QWidget* parent);
+    ~GraphWindow() override;
+
+    QToolBar* Toolbar() const { return toolbar_; }
+    QAction* Button(const QString& key) const;
+    ImageCanvas& Canvas() { return canvas_; }
+    // A copy of what the window shows.
+    QImage Snapshot() const { return canvas_.Image().copy(); }
+
+    // Left edge at the main window's right edge, top edge at the top of the
+    // screen.
+    void PlaceRightOf(const QWidget& main);
+
+    // "Print": the image on the default printer with the toolbar hidden
+    // meanwhile; the toolbar is shown again whatever happens.
+    bool Print();
+
+  signals:
+    void limitRequested();
+    // Emitted once when the window closes.
+    void closed();
+
+  protected:
+    // Lays the drawing out for a client area of this size; (0, 0) while the
+    // window is minimised.
+    virtual void LayOut(QSize client) = 0;
+
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+
+  private:
+    void Dispatch(const QString& key);
+
+    ImagePrinter& printer_;
+    ImageCanvas canvas_;
+    QToolBar* toolbar_ = nullptr;
+    bool closedSent_ = false;
+    // Where the frame's top left corner belongs until the window manager has
+    // framed the window (its borders are unknown before that).
+    std::optional<QPoint> placeAt_;
+    int placeCorrections_ = 0;
+};
+
+}  // namespace airv::ui

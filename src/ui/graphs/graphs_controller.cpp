@@ -1,0 +1,138 @@
+#include "ui/graphs/graphs_controller.h"
+
+#include "ui/graphs/range_dialog.h"
+#include "ui/lists/list_window.h"
+
+namespace airv::ui {
+
+GraphsController::GraphsController(MessageBox& messages, ImagePrinter& printer, GraphHost host,
+                                   QObject* parent)
+    : QObject(parent), messages_(messages), printer_(printer), host_(std::move(host)) {}
+
+GraphsController::~GraphsController() {
+    delete plotRange_.data();
+    delete plot_.data();
+    delete realTimeRange_.data();
+    delete realTime_.data();
+}
+
+QWidget* GraphsController::Main() const {
+    return host_.mainWindow ? host_.mainWindow() : nullptr;
+}
+
+void GraphsController::ShowRealTimeGraph() {
+    realTimeRanges_ = graphs::RealTimeRanges{};
+    RecreateRealTimeGraph();
+}
+
+void GraphsController::CloseRealTimeGraph() {
+    if (realTimeRange_ != nullptr) realTimeRange_->close();
+    if (realTime_ != nullptr) {
+        RealTimeGraph* old = realTime_;
+        realTime_ = nullptr;
+        old->Timer1().stop();
+        old->close();
+    }
+}
+
+void GraphsController::RecreateRealTimeGraph() {
+    CloseRealTimeGraph();
+    const unsigned format = host_.numberFormat ? host_.numberFormat() : 0;
+    auto* graph = new RealTimeGraph(realTimeRanges_, format, host_.language, host_.readings,
+                                    printer_, Main());
+    graph->setAttribute(Qt::WA_DeleteOnClose);
+    realTime_ = graph;
+    connect(graph, &GraphWindow::limitRequested, this, &GraphsController::OpenRealTimeRange);
+    connect(graph, &GraphWindow::closed, this, [this, graph] {
+        graph->Timer1().stop();
+        // Closing the graph closes its range dialog.
+        if (realTimeRange_ != nullptr && realTimeRange_->parentWidget() == graph)
+            realTimeRange_->close();
+        if (realTime_ == graph) realTime_ = nullptr;
+    });
+    if (QWidget* main = Main()) graph->PlaceRightOf(*main);
+    graph->show();
+    graph->Timer1().setInterval(host_.liveInterval ? host_.liveInterval() : 150);
+    graph->Timer1().start();
+}
+
+void GraphsController::OpenRealTimeRange() {
+    if (realTime_ == nullptr) return;
+    if (realTimeRange_ != nullptr) {
+        realTimeRange_->raise();
+        realTimeRange_->activateWindow();
+        return;
+    }
+    const unsigned format = host_.numberFormat ? host_.numberFormat() : 0;
+    QPointer<RealTimeGraph> graph = realTime_;
+    auto* dialog = new RangeDialog(
+        {messages_, host_.programTitle, format, host_.language}, realTimeRanges_,
+        [graph] { return graph ? graph->PlotWidth() : 0.0f; }, graph);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    realTimeRange_ = dialog;
+    connect(dialog, &RangeDialog::applied, this, &GraphsController::RecreateRealTimeGraph);
+    dialog->show();
+}
+
+}  // namespace airv::ui
+
+namespace airv::ui {
+
+void GraphsController::Plot(ListWindow& source) {
+    ClosePlot();
+    const bool fromFileList = source.Kind() == ListKind::FileList;
+    plotFromFileList_ = fromFileList;
+    plotFromDataList_ = !fromFileList;
+    (fromFileList ? fileListSource_ : dataListSource_) = &source;
+    plotRanges_ = graphs::PlotRanges::ForRecords(source.Model().DataRowCount());
+    RecreatePlot();
+}
+
+void GraphsController::ClosePlot() {
+    if (plotRange_ != nullptr) plotRange_->close();
+    if (plot_ != nullptr) {
+        PlotWindow* old = plot_;
+        plot_ = nullptr;
+        old->Timer1().stop();
+        old->close();
+    }
+}
+
+void GraphsController::RecreatePlot() {
+    ClosePlot();
+    const unsigned format = host_.numberFormat ? host_.numberFormat() : 0;
+    // The grid is read when the timer fires, in the state it is in then.
+    auto source = [this]() -> const ListModel* {
+        ListWindow* list = plotFromFileList_ ? fileListSource_.data() : dataListSource_.data();
+        return list != nullptr ? &list->Model() : nullptr;
+    };
+    auto* plot = new PlotWindow(plotRanges_, format, host_.language, source, printer_, Main());
+    plot->setAttribute(Qt::WA_DeleteOnClose);
+    plot_ = plot;
+    connect(plot, &GraphWindow::limitRequested, this, &GraphsController::OpenPlotRange);
+    connect(plot, &GraphWindow::closed, this, [this, plot] {
+        plot->Timer1().stop();
+        if (plotRange_ != nullptr && plotRange_->parentWidget() == plot) plotRange_->close();
+        if (plot_ == plot) plot_ = nullptr;
+    });
+    if (QWidget* main = Main()) plot->PlaceRightOf(*main);
+    plot->show();
+}
+
+void GraphsController::OpenPlotRange() {
+    if (plot_ == nullptr) return;
+    if (plotRange_ != nullptr) {
+        plotRange_->raise();
+        plotRange_->activateWindow();
+        return;
+    }
+    const unsigned format = host_.numberFormat ? host_.numberFormat() : 0;
+    auto* dialog = new RangeDialog({messages_, host_.programTitle, format, host_.language},
+                                   plotRanges_, plot_);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    plotRange_ = dialog;
+    connect(dialog, &RangeDialog::applied, this, &GraphsController::RecreatePlot);
+    dialog->show();
+}
+
+}  // namespace airv::ui

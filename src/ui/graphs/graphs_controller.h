@@ -1,0 +1,87 @@
+#pragma once
+// Owner of the graph windows and of the range values they are drawn with:
+// the real-time graph and the data plot, each with its range dialog. The
+// rest of the program reaches it through a few calls; what it needs from the
+// program comes in as a GraphHost.
+#include <QObject>
+#include <QPointer>
+#include <functional>
+
+#include "graphs/data_plot.h"
+#include "graphs/strip_chart.h"
+#include "ui/graphs/plot_window.h"
+#include "ui/graphs/range_dialog.h"
+#include "ui/graphs/real_time_graph.h"
+
+namespace airv::ui {
+
+class ImagePrinter;
+class ListWindow;
+class MessageBox;
+class RangeDialog;
+
+struct GraphHost {
+    ReadingsSource readings;            // the stored live readings
+    std::function<int()> liveInterval;  // the live reading timer's interval, ms
+    std::function<unsigned()> numberFormat;
+    std::function<QWidget*()> mainWindow;  // placement and lifetime; may give null
+    unsigned language = 0;
+    QString programTitle = QStringLiteral("Airvantis");
+};
+
+class GraphsController final : public QObject {
+    Q_OBJECT
+  public:
+    GraphsController(MessageBox& messages, ImagePrinter& printer, GraphHost host,
+                     QObject* parent = nullptr);
+    ~GraphsController() override;
+
+    // "Graph": close a shown graph, reset the nine range values, show a new
+    // graph and start its timer at the live interval.
+    void ShowRealTimeGraph();
+    // The range dialog's OK: close and re-create with the stored values.
+    void RecreateRealTimeGraph();
+    // "No COM", separator change.
+    void CloseRealTimeGraph();
+
+    RealTimeGraph* RealTime() const { return realTime_; }
+    RangeDialog* RealTimeRangeDialog() const { return realTimeRange_; }
+    graphs::RealTimeRanges& RealTimeRanges() { return realTimeRanges_; }
+
+    // "Plot" in FileList (fromFileList) or DataList: the source flags, the
+    // ranges and the span 1..n reset, a shown plot replaced by a new one.
+    void Plot(ListWindow& source);
+    // The plot range dialog's OK: close and re-create with the stored values.
+    void RecreatePlot();
+    // Separator change.
+    void ClosePlot();
+
+    PlotWindow* DataPlot() const { return plot_; }
+    RangeDialog* PlotRangeDialog() const { return plotRange_; }
+    graphs::PlotRanges& PlotRanges() { return plotRanges_; }
+    bool PlotFromFileList() const { return plotFromFileList_; }
+    bool PlotFromDataList() const { return plotFromDataList_; }
+
+  private:
+    void OpenRealTimeRange();
+    void OpenPlotRange();
+    QWidget* Main() const;
+
+    MessageBox& messages_;
+    ImagePrinter& printer_;
+    GraphHost host_;
+    graphs::RealTimeRanges realTimeRanges_;
+    QPointer<RealTimeGraph> realTime_;
+    QPointer<RangeDialog> realTimeRange_;
+
+    graphs::PlotRanges plotRanges_;
+    bool plotFromFileList_ = false;
+    bool plotFromDataList_ = false;
+    // The list windows whose grids the two flags name.
+    QPointer<ListWindow> fileListSource_;
+    QPointer<ListWindow> dataListSource_;
+    QPointer<PlotWindow> plot_;
+    QPointer<RangeDialog> plotRange_;
+};
+
+}  // namespace airv::ui

@@ -1,0 +1,78 @@
+#include "ui/graphs/plot_window.h"
+
+#include <QElapsedTimer>
+
+#include "texts/string_table.h"
+#include "ui/lists/list_model.h"
+
+namespace airv::ui {
+
+namespace {
+
+// The caption shows progress at a rate a person can read, not per record.
+constexpr int kCaptionIntervalMs = 50;
+constexpr long kRecordsBetweenClockReads = 1024;
+
+}  // namespace
+
+std::size_t ListRows::RowCount() const {
+    return model_ != nullptr ? static_cast<std::size_t>(model_->GridRowCount()) : 0;
+}
+
+std::string_view ListRows::Cell(std::size_t row, int column) const {
+    if (model_ == nullptr || column < 0 || column >= 10) return {};
+    if (row != cachedRow_ || row == 0) {
+        cells_ = model_->GridCells(static_cast<int>(row));
+        cachedRow_ = row;
+    }
+    return cells_[static_cast<std::size_t>(column)];
+}
+
+PlotWindow::PlotWindow(const graphs::PlotRanges& ranges, unsigned numberFormat, unsigned language,
+                       std::function<const ListModel*()> source, ImagePrinter& printer,
+                       QWidget* parent)
+    : GraphWindow(QStringLiteral("ListPlot1"), kCaption, PlotFont(), printer, language, parent),
+      source_(std::move(source)),
+      language_(language),
+      plot_(std::make_unique<graphs::DataPlot>(ranges, static_cast<int>(numberFormat), language)) {
+    timer1_.setObjectName(QStringLiteral("Timer1"));
+    timer1_.setInterval(kFillDelayMs);
+    timer1_.setSingleShot(true);
+    connect(&timer1_, &QTimer::timeout, this, &PlotWindow::Fill);
+}
+
+PlotWindow::~PlotWindow() {
+    timer1_.stop();
+}
+
+void PlotWindow::LayOut(QSize client) {
+    if (!plot_) return;
+    plot_->Layout(Canvas(), client.width(), client.height());
+    // Every layout draws the curves anew 2 s later.
+    timer1_.start();
+}
+
+void PlotWindow::Fill() {
+    timer1_.stop();
+    const QString caption = windowTitle();
+    const ListRows rows(source_ ? source_() : nullptr);
+    const QString completed =
+        QString::fromStdString(texts::Text(texts::Str::StrRecordsCompleted, language_));
+    QElapsedTimer sinceCaption;
+    sinceCaption.start();
+    long sinceClock = 0;
+    bool first = true;
+    plot_->Fill(Canvas(), rows, [&](long record) {
+        if (!first && ++sinceClock < kRecordsBetweenClockReads) return;
+        sinceClock = 0;
+        if (first || sinceCaption.elapsed() >= kCaptionIntervalMs) {
+            first = false;
+            sinceCaption.restart();
+            setWindowTitle(QString::number(record) + completed);
+        }
+    });
+    setWindowTitle(caption);
+    update();
+}
+
+}  // namespace airv::ui

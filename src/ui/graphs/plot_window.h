@@ -1,0 +1,61 @@
+#pragma once
+// `ListPlot1`, the data plot: the frame at once, then 2 s later (one-shot
+// `Timer1`) a span of records from a list window's model drawn in one pass.
+#include <QPointer>
+#include <QTimer>
+#include <array>
+#include <functional>
+#include <memory>
+#include <string_view>
+
+#include "graphs/data_plot.h"
+#include "ui/graphs/graph_window.h"
+
+namespace airv::ui {
+
+class ListModel;
+
+// The list grid as the plot reads it: cells by grid row (row 0 is the
+// heading) and column, straight from the model.
+class ListRows final : public graphs::RowSource {
+  public:
+    explicit ListRows(const ListModel* model) : model_(model) {}
+    std::size_t RowCount() const override;
+    std::string_view Cell(std::size_t row, int column) const override;
+
+  private:
+    const ListModel* model_;
+    // The plot reads several cells of one row in turn: split it once.
+    mutable std::size_t cachedRow_ = 0;
+    mutable std::array<std::string_view, 10> cells_{};  // the ten list columns
+};
+
+class PlotWindow final : public GraphWindow {
+    Q_OBJECT
+  public:
+    static constexpr int kFillDelayMs = 2000;
+    inline static const QString kCaption = QStringLiteral("Plot Data/File ");
+
+    // `source` gives the model to read when the timer fires (null when the
+    // list is gone: the frame stays without curves).
+    PlotWindow(const graphs::PlotRanges& ranges, unsigned numberFormat, unsigned language,
+               std::function<const ListModel*()> source, ImagePrinter& printer,
+               QWidget* parent = nullptr);
+    ~PlotWindow() override;
+
+    QTimer& Timer1() { return timer1_; }
+    const graphs::DataPlot& Plot() const { return *plot_; }
+    // Timer1's tick: draws the span and stops the timer.
+    void Fill();
+
+  protected:
+    void LayOut(QSize client) override;
+
+  private:
+    std::function<const ListModel*()> source_;
+    unsigned language_;
+    std::unique_ptr<graphs::DataPlot> plot_;
+    QTimer timer1_;
+};
+
+}  // namespace airv::ui

@@ -1,0 +1,42 @@
+#pragma once
+// `RealTime24`, the real-time graph: a strip chart of the stored live
+// readings, one step per tick of its own `Timer1`.
+#include <QTimer>
+#include <functional>
+#include <memory>
+
+#include "graphs/strip_chart.h"
+#include "meter/readings.h"
+#include "ui/graphs/graph_window.h"
+
+namespace airv::ui {
+
+// The readings the live cycle stores; read at every tick.
+using ReadingsSource = std::function<const meter::Readings&()>;
+
+class RealTimeGraph final : public GraphWindow {
+    Q_OBJECT
+  public:
+    RealTimeGraph(const graphs::RealTimeRanges& ranges, unsigned numberFormat, unsigned language,
+                  ReadingsSource readings, ImagePrinter& printer, QWidget* parent = nullptr);
+    ~RealTimeGraph() override;
+
+    // Interval 0 and stopped until the opener starts it.
+    QTimer& Timer1() { return timer1_; }
+    const graphs::StripChart& Chart() const { return *chart_; }
+    // RtPlotWidth of the current layout.
+    float PlotWidth() const { return chart_->Area().plotWidth; }
+
+    // One step of the sweep (what Timer1 runs).
+    void Tick();
+
+  protected:
+    void LayOut(QSize client) override;
+
+  private:
+    ReadingsSource readings_;
+    std::unique_ptr<graphs::StripChart> chart_;
+    QTimer timer1_;
+};
+
+}  // namespace airv::ui

@@ -1,0 +1,223 @@
+// The graph windows on the program's own path: the real port through the
+// ports folder, the simulated meter, the live cycle, the recorder and the
+// list windows, wired as the program wires them. Real time.
+//
+// With AIRV_GRAPH_SHOTS set to a folder, the chart is left to finish a full
+// sweep and pictures of it and of a day's plot are saved there.
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolBar>
+#include <cmath>
+
+#include <gtest/gtest.h>
+
+#include "recording/data_file.h"
+#include "recording/sampling.h"
+#include "session/recorder.h"
+#include "session/wall_clock.h"
+#include "sim/sim_meter.h"
+#include "support/fake_image_printer.h"
+#include "support/fake_seams.h"
+#include "ui/graphs/graph_wiring.h"
+#include "ui/lists/list_windows.h"
+#include "ui/main/panel.h"
+#include "ui/main/startup.h"
+#include "ui/recording/panel_wiring.h"
+#include "ui/recording/recording_controller.h"
+
+namespace airv::ui {
+namespace {
+
+int CountColour(const QImage& image, QRgb colour) {
+    int n = 0;
+    for (int y = 60; y < image.height() - 20; ++y)
+        for (int x = 170; x < image.width(); ++x)
+            if ((image.pixel(x, y) & 0xffffff) == (colour & 0xffffff)) ++n;
+    return n;
+}
+
+// A day of readings every 10 s: an office that fills in the morning and
+// empties in the evening.
+void WriteDay(const QString& path) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray::fromStdString(recording::EncodeLine(recording::HeadingLine())));
+    for (int n = 1; n <= 8640; ++n) {
+        const int s = (n - 1) * 10;
+        const double hour = s / 3600.0;
+        const double occupied = hour > 8 && hour < 18 ? std::sin((hour - 8) / 10 * M_PI) : 0;
+        const double co2 = 430 + 1100 * occupied + 40 * std::sin(s / 900.0);
+        const double t = 19 + 3.5 * occupied + 0.8 * std::sin(hour / 24 * 2 * M_PI);
+        const double rh = 48 - 9 * occupied + 3 * std::sin(s / 5000.0);
+        const double dew = t - (100 - rh) / 5, wet = (2 * t + dew) / 3;
+        char line[200];
+        std::snprintf(line, sizeof line, "%s\t%d\t%.1f\t%.1f\t%.1f\t%.1f\t%.1f\t%.1f\t%.1f",
+                      recording::TimeOfDayText(s).c_str(), static_cast<int>(co2), t, dew, wet, rh,
+                      t * 1.8 + 32, dew * 1.8 + 32, wet * 1.8 + 32);
+        file.write(QByteArray::fromStdString(
+            recording::EncodeLine(recording::RecordLine(static_cast<std::uint64_t>(n), line))));
+    }
+}
+
+class GraphsE2e : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_NE(QCoreApplication::instance(), nullptr);
+        ASSERT_TRUE(ports_.isValid());
+        qputenv("AIRV_PORTS_DIR", ports_.path().toLocal8Bit());
+        meter_.SetComNumber(1);
+        meter_.SetPortsFolder(ports_.path());
+        meter_.SetRateHz(8.0);
+        meter_.SetSeed(11);
+        QString error;
+        ASSERT_TRUE(meter_.Start(&error)) << error.toStdString();
+
+        state_.settingsFolder = settingsDir_.path().toStdString();
+        StartupHooks hooks = DefaultStartupHooks();
+        hooks.endProgram = [this](int code) { endCodes_.push_back(code); };
+        hooks.panelCreated = [this](Panel& panel) {
+            recorder_ = std::make_unique<session::Recorder>(panel.Session(), clock_);
+            lists_ = std::make_unique<ListWindows>(fakes_.fileDialog, clock_, &panel);
+            commands_ = std::make_unique<RecordingController>(
+                fakes_.platform, linePrinter_, panel.Session(), *recorder_, *lists_, panel, &panel);
+            ConnectPanel(panel, *commands_, *lists_);
+            graphs_ =
+                std::make_unique<GraphsController>(fakes_.messageBox, printer_, HostFor(panel));
+            ConnectGraphs(panel, *commands_, *graphs_);
+        };
+        startup_ = std::make_unique<Startup>(state_, fakes_.platform, std::move(hooks));
+        startup_->Begin();
+        startup_->ConfirmSelected();
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                Panel* p = startup_->MainWindow();
+                return p != nullptr && p->isVisible() && p->Session().LiveCycleActive();
+            },
+            8000));
+    }
+    void TearDown() override {
+        graphs_.reset();
+        commands_.reset();
+        lists_.reset();
+        recorder_.reset();
+        startup_.reset();
+        meter_.Stop();
+        qunsetenv("AIRV_PORTS_DIR");
+    }
+    Panel& Main() { return *startup_->MainWindow(); }
+
+    QTemporaryDir ports_;
+    QTemporaryDir settingsDir_;
+    sim::SimMeter meter_;
+    AppState state_;
+    testing::FakePlatform fakes_;
+    testing::FakeImagePrinter printer_;
+    class NoLinePrinter final : public Printer {
+      public:
+        bool Begin(QWidget*) override { return false; }
+        bool PrintLine(const QString&) override { return false; }
+        bool End() override { return false; }
+        void Abort() override {}
+    } linePrinter_;
+    session::SystemWallClock clock_;
+    std::unique_ptr<session::Recorder> recorder_;
+    std::unique_ptr<ListWindows> lists_;
+    std::unique_ptr<RecordingController> commands_;
+    std::unique_ptr<GraphsController> graphs_;
+    std::unique_ptr<Startup> startup_;
+    std::vector<int> endCodes_;
+};
+
+TEST_F(GraphsE2e, GraphSweepsTheSimulatedReadingsAndClosesOnNoCom) {
+    // Before the first frame the stored readings are "----" (drawn above the top).
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return Main().Session().Readings().CO2Value != "----"; }, 5000));
+    Main().RunCommand(QStringLiteral("Graph"));
+    RealTimeGraph* graph = graphs_->RealTime();
+    ASSERT_NE(graph, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(graph));
+    const QString shots = qEnvironmentVariable("AIRV_GRAPH_SHOTS");
+    // A full sweep is 210 ticks of 150 ms; without pictures a part will do.
+    const float until = shots.isEmpty() ? 20 : 209;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return graph->Chart().RtX() >= until; },
+                                static_cast<int>(until * 400) + 5000));
+    const QImage image = graph->Snapshot();
+    EXPECT_GT(CountColour(image, qRgb(255, 0, 255)), 10);  // CO2
+    EXPECT_GT(CountColour(image, qRgb(0, 0, 255)), 10);    // RH
+    EXPECT_GT(CountColour(image, qRgb(255, 0, 0)), 10);    // dew point
+    if (!shots.isEmpty()) {
+        EXPECT_TRUE(graph->grab().save(QDir(shots).filePath("real-time-graph.png"), "PNG"));
+        graph->Button("Limit")->trigger();
+        QWidget* dialog = graphs_->RealTimeRangeDialog();
+        ASSERT_NE(dialog, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+        EXPECT_TRUE(dialog->grab().save(QDir(shots).filePath("real-time-range.png"), "PNG"));
+    }
+
+    // The meter falls silent: "No COM", and the graph closes.
+    QPointer<RealTimeGraph> guard(graph);
+    meter_.Silence(15000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return graphs_->RealTime() == nullptr; }, 13000));
+    EXPECT_EQ(Main().findChild<QLabel*>(QStringLiteral("LblCOM"))->text(), "No COM");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return guard == nullptr; }, 2000));
+}
+
+TEST_F(GraphsE2e, GraphOpensAtTheMainWindowsRightEdgeAndTheTop) {
+    Main().move(40, 60);
+    // Under a window manager, wait until it has framed the main window.
+    const bool framed = QGuiApplication::platformName() != QLatin1String("offscreen");
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const QRect frame = Main().frameGeometry();
+            return !framed || frame.width() > Main().width();
+        },
+        3000))
+        << Main().frameGeometry().x() << "," << Main().frameGeometry().y() << " "
+        << Main().frameGeometry().width() << "x" << Main().frameGeometry().height() << " client "
+        << Main().geometry().x() << "," << Main().geometry().y() << " " << Main().width();
+    Main().RunCommand(QStringLiteral("Graph"));
+    RealTimeGraph* graph = graphs_->RealTime();
+    ASSERT_NE(graph, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(graph));
+    const QRect main = Main().frameGeometry();
+    // Under a window manager the frame is placed, the client area keeps its size.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return graph->frameGeometry().topLeft() == QPoint(main.right() + 1, 0); }, 3000))
+        << graph->frameGeometry().x() << "," << graph->frameGeometry().y() << " main right "
+        << main.right();
+    EXPECT_EQ(graph->size(), QSize(392, 383));
+    // Toolbar along the top, heading row (y = 48) below it.
+    EXPECT_EQ(graph->Toolbar()->geometry().top(), 0);
+    EXPECT_LE(graph->Toolbar()->geometry().bottom(), 47);
+}
+
+TEST_F(GraphsE2e, PlotOfADaysRecordingFromTheFileList) {
+    QTemporaryDir folder;
+    const QString path = folder.filePath("office-day.arvd");
+    WriteDay(path);
+    fakes_.fileDialog.openAnswers.push_back(FileChoice{path, "office-day.arvd"});
+    Main().RunCommand(QStringLiteral("Open"));
+    ListWindow* list = lists_->FileList();
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list->Model().DataRowCount() == 8640; }, 10000));
+    list->Button("Plot")->trigger();
+    PlotWindow* plot = graphs_->DataPlot();
+    ASSERT_NE(plot, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(plot));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !plot->Timer1().isActive(); }, 5000));
+    const QImage image = plot->Snapshot();
+    EXPECT_GT(CountColour(image, qRgb(255, 0, 255)), 200);
+    EXPECT_GT(CountColour(image, qRgb(0, 0, 0)), 200);
+    EXPECT_EQ(plot->windowTitle(), "Plot Data/File ");
+    const QString shots = qEnvironmentVariable("AIRV_GRAPH_SHOTS");
+    if (!shots.isEmpty()) {
+        EXPECT_TRUE(plot->grab().save(QDir(shots).filePath("day-plot.png"), "PNG"));
+    }
+}
+
+}  // namespace
+}  // namespace airv::ui

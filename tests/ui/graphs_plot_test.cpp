@@ -1,0 +1,275 @@
+// The data plot and its range dialog, opened from the list windows' "Plot"
+// buttons as the program wires them.
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolBar>
+
+#include <gtest/gtest.h>
+
+#include "panel_test_support.h"
+#include "recording_test_support.h"
+#include "support/fake_image_printer.h"
+#include "ui/graphs/graph_wiring.h"
+#include "ui/graphs/range_dialog.h"
+#include "ui/lists/file_list_loader.h"
+
+namespace airv::ui {
+namespace {
+
+int CountColour(const QImage& image, QRgb colour) {
+    int n = 0;
+    for (int y = 60; y < 370; ++y)
+        for (int x = 170; x < 392; ++x)
+            if ((image.pixel(x, y) & 0xffffff) == (colour & 0xffffff)) ++n;
+    return n;
+}
+
+std::string Row(int n) {
+    char line[160];
+    std::snprintf(line, sizeof line,
+                  "%d\t08:%02d:%02d\t%d\t%d.5\t10.1\t14.2\t%d.0\t71.6\t50.1\t57.5", n, n / 60 % 60,
+                  n % 60, 600 + n % 700, 18 + n % 8, 40 + n % 20);
+    return line;
+}
+
+struct PlotRig {
+    PlotRig() {
+        panel.panel->move(20, 30);
+        panel.panel->show();
+        graphs = std::make_unique<GraphsController>(panel.fakes.messageBox, printer,
+                                                    HostFor(*panel.panel));
+        ConnectGraphs(*panel.panel, *recording.controller, *graphs);
+    }
+    ~PlotRig() { graphs.reset(); }
+    ListWindow* DataList(int rows) {
+        ListWindow* list = recording.lists->OpenDataList();
+        for (int n = 1; n <= rows; ++n) list->AppendRow(Row(n));
+        list->show();
+        return list;
+    }
+    PlotWindow* Plot(ListWindow& list) {
+        list.Button("Plot")->trigger();
+        return graphs->DataPlot();
+    }
+    RangeDialog* OpenLimit(PlotWindow& plot) {
+        plot.Button(QStringLiteral("Limit"))->trigger();
+        return graphs->PlotRangeDialog();
+    }
+    QLineEdit* Field(QWidget* d, const char* name) {
+        return d->findChild<QLineEdit*>(QString::fromLatin1(name));
+    }
+    void Ok(QWidget* d) { d->findChild<QPushButton*>("CmdOK")->click(); }
+
+    testing::PanelRig panel;
+    testing::RecordingRig recording;
+    testing::FakeImagePrinter printer;
+    std::unique_ptr<GraphsController> graphs;
+};
+
+TEST(DataPlotWindow, PlotOfARecordedFileEndToEnd) {
+    PlotRig rig;
+    // A real recording of some 300 samples, opened into FileList.
+    const QString path = rig.recording.Path("day.arvd");
+    rig.recording.StartRecording(path);
+    rig.recording.Tick(600);
+    const auto recorded = static_cast<std::size_t>(rig.recording.recorder->RecordCount());
+    ASSERT_GE(recorded, 250u);
+    rig.recording.controller->Command(QStringLiteral("Save"));  // stops
+    rig.recording.AnswerOpen(path);
+    rig.recording.controller->Command(QStringLiteral("Open"));
+    ListWindow* list = rig.recording.lists->FileList();
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list->Model().DataRowCount() == recorded; }, 5000));
+
+    PlotWindow* plot = rig.Plot(*list);
+    ASSERT_NE(plot, nullptr);
+    EXPECT_TRUE(rig.graphs->PlotFromFileList());
+    EXPECT_FALSE(rig.graphs->PlotFromDataList());
+    EXPECT_EQ(plot->objectName(), "ListPlot1");
+    EXPECT_EQ(plot->windowTitle(), "Plot Data/File ");
+    EXPECT_EQ(plot->size(), QSize(392, 383));
+    const QRect main = rig.panel.panel->frameGeometry();
+    EXPECT_EQ(plot->frameGeometry().topLeft(), QPoint(main.left() + main.width(), 0));
+    const graphs::PlotRanges& r = rig.graphs->PlotRanges();
+    EXPECT_EQ(r.PlotRecordTotal, recorded);
+    EXPECT_EQ(r.PlotFirstRecord, 1);
+    EXPECT_EQ(r.PlotLastRecord, recorded);
+    EXPECT_EQ(r.PlotRecordCount, recorded);
+
+    // The frame at once, the curves 2 s later by the real one-shot timer.
+    EXPECT_TRUE(plot->Timer1().isActive());
+    EXPECT_TRUE(plot->Timer1().isSingleShot());
+    EXPECT_EQ(plot->Timer1().interval(), 2000);
+    EXPECT_EQ(CountColour(plot->Snapshot(), qRgb(255, 0, 255)), 0);
+    QSignalSpy captions(plot, &QWidget::windowTitleChanged);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !plot->Timer1().isActive(); }, 4000));
+    const QImage drawn = plot->Snapshot();
+    EXPECT_GT(CountColour(drawn, qRgb(255, 0, 255)), 100);
+    EXPECT_GT(CountColour(drawn, qRgb(0, 0, 255)), 100);
+    EXPECT_EQ(plot->windowTitle(), "Plot Data/File ");
+    ASSERT_GE(captions.size(), 2);
+    EXPECT_EQ(captions.front().at(0).toString(), "1 Records Completed");
+
+    // A resize clears, draws the frame and the curves again 2 s later.
+    plot->resize(500, 400);
+    EXPECT_TRUE(plot->Timer1().isActive());
+    EXPECT_EQ(CountColour(plot->Snapshot(), qRgb(255, 0, 255)), 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !plot->Timer1().isActive(); }, 4000));
+    EXPECT_GT(CountColour(plot->Snapshot(), qRgb(255, 0, 255)), 100);
+}
+
+TEST(DataPlotWindow, DataListPlotAndReplacement) {
+    PlotRig rig;
+    ListWindow* data = rig.DataList(120);
+    QPointer<PlotWindow> first = rig.Plot(*data);
+    ASSERT_NE(first, nullptr);
+    EXPECT_TRUE(rig.graphs->PlotFromDataList());
+    EXPECT_FALSE(rig.graphs->PlotFromFileList());
+    EXPECT_EQ(rig.graphs->PlotRanges().PlotLastRecord, 120);
+    first->Fill();
+    EXPECT_GT(CountColour(first->Snapshot(), qRgb(0, 0, 0)), 0);
+
+    // A new "Plot" replaces the shown plot, with the ranges reset.
+    rig.graphs->PlotRanges().PlotCO2Max = 1000;
+    ListWindow* other = rig.DataList(40);
+    PlotWindow* second = rig.Plot(*other);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(rig.graphs->PlotRanges().PlotCO2Max, 6000);
+    EXPECT_EQ(rig.graphs->PlotRanges().PlotRecordTotal, 40);
+
+    // The separator change closes it.
+    emit rig.panel.panel->numberFormatChanged();
+    EXPECT_EQ(rig.graphs->DataPlot(), nullptr);
+}
+
+TEST(DataPlotWindow, EmptyListAndVanishedRowsDrawTheFrameOnly) {
+    PlotRig rig;
+    ListWindow* empty = rig.DataList(0);
+    PlotWindow* plot = rig.Plot(*empty);
+    ASSERT_NE(plot, nullptr);
+    EXPECT_EQ(rig.graphs->PlotRanges().PlotRecordCount, 0);
+    EXPECT_EQ(rig.graphs->PlotRanges().PlotFirstRecord, 1);
+    plot->Fill();
+    EXPECT_TRUE(plot->isVisible());
+    EXPECT_EQ(CountColour(plot->Snapshot(), qRgb(255, 0, 255)), 0);
+    EXPECT_TRUE(rig.panel.fakes.messageBox.shown.empty());
+
+    // The source list closes before the timer fires.
+    ListWindow* data = rig.DataList(80);
+    plot = rig.Plot(*data);
+    data->close();
+    delete data;
+    plot->Fill();
+    EXPECT_TRUE(plot->isVisible());
+    EXPECT_EQ(plot->windowTitle(), "Plot Data/File ");
+    EXPECT_EQ(CountColour(plot->Snapshot(), qRgb(255, 0, 255)), 0);
+}
+
+TEST(DataPlotWindow, PrintKeepsTheToolbar) {
+    PlotRig rig;
+    PlotWindow* plot = rig.Plot(*rig.DataList(30));
+    plot->Fill();
+    rig.printer.watchedToolbar = plot->Toolbar();
+    rig.printer.mode = testing::FakeImagePrinter::Mode::Throws;
+    plot->Button("Print")->trigger();
+    EXPECT_TRUE(rig.printer.toolbarHiddenWhilePrinting);
+    EXPECT_FALSE(plot->Toolbar()->isHidden());
+    rig.printer.mode = testing::FakeImagePrinter::Mode::Prints;
+    plot->Button("Print")->trigger();
+    ASSERT_EQ(rig.printer.printed.size(), 1u);
+    EXPECT_EQ(rig.printer.printed[0], plot->Snapshot());
+}
+
+TEST(PlotRange, DefaultsAfterPlotOnFiveHundredRecords) {
+    PlotRig rig;
+    PlotWindow* plot = rig.Plot(*rig.DataList(500));
+    RangeDialog* d = rig.OpenLimit(*plot);
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->objectName(), "PlotRange");
+    EXPECT_EQ(d->windowTitle(), "Plot Range");
+    EXPECT_TRUE(d->findChild<QRadioButton*>("COpt")->isChecked());
+    EXPECT_FALSE(d->findChild<QRadioButton*>("FOpt")->isChecked());
+    const char* names[] = {"SSFrame1", "SSFrame2", "SSFrame3", "SSFrame4", "SSPanel1", "SSPanel2",
+                           "SSPanel3", "SSPanel4", "SSPanel5", "SSPanel6", "SSPanel7", "SSPanel8"};
+    for (const char* name : names)
+        EXPECT_NE(d->findChild<QWidget*>(QString::fromLatin1(name)), nullptr) << name;
+    EXPECT_EQ(d->findChild<QWidget*>("SSFrame3")->property("title").toString(), "Records");
+    const std::pair<const char*, const char*> shown[] = {
+        {"TxtMax", "60"},      {"TxtMin", "-20"},  {"TxtMaxR", "100"}, {"TxtMinR", "0"},
+        {"TxtMaxCO2", "6000"}, {"TxtMinCO2", "0"}, {"TxtFrom", "1"},   {"TxtTo", "500"}};
+    for (const auto& [name, text] : shown) EXPECT_EQ(rig.Field(d, name)->text(), text) << name;
+}
+
+TEST(PlotRange, SpanChecksAndRecreation) {
+    PlotRig rig;
+    QPointer<PlotWindow> plot = rig.Plot(*rig.DataList(500));
+    RangeDialog* d = rig.OpenLimit(*plot);
+    struct Step {
+        const char *from, *to;
+        bool accepted;
+    } steps[] = {{"1", "1", false}, {"1", "501", false}, {"499", "500", true}};
+    int messages = 0;
+    for (const Step& s : steps) {
+        rig.Field(d, "TxtFrom")->setText(s.from);
+        rig.Field(d, "TxtTo")->setText(s.to);
+        rig.Ok(d);
+        if (!s.accepted) {
+            ASSERT_EQ(rig.panel.fakes.messageBox.shown.size(), static_cast<size_t>(++messages));
+            const auto& m = rig.panel.fakes.messageBox.shown.back();
+            EXPECT_EQ(m.text, "1 <= From <= 500, try again!");
+            EXPECT_EQ(m.icon, MessageBox::Icon::Critical);
+            EXPECT_EQ(m.title, "Airvantis");
+            EXPECT_TRUE(d->isVisible());
+        }
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(plot, nullptr);
+    PlotWindow* fresh = rig.graphs->DataPlot();
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_TRUE(fresh->Timer1().isActive());
+    EXPECT_EQ(rig.graphs->PlotRanges().PlotFirstRecord, 499);
+    EXPECT_EQ(rig.graphs->PlotRanges().PlotRecordCount, 2);
+    fresh->Fill();
+    EXPECT_EQ(fresh->Plot().PlotStep(), 105);
+}
+
+TEST(PlotRange, KeyFiltersAndRewritesPerField) {
+    PlotRig rig;
+    rig.panel.state.settings.NumberFormat = 1;
+    PlotWindow* plot = rig.Plot(*rig.DataList(50));
+    RangeDialog* d = rig.OpenLimit(*plot);
+    struct Case {
+        const char* field;
+        const char* typed;
+        const char* shown;
+    } cases[] = {
+        {"TxtMax", "-1a2.5", "-12,5"},
+        {"TxtMaxR", "-9x5.5", "95,5"},
+        {"TxtFrom", "1,2.3-a4", "1234"},
+        {"TxtMaxCO2", "12abc.5", "12abc.5"},
+    };
+    for (const Case& c : cases) {
+        QLineEdit* field = rig.Field(d, c.field);
+        field->clear();
+        QTest::keyClicks(field, c.typed);
+        EXPECT_EQ(field->text(), c.shown) << c.field;
+    }
+    // "12abc" reads as 12 and is accepted as the CO2 top.
+    rig.Field(d, "TxtMax")->setText("30");
+    rig.Field(d, "TxtMaxR")->setText("90");
+    rig.Field(d, "TxtMaxCO2")->setText("12abc");
+    rig.Field(d, "TxtFrom")->setText("1");
+    rig.Field(d, "TxtTo")->setText("50");
+    rig.Ok(d);
+    EXPECT_TRUE(rig.panel.fakes.messageBox.shown.empty());
+    EXPECT_EQ(rig.graphs->PlotRanges().PlotCO2Max, 12);
+    EXPECT_EQ(rig.graphs->PlotRanges().PlotTempMaxC, 30);
+}
+
+}  // namespace
+}  // namespace airv::ui

@@ -1,0 +1,190 @@
+// The data plot's span, labels, marks and cell rules on a recording canvas.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "graphs/data_plot.h"
+#include "graphs/heights.h"
+#include "support/recording_canvas.h"
+#include "support/vector_rows.h"
+
+namespace airv::graphs {
+namespace {
+
+using testing::Op;
+using testing::RecordingCanvas;
+using testing::VectorRows;
+
+std::string Time(int i) {
+    char text[16];
+    std::snprintf(text, sizeof text, "08:%02d:%02d", i / 60 % 60, i % 60);
+    return text;
+}
+
+VectorRows Rows(int n) {
+    VectorRows rows;
+    for (int i = 1; i <= n; ++i) rows.Add(Time(i), "800", "20.0", "5.0", "10.0", "50.0");
+    return rows;
+}
+
+struct Drawn {
+    std::vector<Op> ops;
+    std::vector<std::string> labels;  // time label texts in drawing order
+    std::vector<double> labelX;       // their left edges
+    std::vector<double> markX;        // x of the short marks
+    std::vector<double> timeLineX;    // x of the dotted time lines
+    int segments = 0;
+};
+
+Drawn Plot(const PlotRanges& ranges, const RowSource& rows, int w = 392, int h = 383,
+           std::vector<long>* progress = nullptr) {
+    RecordingCanvas canvas;
+    DataPlot plot(ranges, 0, 0);
+    plot.Layout(canvas, w, h);
+    canvas.Reset();
+    plot.Fill(canvas, rows, [&](long r) {
+        if (progress) progress->push_back(r);
+    });
+    Drawn d;
+    d.ops = canvas.ops;
+    for (const Op& op : canvas.ops) {
+        if (op.kind == Op::Text) {
+            d.labels.push_back(op.text);
+            d.labelX.push_back(op.x1);
+        } else if (op.kind == Op::Line && op.colour == kGridColour && op.x1 == op.x2) {
+            (op.style == PenStyle::Dotted ? d.timeLineX : d.markX).push_back(op.x1);
+        } else if (op.kind == Op::Line && op.colour != kGridColour) {
+            ++d.segments;
+        }
+    }
+    return d;
+}
+
+TEST(DataPlot, SpanOfTwoHundredTenOnTwoHundredTenPixels) {
+    const VectorRows rows = Rows(210);
+    const Drawn d = Plot(PlotRanges::ForRecords(210), rows);
+    // One record per pixel: labels at records 1, 52, 105, 157 and 210.
+    EXPECT_EQ(d.labels,
+              (std::vector<std::string>{Time(1), Time(52), Time(105), Time(157), Time(210)}));
+    EXPECT_EQ(d.timeLineX, (std::vector<double>{170, 221, 274, 326, 379}));
+    EXPECT_EQ(d.markX, (std::vector<double>{195, 247, 300, 352}));  // records 26, 78, 131, 183
+    // The first label sits 20 pixels further left; 6 px per char, 8 chars.
+    EXPECT_EQ(d.labelX[0], 170 - 24 - 20);
+    EXPECT_EQ(d.labelX[1], 221 - 24);
+    EXPECT_EQ(d.segments, 209 * 5);
+}
+
+TEST(DataPlot, GridComesFirstThenCurvesInOrderAndColour) {
+    VectorRows rows;
+    rows.Add("08:00:01", "3000", "20.0", "5.0", "10.0", "50.0");
+    rows.Add("08:00:02", "6000", "60.0", "-20.0", "-OL", "100.0");
+    const Drawn d = Plot(PlotRanges::ForRecords(2), rows);
+    ASSERT_GE(d.ops.size(), 8u);
+    EXPECT_EQ(d.ops[0].style, PenStyle::Solid);
+    EXPECT_EQ(d.ops[0].colour, kGridColour);
+    for (int i = 1; i < 8; ++i) EXPECT_EQ(d.ops[i].style, PenStyle::Dotted);
+    // Both records labelled; one segment per curve from x 170 to 275.
+    EXPECT_EQ(d.labels.size(), 2u);
+    EXPECT_EQ(d.segments, 5);
+    std::vector<Op> segments;
+    for (const Op& op : d.ops)
+        if (op.kind == Op::Line && op.colour != kGridColour) segments.push_back(op);
+    ASSERT_EQ(segments.size(), 5u);
+    const Rgb colours[] = {kMagenta, kBlack, kBlue, kGreen, kRed};
+    const double to[] = {356 - 283, 356 - 283, 356 - 283, 356 + 3, 356};
+    for (int c = 0; c < 5; ++c) {
+        EXPECT_EQ(segments[c].colour, colours[c]);
+        EXPECT_EQ(segments[c].x1, 170);
+        EXPECT_EQ(segments[c].x2, 275);
+        EXPECT_NEAR(segments[c].y2, to[c], 1e-3) << c;
+    }
+}
+
+TEST(DataPlot, PartOfASpanAndProgress) {
+    const VectorRows rows = Rows(500);
+    PlotRanges r = PlotRanges::ForRecords(500);
+    r.PlotFirstRecord = 101;
+    r.PlotLastRecord = 300;
+    r.PlotRecordCount = 200;
+    std::vector<long> progress;
+    const Drawn d = Plot(r, rows, 392, 383, &progress);
+    ASSERT_EQ(progress.size(), 200u);
+    EXPECT_EQ(progress.front(), 101);
+    EXPECT_EQ(progress.back(), 300);
+    // k = 1, 50, 100, 150, 200.
+    EXPECT_EQ(d.labels,
+              (std::vector<std::string>{Time(101), Time(150), Time(200), Time(250), Time(300)}));
+}
+
+TEST(DataPlot, NoRecordsDrawsTheFrameAndNoCurves) {
+    const VectorRows rows;  // heading only
+    RecordingCanvas canvas;
+    DataPlot plot(PlotRanges::ForRecords(0), 0, 0);
+    plot.Layout(canvas, 392, 383);
+    EXPECT_EQ(plot.PlotStep(), 0);
+    EXPECT_EQ(canvas.Of(Op::Text).size(), 36u + 6u);  // labels and headings
+    EXPECT_TRUE(canvas.Of(Op::Fill).empty());         // the plot area is not whitened
+    canvas.Reset();
+    plot.Fill(canvas, rows);
+    EXPECT_EQ(canvas.ops.size(), 8u);  // the grid only
+}
+
+TEST(DataPlot, SpanBeyondTheRowsStopsAtTheLastRow) {
+    const VectorRows rows = Rows(50);
+    std::vector<long> progress;
+    const Drawn d = Plot(PlotRanges::ForRecords(210), rows, 392, 383, &progress);
+    EXPECT_EQ(progress.size(), 50u);
+    EXPECT_EQ(d.segments, 49 * 5);
+    EXPECT_EQ(d.labels, (std::vector<std::string>{Time(1)}));
+}
+
+TEST(DataPlot, NoRoomDrawsNothingAndNeverReadsTheRows) {
+    const VectorRows rows = Rows(100);
+    for (const auto& [w, h] : {std::pair{150, 383}, {199, 383}, {392, 99}, {0, 0}}) {
+        rows.reads = 0;
+        const Drawn d = Plot(PlotRanges::ForRecords(100), rows, w, h);
+        EXPECT_TRUE(d.ops.empty()) << w << "x" << h;
+        EXPECT_EQ(rows.reads, 0);
+    }
+}
+
+TEST(DataPlotHeights, ExactAgainstContains) {
+    const float p = 283;
+    const Scale temp{-20, 60}, rh{0, 100}, co2{0, 6000};
+    struct Case {
+        Curve curve;
+        const char* cell;
+        Scale scale;
+        float height;
+    } cases[] = {
+        {Curve::Temperature, "OL", temp, 288},
+        {Curve::Temperature, "-OL", temp, -3},
+        {Curve::Temperature, " OL", temp, 70.75},
+        {Curve::Temperature, "-OL ", temp, 70.75},
+        {Curve::WetBulb, "OL", temp, 288},
+        {Curve::WetBulb, "OL!", temp, 70.75},
+        {Curve::DewPoint, "-OL", temp, -3},
+        {Curve::DewPoint, "----", temp, 70.75},
+        {Curve::Temperature, "61", temp, 288},
+        {Curve::Temperature, "-21", temp, -3},
+        {Curve::Temperature, "60", temp, 283},
+        {Curve::Temperature, "-20", temp, 0},
+        {Curve::CO2, "OL", co2, 288},
+        {Curve::CO2, "-OL", co2, 288},
+        {Curve::CO2, "1OLx", co2, 288},
+        {Curve::CO2, "6001", co2, 288},
+        {Curve::CO2, "----", co2, 0},
+        {Curve::CO2, "3000", co2, 141.5},
+        {Curve::Humidity, "xOL", rh, 288},
+        {Curve::Humidity, "-1", rh, -3},
+        {Curve::Humidity, "100", rh, 283},
+        {Curve::Humidity, "50.0abc", rh, 141.5},
+    };
+    for (const Case& c : cases) {
+        EXPECT_NEAR(PlotCellHeight(c.curve, c.cell, c.scale, p), c.height, 1e-3)
+            << static_cast<int>(c.curve) << " '" << c.cell << "'";
+    }
+}
+
+}  // namespace
+}  // namespace airv::graphs
