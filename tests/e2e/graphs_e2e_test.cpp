@@ -173,7 +173,10 @@ TEST_F(GraphsE2e, GraphOpensAtTheMainWindowsRightEdgeAndTheTop) {
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
             const QRect frame = Main().frameGeometry();
-            return !framed || frame.width() > Main().width();
+            // Framed, and the move above carried out (the window manager may
+            // put either the frame or the client area at 40, 60): the graph is
+            // placed from where the main window really is.
+            return !framed || (frame.width() > Main().width() && frame.left() >= 39);
         },
         3000))
         << Main().frameGeometry().x() << "," << Main().frameGeometry().y() << " "
