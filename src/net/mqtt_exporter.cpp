@@ -72,7 +72,12 @@ void MqttExporter::Resolve() {
                 QStringLiteral("cannot find %1: %2").arg(settings_.host, info.errorString()));
             return;
         }
-        ConnectTo(info.addresses().first());
+        // Each try takes the next address, so a name that resolves to an
+        // address the broker does not listen on (::1 before 127.0.0.1) still
+        // reaches it.
+        const auto addresses = info.addresses();
+        ConnectTo(addresses.at(
+            static_cast<qsizetype>(attempt_++ % static_cast<std::uint64_t>(addresses.size()))));
     });
 }
 

@@ -80,6 +80,7 @@ class MqttExporter final : public Exporter {
     QTimer miscTimer_;
     QTimer retryTimer_;
     int lookupId_ = -1;
+    std::uint64_t attempt_ = 0;  // connection tries to a looked-up name
     exports::BoundedQueue<Message> queue_;
     std::map<int, Message> inFlight_;  // by message id
     int statusMid_ = -1;

@@ -132,6 +132,22 @@ TEST(MqttExport, BrokerAwayAndBackLosesOnlyWhatTheQueueCouldNotHold) {
     EXPECT_EQ(r.status.last(), "online");
 }
 
+TEST(MqttExport, AHostNameIsLookedUpAndEachAddressTried) {
+    // The broker listens on 127.0.0.1 only; "localhost" may name ::1 first.
+    MosquittoBroker broker;
+    QString error;
+    ASSERT_TRUE(broker.Start(&error)) << error.toStdString();
+    MqttSettings settings = SettingsFor(broker.Port(), "COM5");
+    settings.host = "localhost";
+    ExportLimits limits;
+    limits.retryFirstMs = 50;
+    MqttExporter exporter(settings, limits);
+    exporter.Start();
+    exporter.Offer(SampleNumber(1, "COM5"));
+    ASSERT_TRUE(WaitFor([&] { return exporter.Stats().delivered == 1; }, 10000))
+        << broker.Output().toStdString();
+}
+
 TEST(MqttExport, NoBrokerAtAllNeverHoldsUpTheCaller) {
     ExportLimits limits;
     limits.queueCapacity = 4;
