@@ -132,8 +132,9 @@ TEST(MqttExport, BrokerAwayAndBackLosesOnlyWhatTheQueueCouldNotHold) {
     EXPECT_EQ(r.status.last(), "online");
 }
 
-TEST(MqttExport, AHostNameIsLookedUpAndEachAddressTried) {
-    // The broker listens on 127.0.0.1 only; "localhost" may name ::1 first.
+TEST(MqttExport, ABrokerNameIsLookedUpWithoutBlocking) {
+    // The broker listens on 127.0.0.1 only; where "localhost" also names ::1,
+    // the tries take turns between the addresses.
     MosquittoBroker broker;
     QString error;
     ASSERT_TRUE(broker.Start(&error)) << error.toStdString();
