@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds and runs the benchmarks and the CPU measurement, printing each figure
 # beside its goal. Takes a few minutes (the literal wet-bulb search alone ~20 s,
-# the CPU measurement 60 s). Usage: scripts/bench.sh [--no-cpu]
+# the two full logger transfers ~100 s, the CPU measurement 60 s).
+# Usage: scripts/bench.sh [--no-cpu]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -26,6 +27,16 @@ echo
 echo "== Data plot: 34,800 records (goal <= 100 ms), 1,000,000 (goal <= 1 s), each"
 echo "   compared with drawing every segment (identical=1)"
 build/bench/bench_graph_fill_plot 2>&1 | quiet | tail -4
+echo
+echo "== Logger: list the largest set of a full logger, 16,190 records (goal <= 300 ms)"
+build/bench/bench_list_logger_set 2>&1 | quiet | tail -1
+echo
+echo "== Logger: full 128 K transfer at the wire rate on a pty, in one process (~46 s;"
+echo "   goal: seconds <= goal_seconds; the application side's CPU <= 2 %)"
+build/bench/bench_link_logger_transfer 2>&1 | quiet | tail -1
+echo
+echo "== Logger: the same between the real programs (~50 s)"
+scripts/logger-transfer.sh build
 echo
 echo "== Export formats: one sample as line protocol and JSON, a metrics scrape (core)"
 build/bench/bench_export_formats 2>&1 | quiet | tail -4

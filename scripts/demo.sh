@@ -17,7 +17,7 @@ fi
 # The demo is one thing: "quit" at the meter's prompt ends airvantis too, and
 # closing airvantis ends the simulated meter.
 exec 3<&0
-build/src/meter-sim --com 1 <&3 &
+build/src/meter-sim --com 1 --logger "40@23:59:50/5,32,0,31" <&3 &
 sim_pid=$!
 sleep 0.5
 build/src/airvantis </dev/null &

@@ -9,6 +9,7 @@
 #include "program/info_option.h"
 #include "session/recorder.h"
 #include "session/wall_clock.h"
+#include "shell/shell.h"
 #include "ui/common/display_check.h"
 #include "shell/shell.h"
 #include "ui/common/printer.h"
@@ -19,6 +20,8 @@
 #include "ui/graphs/graph_wiring.h"
 #include "ui/help/pic_manual.h"
 #include "ui/lists/list_windows.h"
+#include "ui/logger/logger_download.h"
+#include "ui/logger/logger_hookup.h"
 #include "ui/main/app_state.h"
 #include "ui/main/panel.h"
 #include "ui/main/settings_location.h"
@@ -79,6 +82,7 @@ int main(int argc, char* argv[]) {
     std::unique_ptr<airv::session::Recorder> recorder;
     std::unique_ptr<airv::ui::ListWindows> lists;
     std::unique_ptr<airv::ui::RecordingController> commands;
+    std::unique_ptr<airv::ui::LoggerDownload> loggerDownload;
     hooks.panelCreated = [&](airv::ui::Panel& panel) {
         // Sampling waits, like the live cycle, until the meter has answered.
         recorder = std::make_unique<airv::session::Recorder>(panel.Session(), clock);
@@ -89,6 +93,8 @@ int main(int argc, char* argv[]) {
         graphs = std::make_unique<airv::ui::GraphsController>(messageBox, *imagePrinter,
                                                               airv::ui::HostFor(panel));
         airv::ui::ConnectGraphs(panel, *commands, *graphs);
+        loggerDownload =
+            airv::ui::HookUpLogger(panel.Session(), *lists, *recorder, messageBox, &panel);
         airv::ui::AttachHelp(panel, shell,
                              airv::ui::HelpFolders(QCoreApplication::applicationDirPath()));
         if (airv::ui::TraceEnabled()) airv::ui::TracePanel(panel);
@@ -113,6 +119,7 @@ int main(int argc, char* argv[]) {
     const int code = app.exec();
     // The recording closes its data file and the list windows go while the
     // main window and its session still exist.
+    loggerDownload.reset();
     graphs.reset();
     commands.reset();
     lists.reset();

@@ -1,6 +1,7 @@
 #include "recorder/options.h"
 
 #include <QCommandLineParser>
+#include <QFileInfo>
 
 #include "export/mqtt_payload.h"
 
@@ -22,12 +23,14 @@ const char kTail[] =
     "  0  done: the count or duration was reached, or SIGINT/SIGTERM\n"
     "  1  the data file could not be created or written (disk full, ...)\n"
     "  2  bad options; no file was touched\n"
-    "  3  the port cannot be opened, or no meter answers on it\n"
+    "  3  the port cannot be opened, or no meter answers on it (--download: the\n"
+    "     transfer broke off; the sets received in full are written)\n"
     "  4  the metrics address cannot be listened on\n"
     "\nExamples:\n"
     "  airvantis-rec --port COM1 --output room.arvd\n"
     "  airvantis-rec -p /dev/ttyUSB0 -s 10 --format json --duration 8h\n"
-    "  airvantis-rec -p 2 --prometheus-listen :9101 --mqtt broker:1883\n";
+    "  airvantis-rec -p 2 --prometheus-listen :9101 --mqtt broker:1883\n"
+    "  airvantis-rec -p COM1 --download ~/logger\n";
 
 ParseResult Error(const QString& text) {
     ParseResult r;
@@ -165,9 +168,14 @@ ParseResult ParseArguments(const QStringList& arguments) {
                                    "Samples each export keeps while its receiver is away, "
                                    "1 to 1000000. Default: 10000.",
                                    "n");
+    const QCommandLineOption download("download",
+                                      "Instead of recording: wait for the meter's logger "
+                                      "transfer (started on the meter) and write every set to "
+                                      "its own file in this folder.",
+                                      "folder");
     parser.addOptions({help, version, port, sampling, output, decimal, duration, count, format,
-                       quiet, verbose, meter, prometheus, influx, influxDb, mqtt, mqttTopic,
-                       queue});
+                       quiet, verbose, meter, prometheus, influx, influxDb, mqtt, mqttTopic, queue,
+                       download});
 
     if (!parser.parse(arguments)) return Error(parser.errorText());
     if (parser.isSet(help)) {
@@ -187,7 +195,7 @@ ParseResult ParseArguments(const QStringList& arguments) {
     // An option given twice is a mistake, not a choice of the last one.
     for (const QCommandLineOption& opt :
          {port, sampling, output, decimal, duration, count, format, meter, prometheus, influx,
-          influxDb, mqtt, mqttTopic, queue}) {
+          influxDb, mqtt, mqttTopic, queue, download}) {
         if (parser.values(opt).size() > 1)
             return Error("option given twice: --" + opt.names().last());
     }
@@ -287,6 +295,18 @@ ParseResult ParseArguments(const QStringList& arguments) {
         if (!ParseCount(parser.value(queue), 1, 1'000'000, &v))
             return Error("bad --export-queue: " + parser.value(queue) + " (1 to 1000000)");
         o.queueCapacity = static_cast<std::size_t>(v);
+    }
+    if (parser.isSet(download)) {
+        for (const QCommandLineOption* other :
+             {&output, &sampling, &duration, &count, &format, &prometheus, &influx, &mqtt}) {
+            if (parser.isSet(*other))
+                return Error("--download cannot be combined with --" + other->names().last());
+        }
+        o.downloadDir = parser.value(download);
+        const QFileInfo folder(o.downloadDir);
+        if (o.downloadDir.isEmpty() || !folder.isDir() || !folder.isWritable())
+            return Error("bad --download folder: " + o.downloadDir +
+                         " (an existing folder you may write to)");
     }
     ParseResult r;
     r.action = ParseResult::Action::Run;

@@ -14,7 +14,7 @@ namespace airv::recorder {
 inline constexpr int kExitOk = 0;           // done: count or duration reached, or a signal
 inline constexpr int kExitWriteFailed = 1;  // the data file could not be created or written
 inline constexpr int kExitUsage = 2;        // bad options; nothing was touched
-inline constexpr int kExitNoMeter = 3;      // the port cannot be opened or no meter answers
+inline constexpr int kExitNoMeter = 3;      // no meter answers; a logger transfer broke off
 inline constexpr int kExitExportSetup = 4;  // the metrics address cannot be listened on
 
 enum class OutputFormat { Text, Json };
@@ -44,7 +44,7 @@ struct Options {
     QString mqttTopic = QStringLiteral("airvantis");
 
     std::size_t queueCapacity = 10'000;
-    QString downloadDir;  // empty = record
+    QString downloadDir;  // --download: receive the logger into this folder instead of recording
 };
 
 struct ParseResult {

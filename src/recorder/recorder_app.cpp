@@ -6,6 +6,7 @@
 #include "export/mqtt_payload.h"
 #include "net/influx_exporter.h"
 #include "net/mqtt_exporter.h"
+#include "recorder/logger_download.h"
 #include "recording/data_file.h"
 #include "session/meter_session.h"
 #include "session/recorder.h"
@@ -87,10 +88,27 @@ bool RecorderApp::Start() {
             emit finished(exitCode_);
             return;
         }
-        BeginRecording();
+        if (options_.downloadDir.isEmpty())
+            BeginRecording();
+        else
+            BeginDownload();
     });
     session_->StartDataCheck();
     return true;
+}
+
+void RecorderApp::BeginDownload() {
+    download_ = std::make_unique<HeadlessDownload>(*session_, options_.downloadDir, err_);
+    connect(download_.get(), &HeadlessDownload::finished, this, [this](int code) {
+        finishing_ = true;
+        exitCode_ = code;
+        if (session_) session_->StopLiveCycle();
+        emit finished(code);
+    });
+    connect(session_.get(), &session::MeterSession::portLost, this,
+            [this](const QString& d) { Complain("port lost: " + d); });
+    session_->StartLiveCycle();
+    download_->Start();
 }
 
 void RecorderApp::BeginRecording() {
@@ -190,6 +208,11 @@ void RecorderApp::Finish(int code) {
     }
     if (session_) session_->StopLiveCycle();
     if (exports_) exports_->Finish(kFinishMs);
+    if (!options_.downloadDir.isEmpty()) {
+        Complain("stopped before a logger transfer ended; nothing written");
+        emit finished(code);
+        return;
+    }
     QString summary = QStringLiteral("%1 samples").arg(samples_);
     if (!options_.output.isEmpty())
         summary += QStringLiteral(", %1 records written to %2")

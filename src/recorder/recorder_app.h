@@ -20,6 +20,8 @@ struct Sample;
 
 namespace airv::recorder {
 
+class HeadlessDownload;
+
 class RecorderApp final : public QObject {
     Q_OBJECT
   public:
@@ -39,6 +41,7 @@ class RecorderApp final : public QObject {
 
   private:
     void BeginRecording();
+    void BeginDownload();
     void ArmDurationTimer();
     void OnSample(const session::Sample& sample);
     void Verbose(const QString& text);   // only when verbose
@@ -51,6 +54,7 @@ class RecorderApp final : public QObject {
     std::unique_ptr<session::SystemWallClock> wallClock_;
     std::unique_ptr<session::Recorder> recorder_;
     std::unique_ptr<net::ExportSet> exports_;
+    std::unique_ptr<HeadlessDownload> download_;
     QTimer durationTimer_;
     QDeadlineTimer durationEnd_;
     std::uint64_t samples_ = 0;

@@ -67,11 +67,33 @@ bool MeterSession::DataCheckRunning() const {
 }
 
 void MeterSession::StartLiveCycle() {
+    if (portLent_) {
+        runAfterLending_ = true;
+        return;
+    }
     driver_->Start();
 }
 
 void MeterSession::StopLiveCycle() {
+    if (portLent_) {
+        runAfterLending_ = false;
+        return;
+    }
     driver_->Stop();
+}
+
+void MeterSession::LendPort() {
+    if (portLent_) return;
+    // The cycle that handed over the announcement was running.
+    runAfterLending_ = true;
+    driver_->Stop();
+    portLent_ = true;
+}
+
+void MeterSession::ReturnPort() {
+    if (!portLent_) return;
+    portLent_ = false;
+    if (runAfterLending_) driver_->Start();
 }
 
 bool MeterSession::LiveCycleActive() const {

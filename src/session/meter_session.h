@@ -6,8 +6,8 @@
 //
 // For those who build on it:
 // - Logger download: Port() sends the pacing byte and reads the transfer;
-//   StopLiveCycle() from an announcementReceived slot pauses the cycle so no
-//   cycle reads the port meanwhile, StartLiveCycle() resumes it.
+//   LendPort() from an announcementReceived slot pauses the cycle so no
+//   cycle reads the port meanwhile, ReturnPort() resumes it.
 // - Graphs: Readings() are the readings stored by the last frame,
 //   LiveCycleIntervalMs() the rhythm of `Timer1`, noComStarted()/noComEnded()
 //   the silence, numberFormatChanged() the separator change.
@@ -62,6 +62,13 @@ class MeterSession : public QObject {
     bool LiveCycleActive() const;
     int LiveCycleIntervalMs() const;
     bool InNoCom() const { return inNoCom_; }
+    // A logger transfer borrows the port: the live cycle stops and stays
+    // stopped until ReturnPort(), whoever asks for it meanwhile (a print or a
+    // set listing ending); then it runs again unless the last request was
+    // to stop it.
+    void LendPort();
+    void ReturnPort();
+    bool PortLent() const { return portLent_; }
     // The driver behind `Timer1`, for tests that step it by hand.
     link::LiveCycleDriver& Driver() { return *driver_; }
 
@@ -107,6 +114,8 @@ class MeterSession : public QObject {
     recording::SampleCells cells_;
     unsigned numberFormat_ = 0;
     bool inNoCom_ = false;
+    bool portLent_ = false;
+    bool runAfterLending_ = false;
     bool current_ = true;
 };
 

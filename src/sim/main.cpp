@@ -22,7 +22,23 @@ void OnSignal(int) {
 
 const char kHelp[] =
     "commands: silence SECONDS | misalign [COUNT] | noreading on|off | overrange +|-|off | "
-    "co2 PPM|off | unplug | replug | rate HZ | quit";
+    "co2 PPM|off | unplug | replug | rate HZ | logger R,R,...|R@hh:mm:ss/I,...|full|none | "
+    "announce | wire on|off | stall BYTES [SECONDS]|off | lateheader MS|off | "
+    "splitheader on|off | surplus N|off | badtime SET | quit";
+
+QString DescribeLogger(airv::sim::SimLogger& logger) {
+    QStringList sets;
+    qint64 records = 0;
+    for (const auto& s : logger.Sets()) {
+        sets << QString::number(s.records);
+        records += s.records;
+    }
+    return QString("logger: N = %1 (%2), %3 records, M = %4")
+        .arg(logger.SetCount())
+        .arg(sets.isEmpty() ? QString("empty") : sets.join(','))
+        .arg(records)
+        .arg(logger.EndAddress());
+}
 
 void Say(const QString& text) {
     std::fprintf(stdout, "%s\n", text.toLocal8Bit().constData());
@@ -96,6 +112,70 @@ bool RunCommand(airv::sim::SimMeter& meter, const QString& line) {
             Say(text);
             return true;
         }
+    } else if (cmd == "logger") {
+        QString error;
+        const auto sets = airv::sim::ParseLoggerSets(words.mid(1).join(""), &error);
+        if (sets) {
+            meter.Logger().SetSets(*sets);
+            Say(DescribeLogger(meter.Logger()));
+            return true;
+        }
+        Say("logger: " + error);
+        return true;
+    } else if (cmd == "announce") {
+        meter.Announce();
+        Say("announcing: " + DescribeLogger(meter.Logger()));
+        return true;
+    } else if (cmd == "wire" && (arg == "on" || arg == "off")) {
+        meter.SetWireRate(arg == "on");
+        Say(arg == "on" ? "paced at 2880 bytes/s" : "bytes go out at once");
+        return true;
+    } else if (cmd == "stall") {
+        if (arg == "off") {
+            meter.Faults().stallAfterBytes.reset();
+            Say("no stall");
+            return true;
+        }
+        const qint64 bytes = arg.toLongLong(&ok);
+        bool secondsOk = true;
+        const int seconds = words.size() > 2 ? words[2].toInt(&secondsOk) : 15;
+        if (ok && secondsOk && bytes >= 0 && seconds >= 0) {
+            meter.Faults().stallAfterBytes = bytes;
+            meter.Faults().stallSeconds = seconds;
+            Say(QString("next transfer stalls after %1 bytes for %2 s").arg(bytes).arg(seconds));
+            return true;
+        }
+    } else if (cmd == "lateheader") {
+        const int ms = arg == "off" ? 0 : arg.toInt(&ok);
+        if (ok && ms >= 0) {
+            meter.Faults().lateHeaderMs = ms;
+            Say(QString("set headers %1 ms late").arg(ms));
+            return true;
+        }
+    } else if (cmd == "splitheader" && (arg == "on" || arg == "off")) {
+        meter.Faults().splitHeader = arg == "on";
+        Say("set headers in two parts " + arg);
+        return true;
+    } else if (cmd == "surplus") {
+        const int n = arg == "off" ? 0 : arg.toInt(&ok);
+        if (ok && n >= 0 && n <= 1024) {
+            meter.Faults().surplusBytes = n;
+            Say(QString("%1 surplus bytes after every piece").arg(n));
+            return true;
+        }
+    } else if (cmd == "badtime") {
+        const int set = arg.toInt(&ok);
+        auto sets = meter.Logger().Sets();
+        if (ok && set >= 1 && set <= static_cast<int>(sets.size())) {
+            // Not BCD: a nibble above 9 in the hours.
+            sets[static_cast<std::size_t>(set - 1)].startBcd[0] = 0x1A;
+            meter.Logger().SetSets(sets);
+            Say(QString("set %1 starts at 1A:%2:%3 (not a time)")
+                    .arg(set)
+                    .arg(sets[static_cast<std::size_t>(set - 1)].startBcd[1], 2, 16, QChar('0'))
+                    .arg(sets[static_cast<std::size_t>(set - 1)].startBcd[2], 2, 16, QChar('0')));
+            return true;
+        }
     } else if (cmd == "help") {
         Say(kHelp);
         return true;
@@ -121,7 +201,14 @@ int main(int argc, char** argv) {
                               "dir");
     QCommandLineOption rateOpt("rate", "Live frames per second (0.1-50).", "hz", "2");
     QCommandLineOption seedOpt("seed", "Seed of the drifting readings.", "n", "12345");
-    parser.addOptions({comOpt, dirOpt, rateOpt, seedOpt});
+    QCommandLineOption loggerOpt("logger",
+                                 "Logger sets: record counts \"40,32\", with start time and "
+                                 "interval \"40@23:59:50/5\", or \"full\".",
+                                 "sets");
+    QCommandLineOption wireOpt("wire-rate", "Send at the line's speed, 2880 bytes/s.");
+    QCommandLineOption announcePauseOpt(
+        "announce-pause", "Quiet time before an announcement (default 2500).", "ms", "2500");
+    parser.addOptions({comOpt, dirOpt, rateOpt, seedOpt, loggerOpt, wireOpt, announcePauseOpt});
     parser.process(app);
 
     bool ok = false;
@@ -142,6 +229,22 @@ int main(int argc, char** argv) {
     if (parser.isSet(dirOpt)) meter.SetPortsFolder(parser.value(dirOpt));
     meter.SetRateHz(rate);
     meter.SetSeed(parser.value(seedOpt).toUInt());
+    meter.SetWireRate(parser.isSet(wireOpt));
+    const int announcePause = parser.value(announcePauseOpt).toInt(&ok);
+    if (!ok || announcePause < 0) {
+        std::fprintf(stderr, "meter-sim: bad --announce-pause value\n");
+        return 2;
+    }
+    meter.SetAnnouncePauseMs(announcePause);
+    if (parser.isSet(loggerOpt)) {
+        QString error;
+        const auto sets = airv::sim::ParseLoggerSets(parser.value(loggerOpt), &error);
+        if (!sets) {
+            std::fprintf(stderr, "meter-sim: --logger: %s\n", error.toLocal8Bit().constData());
+            return 2;
+        }
+        meter.Logger().SetSets(*sets);
+    }
 
     // SIGINT/SIGTERM end the event loop, so the COM link is removed.
     if (::socketpair(AF_UNIX, SOCK_STREAM, 0, g_signalPipe) != 0) return 1;
@@ -166,7 +269,14 @@ int main(int argc, char** argv) {
     }
     Say("meter-sim: COM" + QString::number(com) + " -> " + meter.SlavePath() + "  (link " +
         meter.LinkPath() + ")");
+    Say(DescribeLogger(meter.Logger()));
     Say(kHelp);
+    QObject::connect(&meter, &airv::sim::SimMeter::transferEnded, &app, [&meter](bool complete) {
+        Say(QString(complete ? "transfer done: %1 bytes, %2 pacing bytes"
+                             : "transfer abandoned after %1 bytes, %2 pacing bytes")
+                .arg(meter.TransferBytesSent())
+                .arg(meter.PacingBytesSeen()));
+    });
 
     QSocketNotifier stdinNotifier(STDIN_FILENO, QSocketNotifier::Read);
     QByteArray pending;

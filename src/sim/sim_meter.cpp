@@ -35,12 +35,36 @@ void MakeRaw(int fd) {
 
 }  // namespace
 
-SimMeter::SimMeter(QObject* parent) : QObject(parent), streamTimer_(this) {
+namespace {
+// Bytes written to the line in one go at the wire rate: about 11 ms of it,
+// near what a USB serial adapter hands over at a time.
+constexpr qsizetype kWireBatch = 32;
+}  // namespace
+
+SimMeter::SimMeter(QObject* parent)
+    : QObject(parent),
+      streamTimer_(this),
+      outTimer_(this),
+      announceTimer_(this),
+      resumeTimer_(this) {
     clock_.start();
     // A coarse timer may stretch a 20 ms interval by 5 %.
     streamTimer_.setTimerType(Qt::PreciseTimer);
     SetRateHz(2.0);
     connect(&streamTimer_, &QTimer::timeout, this, &SimMeter::SendNext);
+    outTimer_.setSingleShot(true);
+    outTimer_.setTimerType(Qt::PreciseTimer);
+    connect(&outTimer_, &QTimer::timeout, this, &SimMeter::PumpOut);
+    announceTimer_.setSingleShot(true);
+    connect(&announceTimer_, &QTimer::timeout, this, &SimMeter::SendAnnouncement);
+    resumeTimer_.setSingleShot(true);
+    connect(&resumeTimer_, &QTimer::timeout, this, [this] {
+        if (stalled_) {
+            EndTransfer(false);
+        } else {
+            liveHeld_ = false;
+        }
+    });
     reading_ = SimReading{800, 22.0, 45.0, false, TempRange::Normal};
 }
 
@@ -120,6 +144,8 @@ bool SimMeter::OpenPty(QString* error) {
 }
 
 void SimMeter::ClosePty() {
+    out_.clear();
+    outTimer_.stop();
     if (readNotifier_ != nullptr) {
         readNotifier_->setEnabled(false);
         delete readNotifier_;
@@ -165,6 +191,7 @@ void SimMeter::Unpublish() {
 
 void SimMeter::Unplug() {
     if (!started_ || masterFd_ < 0) return;
+    if (InTransfer() || stalled_ || liveHeld_) EndTransfer(false);
     Unpublish();
     ClosePty();
 }
@@ -218,7 +245,7 @@ void SimMeter::Drift() {
 }
 
 void SimMeter::SendNext() {
-    if (!streaming_ || masterFd_ < 0) return;
+    if (!streaming_ || liveHeld_ || masterFd_ < 0) return;
     if (clock_.elapsed() < silentUntilMs_) return;
     QByteArray bytes;
     if (misalignLeft_ > 0) {
@@ -240,7 +267,7 @@ void SimMeter::SendNext() {
         if (co2Override_) r.co2Ppm = *co2Override_;
         bytes.append(EncodeLiveFrame(r));
     }
-    SendRaw(bytes);
+    Emit(bytes);
     ++framesSent_;
     emit frameSent(bytes);
 }
@@ -265,9 +292,136 @@ void SimMeter::OnMasterReadable() {
     HandleHostBytes(got);
 }
 
-void SimMeter::HandleHostBytes(const QByteArray& /*bytes*/) {
-    // Logger transfer: not simulated yet. Until then the meter, like the real
-    // one outside a transfer, ignores what the PC sends.
+void SimMeter::HandleHostBytes(const QByteArray& bytes) {
+    // Only the pacing byte means something to the meter, and only during a
+    // transfer.
+    for (char c : bytes)
+        if (c == ' ') OnPacing();
+}
+
+void SimMeter::Emit(const QByteArray& bytes, int delayMs) {
+    if (masterFd_ < 0 || bytes.isEmpty()) return;
+    const double now = static_cast<double>(clock_.nsecsElapsed()) / 1e6;
+    if (!wireRate_ && out_.empty() && delayMs <= 0) {
+        SendRaw(bytes);
+        return;
+    }
+    OutChunk chunk;
+    chunk.bytes = bytes;
+    chunk.startMs = now + std::max(0, delayMs);
+    if (wireRate_) {
+        chunk.startMs = std::max(chunk.startMs, lineFreeMs_);
+        lineFreeMs_ =
+            chunk.startMs + static_cast<double>(bytes.size()) * 1000.0 / kWireBytesPerSecond;
+    } else if (!out_.empty()) {
+        chunk.startMs = std::max(chunk.startMs, out_.back().startMs);
+    }
+    out_.push_back(std::move(chunk));
+    PumpOut();
+}
+
+void SimMeter::PumpOut() {
+    const double now = static_cast<double>(clock_.nsecsElapsed()) / 1e6;
+    while (!out_.empty()) {
+        OutChunk& c = out_.front();
+        if (now < c.startMs) break;
+        qsizetype due = c.bytes.size();
+        if (wireRate_) {
+            // Byte j is through the line at start + (j + 1) / rate.
+            const double through = (now - c.startMs) * kWireBytesPerSecond / 1000.0 + 1e-6;
+            due = std::min<qsizetype>(due, static_cast<qsizetype>(std::floor(through)));
+        }
+        if (due > c.sent) {
+            SendRaw(c.bytes.mid(c.sent, due - c.sent));
+            c.sent = due;
+        }
+        if (c.sent < c.bytes.size()) break;
+        out_.pop_front();
+    }
+    if (out_.empty()) return;
+    const OutChunk& c = out_.front();
+    double next = c.startMs;
+    if (wireRate_) {
+        const qsizetype target = std::min(c.sent + kWireBatch, c.bytes.size());
+        next = c.startMs + static_cast<double>(target) * 1000.0 / kWireBytesPerSecond;
+    }
+    outTimer_.start(static_cast<int>(std::max(0.0, std::ceil(next - now))));
+}
+
+void SimMeter::Announce() {
+    if (!started_ || masterFd_ < 0) return;
+    logger_.AbandonTransfer();
+    resumeTimer_.stop();
+    stalled_ = false;
+    liveHeld_ = true;
+    announcing_ = logger_.SetCount() > 0;
+    announceRepeats_ = 0;
+    transferBytes_ = 0;
+    pacingSeen_ = 0;
+    announceTimer_.start(std::max(0, announcePauseMs_));
+}
+
+void SimMeter::SendAnnouncement() {
+    Emit(logger_.Announcement());
+    if (logger_.SetCount() == 0) {
+        // Nothing will be asked for: live frames come back shortly.
+        announcing_ = false;
+        resumeTimer_.start(1000);
+        return;
+    }
+    if (announceRepeats_ == 0) logger_.BeginTransfer();
+    // A receiver that was in the middle of a frame misses it: say it again
+    // until a pacing byte answers, then give up.
+    if (++announceRepeats_ <= 5) {
+        announceTimer_.start(2500);
+    } else {
+        EndTransfer(false);
+    }
+}
+
+void SimMeter::OnPacing() {
+    if (stalled_ || !logger_.InTransfer()) return;
+    announcing_ = false;
+    announceTimer_.stop();
+    ++pacingSeen_;
+    bool header = false, ended = false;
+    QByteArray piece = logger_.NextPiece(&header, &ended);
+    if (ended) {
+        EndTransfer(true);
+        return;
+    }
+
+    if (faults_.stallAfterBytes) {
+        const qint64 left = std::max<qint64>(0, *faults_.stallAfterBytes - transferBytes_);
+        if (piece.size() >= left) {
+            piece.truncate(static_cast<qsizetype>(left));
+            stalled_ = true;
+            logger_.AbandonTransfer();
+            resumeTimer_.start(std::max(0, faults_.stallSeconds) * 1000);
+        }
+    }
+    transferBytes_ += piece.size();
+    if (!stalled_ && faults_.surplusBytes > 0)
+        piece.append(QByteArray(faults_.surplusBytes, '\xEE'));
+    const int delay = header ? faults_.lateHeaderMs : 0;
+    if (header && faults_.splitHeader && piece.size() > 3) {
+        Emit(piece.left(3), delay);
+        Emit(piece.mid(3), delay + 400);
+    } else {
+        Emit(piece, delay);
+    }
+}
+
+void SimMeter::EndTransfer(bool complete) {
+    // The final pacing byte has already closed the logger's side.
+    const bool wasRunning = complete || logger_.InTransfer() || announcing_ || stalled_;
+    logger_.AbandonTransfer();
+    announceTimer_.stop();
+    resumeTimer_.stop();
+    announcing_ = false;
+    stalled_ = false;
+    liveHeld_ = false;
+    if (wasRunning) emit transferEnded(complete);
 }
 
 }  // namespace airv::sim

@@ -9,11 +9,13 @@
 #include <QString>
 #include <QTimer>
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <random>
 #include <vector>
 
 #include "sim/sim_frames.h"
+#include "sim/sim_logger.h"
 
 namespace airv::sim {
 
@@ -69,6 +71,39 @@ class SimMeter : public QObject {
     // Writes bytes now (when plugged); whatever does not fit is dropped.
     void SendRaw(const QByteArray& bytes);
 
+    // Paces everything the meter sends at the line's own speed: 2,880 bytes/s
+    // at 28,800 baud (10 bits a byte). Off: each piece is written at once.
+    void SetWireRate(bool on) { wireRate_ = on; }
+    bool WireRate() const { return wireRate_; }
+    static constexpr double kWireBytesPerSecond = 2880.0;
+
+    // The data logger.
+    SimLogger& Logger() { return logger_; }
+    // Starts a logger transfer as the meter's user does: the live frames
+    // stop, and after a pause the announcement goes out. With sets, it is
+    // repeated until the first pacing byte answers it; the meter then hands
+    // over one piece per pacing byte and goes back to live frames after the
+    // final one. Without sets it goes out once and live frames resume.
+    void Announce();
+    bool InTransfer() const { return logger_.InTransfer() || announcing_; }
+    // Quiet time before the announcement, so that it lands in a fresh wait of
+    // the receiver (the default outlasts its 2 s wait); tests shorten it.
+    void SetAnnouncePauseMs(int ms) { announcePauseMs_ = ms; }
+
+    // Logger transfer faults.
+    struct TransferFaults {
+        std::optional<qint64> stallAfterBytes;  // then silent for stallSeconds
+        int stallSeconds = 15;
+        int lateHeaderMs = 0;      // headers come this late
+        bool splitHeader = false;  // 3 bytes, then the rest 400 ms later
+        int surplusBytes = 0;      // this many extra bytes after every piece
+    };
+    TransferFaults& Faults() { return faults_; }
+    // Bytes of pieces sent in the current (or last) transfer.
+    qint64 TransferBytesSent() const { return transferBytes_; }
+    // Pacing bytes answered in the current (or last) transfer.
+    int PacingBytesSeen() const { return pacingSeen_; }
+
     // The reading the next drifting frame is built from (not the script).
     SimReading CurrentReading() const { return reading_; }
     qint64 FramesSent() const { return framesSent_; }
@@ -78,6 +113,8 @@ class SimMeter : public QObject {
   signals:
     void frameSent(const QByteArray& bytes);
     void hostBytesReceived(const QByteArray& bytes);
+    // The final pacing byte came (true) or the meter gave up (false).
+    void transferEnded(bool complete);
 
   protected:
     // Bytes the application sent. A real meter ignores everything but the
@@ -93,6 +130,12 @@ class SimMeter : public QObject {
     void SendNext();
     void Drift();
     void OnMasterReadable();
+    // Queues bytes for the line, not before `delayMs` from now.
+    void Emit(const QByteArray& bytes, int delayMs = 0);
+    void PumpOut();
+    void SendAnnouncement();
+    void OnPacing();
+    void EndTransfer(bool complete);
 
     int comNumber_ = 1;
     QString portsFolder_;
@@ -116,6 +159,28 @@ class SimMeter : public QObject {
     bool noReading_ = false;
     TempRange tempRange_ = TempRange::Normal;
     std::optional<int> co2Override_;
+
+    struct OutChunk {
+        QByteArray bytes;
+        double startMs = 0;  // when its first byte may start on the line
+        qsizetype sent = 0;
+    };
+    std::deque<OutChunk> out_;
+    double lineFreeMs_ = 0;  // when the last queued byte is through
+    QTimer outTimer_;
+    bool wireRate_ = false;
+
+    SimLogger logger_;
+    bool announcing_ = false;  // announced, no pacing byte yet
+    int announceRepeats_ = 0;
+    int announcePauseMs_ = 2500;
+    QTimer announceTimer_;
+    QTimer resumeTimer_;  // back to live frames after a stall or N = 0
+    TransferFaults faults_;
+    qint64 transferBytes_ = 0;
+    int pacingSeen_ = 0;
+    bool stalled_ = false;
+    bool liveHeld_ = false;  // no live frames around a transfer
 
     qint64 framesSent_ = 0;
     qint64 bytesDropped_ = 0;

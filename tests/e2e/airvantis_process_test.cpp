@@ -16,6 +16,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdlib>
+
+#include "sim/sim_logger.h"
+
 namespace {
 
 QString BinDir() {
@@ -45,8 +50,9 @@ class ProgramsTogether : public ::testing::Test {
         }
     }
 
-    void StartMeter() {
-        sim_.start(BinDir() + "/meter-sim", {"--com", "1", "--ports-dir", ports_.path()});
+    void StartMeter(const QStringList& extra = {}) {
+        sim_.start(BinDir() + "/meter-sim",
+                   QStringList{"--com", "1", "--ports-dir", ports_.path()} + extra);
         ASSERT_TRUE(sim_.waitForStarted(5000));
         const QString link = ports_.filePath("COM1");
         for (int i = 0; i < 50 && !QFileInfo::exists(link); ++i) QTest::qWait(100);
@@ -138,6 +144,64 @@ TEST_F(ProgramsTogether, NoMeterOnThePortIsReportedAtStart) {
     StartAirvantis();
     EXPECT_FALSE(WaitForLine("^airvantis: message No device available !", 8000).isEmpty())
         << Seen();
+}
+
+// Tenths as the logger list writes them: a blank or "-", no "0" before the
+// point below 1 ("-2.8", " 17.0", " .5").
+QString LoggerTenths(long tenths) {
+    const long a = std::labs(tenths);
+    QString text = tenths < 0 ? "-" : " ";
+    if (a >= 10) text += QString::number(a / 10);
+    if (a == 0) text += "0";
+    return text + "." + QString::number(a % 10);
+}
+
+TEST_F(ProgramsTogether, DownloadsTheLoggerListsASetAndReadingsResume) {
+    StartMeter({"--logger", "40@23:59:50/5,32,0"});
+    app_.setReadChannel(QProcess::StandardError);
+    QProcessEnvironment env = app_.processEnvironment();
+    env.insert("AIRV_AUTO_LIST", "1");
+    app_.setProcessEnvironment(env);
+    StartAirvantis();
+    ASSERT_FALSE(WaitForLine("^airvantis: main window shown$", 6000).isEmpty()) << Seen();
+    ASSERT_FALSE(WaitForLine("shown CO2=", 3000).isEmpty()) << Seen();
+
+    Meter("announce");
+    // The meter pauses its frames for 2.5 s before it announces.
+    EXPECT_FALSE(WaitForLine("^airvantis: logger set 1 23:59:50 40 5$", 12000).isEmpty()) << Seen();
+    EXPECT_FALSE(WaitForLine(R"(^airvantis: logger set 2 \d\d:\d\d:\d\d 32 5$)", 3000).isEmpty())
+        << Seen();
+    EXPECT_FALSE(WaitForLine(R"(^airvantis: logger set 3 \d\d:\d\d:\d\d 0 5$)", 3000).isEmpty())
+        << Seen();
+    EXPECT_FALSE(WaitForLine("^airvantis: logger done 3 sets 72 records$", 3000).isEmpty())
+        << Seen();
+    ASSERT_FALSE(
+        WaitForLine("^airvantis: listed set 1: 40 rows, caption Data List$", 5000).isEmpty())
+        << Seen();
+
+    // Each listed row holds what the meter logged: number, time from
+    // 23:59:50 in steps of 5 s across midnight, CO2, °C and RH.
+    for (std::uint32_t k = 1; k <= 40; ++k) {
+        SCOPED_TRACE(k);
+        const QString line = WaitForLine("^airvantis: row ", 2000);
+        ASSERT_FALSE(line.isEmpty()) << Seen();
+        const QStringList cells = line.mid(QString("airvantis: row ").size()).split('\t');
+        ASSERT_EQ(cells.size(), 10);
+        const airv::sim::SimReading r = airv::sim::LoggerRecordReading(1, k);
+        const int t = (86390 + 5 * static_cast<int>(k - 1)) % 86400;
+        EXPECT_EQ(cells[0], QString::number(k));
+        EXPECT_EQ(cells[1], QString::asprintf("%02d:%02d:%02d", t / 3600, t / 60 % 60, t % 60));
+        EXPECT_EQ(cells[2], r.co2Ppm > 6000 ? QString("OL") : QString::number(r.co2Ppm));
+        QString temp = LoggerTenths(std::lround(r.tempC * 10));
+        if (r.tempRange == airv::sim::TempRange::OverPositive) temp = "OL";
+        if (r.tempRange == airv::sim::TempRange::OverNegative) temp = "-OL";
+        const QString rh = LoggerTenths(std::lround(r.rhPercent * 10));
+        EXPECT_EQ(cells[3], r.noReading ? QString("----") : temp);
+        EXPECT_EQ(cells[6], r.noReading ? QString("----") : rh);
+    }
+
+    // The live cycle runs again after the transfer.
+    EXPECT_FALSE(WaitForLine("shown CO2=", 5000).isEmpty()) << Seen();
 }
 
 }  // namespace

@@ -98,6 +98,9 @@ TEST(RecorderOptions, AcceptedForms) {
         {{"--export-queue", "50"},
          [](const Options& o) { return o.queueCapacity == 50u; },
          "queue"},
+        {{"--download", "/tmp"},
+         [](const Options& o) { return o.downloadDir == "/tmp"; },
+         "download"},
     };
     for (const auto& c : cases) {
         const ParseResult r = Parse(c.args);
@@ -145,6 +148,9 @@ TEST(RecorderOptions, RefusedWithAMessageThatNamesTheProblem) {
         {{"--mqtt-topic", "x"}, "needs --mqtt"},
         {{"--mqtt", "h", "--mqtt-topic", "a/#"}, "wildcard"},
         {{"--export-queue", "0"}, "queue"},
+        {{"--download", "/nonexistent/folder"}, "bad --download folder"},
+        {{"--download", "/tmp", "-o", "x.arvd"}, "cannot be combined with --output"},
+        {{"--download", "/tmp", "--mqtt", "h"}, "cannot be combined with --mqtt"},
     };
     for (const auto& c : cases) {
         const ParseResult r = Parse(c.args);

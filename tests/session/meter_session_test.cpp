@@ -100,5 +100,39 @@ TEST(MeterSession, SeparatorChangeIsToldOnce) {
     EXPECT_EQ(rig.session->NumberFormat(), 1u);
 }
 
+// While a logger transfer has the port, nothing restarts the live cycle: a
+// print or a set listing that ends meanwhile only says what should follow.
+TEST(MeterSession, LentPortKeepsTheLiveCycleStoppedUntilReturned) {
+    struct Case {
+        const char* name;
+        std::vector<int> whileLent;  // 1 start, 0 stop
+        bool runsAfter;
+    };
+    const Case cases[] = {
+        {"nothing asked", {}, true},
+        {"a print starts and ends", {0, 1}, true},
+        {"stopped last", {1, 0}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SessionRig rig;
+        rig.session->StartLiveCycle();
+        rig.session->LendPort();
+        EXPECT_TRUE(rig.session->PortLent());
+        EXPECT_FALSE(rig.session->LiveCycleActive());
+        for (int request : c.whileLent) {
+            if (request == 1) {
+                rig.session->StartLiveCycle();
+            } else {
+                rig.session->StopLiveCycle();
+            }
+            EXPECT_FALSE(rig.session->LiveCycleActive());
+        }
+        rig.session->ReturnPort();
+        EXPECT_FALSE(rig.session->PortLent());
+        EXPECT_EQ(rig.session->LiveCycleActive(), c.runsAfter);
+    }
+}
+
 }  // namespace
 }  // namespace airv::session

@@ -1,0 +1,99 @@
+#include "link/logger_transfer_driver.h"
+
+#include <QMetaType>
+#include <QPointer>
+#include <algorithm>
+#include <vector>
+
+namespace airv::link {
+
+LoggerTransferDriver::LoggerTransferDriver(MeterPort& port, logger::SetStores& stores,
+                                           LivePause live, QObject* parent)
+    : QObject(parent),
+      port_(port),
+      live_(std::move(live)),
+      ownClock_(std::make_unique<SteadyClock>()),
+      clock_(*ownClock_),
+      transfer_(stores),
+      deadlineTimer_(this) {
+    Init();
+}
+
+LoggerTransferDriver::LoggerTransferDriver(MeterPort& port, logger::SetStores& stores,
+                                           LivePause live, MonotonicClock& clock, QObject* parent)
+    : QObject(parent),
+      port_(port),
+      live_(std::move(live)),
+      clock_(clock),
+      transfer_(stores),
+      deadlineTimer_(this) {
+    Init();
+}
+
+void LoggerTransferDriver::Init() {
+    qRegisterMetaType<airv::logger::TransferSummary>("airv::logger::TransferSummary");
+    deadlineTimer_.setSingleShot(true);
+    // The 0.2 s header pause is part of the transfer time of every set.
+    deadlineTimer_.setTimerType(Qt::PreciseTimer);
+    connect(&deadlineTimer_, &QTimer::timeout, this, &LoggerTransferDriver::ProcessDeadline);
+    connect(&port_, &MeterPort::readyRead, this, &LoggerTransferDriver::OnReadyRead);
+    if (auto* serial = qobject_cast<SerialMeterPort*>(&port_))
+        connect(serial, &SerialMeterPort::linkLost, this, &LoggerTransferDriver::LinkLost);
+}
+
+LoggerTransferDriver::~LoggerTransferDriver() {
+    deadlineTimer_.stop();
+    disconnect(&port_, nullptr, this, nullptr);
+    // A transfer cut short by the owner still gives the port back to the
+    // live cycle.
+    if (transfer_.Running() && live_.resume) live_.resume();
+}
+
+bool LoggerTransferDriver::Start(const meter::Announcement& announcement) {
+    if (transfer_.Running() || announcement.setCount == 0) return false;
+    if (live_.pause) live_.pause();
+    Apply(transfer_.Start(announcement, clock_.NowMs()));
+    return true;
+}
+
+void LoggerTransferDriver::LinkLost() {
+    Apply(transfer_.OnLinkLost(clock_.NowMs()));
+}
+
+void LoggerTransferDriver::ProcessDeadline() {
+    Apply(transfer_.OnDeadline(clock_.NowMs()));
+}
+
+void LoggerTransferDriver::OnReadyRead() {
+    if (!transfer_.Running()) return;
+    const QByteArray bytes = port_.ReadAll();
+    const std::vector<std::uint8_t> data(bytes.begin(), bytes.end());
+    Apply(transfer_.OnBytes(clock_.NowMs(), data));
+}
+
+void LoggerTransferDriver::Apply(const logger::TransferActions& actions) {
+    if (actions.discardInput) port_.DiscardInput();
+    if (actions.sendPacing) port_.SendText(QByteArray(1, ' '));
+    // Arm before emitting: a slot may destroy this driver.
+    if (actions.deadlineMs) {
+        const qint64 delay = std::max<qint64>(0, *actions.deadlineMs - clock_.NowMs());
+        deadlineTimer_.start(static_cast<int>(std::min<qint64>(delay, 24 * 3600 * 1000)));
+    } else {
+        deadlineTimer_.stop();
+    }
+    QPointer<LoggerTransferDriver> alive(this);
+    if (actions.progress) {
+        emit progressChanged(*actions.progress);
+        if (!alive) return;
+    }
+    if (actions.setRow) {
+        emit setReceived(*actions.setRow);
+        if (!alive) return;
+    }
+    if (actions.finished) {
+        if (live_.resume) live_.resume();
+        emit finished(*actions.finished);
+    }
+}
+
+}  // namespace airv::link

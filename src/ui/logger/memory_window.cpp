@@ -1,0 +1,224 @@
+#include "ui/logger/memory_window.h"
+
+#include <QBrush>
+#include <QColor>
+#include <QFontMetrics>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPainter>
+#include <QProgressBar>
+#include <QStyle>
+#include <QTableView>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "texts/string_table.h"
+
+namespace airv::ui {
+
+namespace {
+
+QString T(texts::Str key) {
+    return QString::fromStdString(texts::Text(key, 0));
+}
+
+constexpr texts::Str kSetHeadings[SetListModel::kColumns] = {
+    texts::Str::StrSet, texts::Str::StrTime, texts::Str::StrRecords, texts::Str::StrIntv};
+
+// Each GridSet column is as wide as its template in the window's font.
+const char* const kWidthTemplates[SetListModel::kColumns] = {" No.S ", "AA:AA:AA", " Records ",
+                                                             "INTVV"};
+
+}  // namespace
+
+FloodGauge::FloodGauge(const QString& caption, QWidget* parent)
+    : QWidget(parent), caption_(caption) {
+    setObjectName(QStringLiteral("MSize"));
+}
+
+void FloodGauge::SetValue(int percent) {
+    const int held = std::clamp(percent, 0, 100);
+    if (held == value_) return;
+    value_ = held;
+    setToolTip(QString::number(value_) + QLatin1Char('%'));
+    update();
+}
+
+QSize FloodGauge::sizeHint() const {
+    const QFontMetrics m(font());
+    return {m.horizontalAdvance(caption_) + 40, m.height() + 12};
+}
+
+void FloodGauge::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    const QRect r = rect().adjusted(0, 0, -1, -1);
+    p.fillRect(r, palette().base());
+    QRect filled = r;
+    filled.setWidth(r.width() * value_ / 100);
+    p.fillRect(filled, QColor(0x2f, 0x6f, 0xb5));
+    p.setPen(palette().color(QPalette::Mid));
+    p.drawRect(r);
+    // The caption reads in white over the flood and dark beside it.
+    p.setPen(palette().color(QPalette::Text));
+    p.drawText(r, Qt::AlignCenter, caption_);
+    p.setClipRect(filled);
+    p.setPen(Qt::white);
+    p.drawText(r, Qt::AlignCenter, caption_);
+}
+
+int SetListModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+}
+
+int SetListModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : kColumns;
+}
+
+QString SetListModel::Cell(int r, int column) const {
+    const Row& row = rows_[static_cast<std::size_t>(r)];
+    switch (column) {
+        case 0:
+            return QString::number(row.set);
+        case 1:
+            return row.startTime;
+        case 2:
+            return QString::number(row.records);
+        case 3:
+            return QString::number(row.interval);
+    }
+    return {};
+}
+
+QVariant SetListModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= rowCount()) return {};
+    const Row& row = rows_[static_cast<std::size_t>(index.row())];
+    switch (role) {
+        case Qt::DisplayRole:
+            return Cell(index.row(), index.column());
+        case Qt::ToolTipRole:
+            return row.complete ? QVariant() : QVariant(row.note);
+        case Qt::ForegroundRole:
+            // An interrupted set stands out; its complete records can still be listed.
+            return row.complete ? QVariant() : QVariant(QBrush(QColor(0xb0, 0x20, 0x20)));
+        case Qt::FontRole:
+            if (!row.complete) {
+                QFont font;
+                font.setItalic(true);
+                return font;
+            }
+            return {};
+    }
+    return {};
+}
+
+QVariant SetListModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
+    if (section < 0 || section >= kColumns) return {};
+    return T(kSetHeadings[section]);
+}
+
+void SetListModel::Append(const Row& row) {
+    const int r = rowCount();
+    beginInsertRows(QModelIndex(), r, r);
+    rows_.push_back(row);
+    endInsertRows();
+}
+
+MemoryWindow::MemoryWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
+    setObjectName(QStringLiteral("Memory"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(DesignCaption());
+
+    bar_ = new QProgressBar(this);
+    bar_->setObjectName(QStringLiteral("MBar"));
+    bar_->setRange(0, 100);
+    bar_->setValue(0);
+
+    gauge_ = new FloodGauge(QStringLiteral("Memory Size"), this);
+
+    label1_ = new QLabel(this);
+    label1_->setObjectName(QStringLiteral("Label1"));
+    label2_ = new QLabel(this);
+    label2_->setObjectName(QStringLiteral("Label2"));
+    label3_ = new QLabel(this);
+    label3_->setObjectName(QStringLiteral("Label3"));
+    label3_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+
+    grid_ = new QTableView(this);
+    grid_->setObjectName(QStringLiteral("GridSet"));
+    grid_->setModel(&sets_);
+    grid_->verticalHeader()->hide();
+    grid_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    grid_->verticalHeader()->setDefaultSectionSize(grid_->fontMetrics().height() + 4);
+    grid_->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    grid_->horizontalHeader()->setHighlightSections(false);
+    grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid_->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid_->setWordWrap(false);
+    connect(grid_, &QTableView::clicked, this, [this](const QModelIndex& index) {
+        if (index.isValid()) emit setClicked(sets_.At(index.row()).set);
+    });
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(10, 10, 10, 10);
+    layout->setSpacing(6);
+    layout->addWidget(bar_);
+    layout->addWidget(gauge_);
+    auto* labels = new QHBoxLayout;
+    labels->addWidget(label2_);
+    labels->addStretch(1);
+    labels->addWidget(label1_);
+    labels->addStretch(1);
+    labels->addWidget(label3_);
+    layout->addLayout(labels);
+    layout->addWidget(grid_, 1);
+
+    LoadCaptions();
+    SetColumnWidths();
+    int width = 0;
+    for (int c = 0; c < SetListModel::kColumns; ++c) width += grid_->columnWidth(c);
+    resize(std::max(width + 44, sizeHint().width()), 380);
+}
+
+void MemoryWindow::LoadCaptions() {
+    label1_->setText(T(texts::Str::StrCapacity));
+    label3_->setText(T(texts::Str::StrUnused));
+    label2_->setText(T(texts::Str::StrUsed));
+    // The GridSet headings come from the model, in the table's language.
+}
+
+int MemoryWindow::CellMargin(const QTableView& grid) {
+    // The view draws a cell's text inside a small frame margin on each side;
+    // the template measures the text itself.
+    return 2 * (grid.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &grid) + 1);
+}
+
+void MemoryWindow::SetColumnWidths() {
+    const QFontMetrics metrics(grid_->font());
+    const int margin = CellMargin(*grid_);
+    for (int c = 0; c < SetListModel::kColumns; ++c) {
+        grid_->setColumnWidth(
+            c, metrics.horizontalAdvance(QString::fromLatin1(kWidthTemplates[c])) + margin);
+    }
+}
+
+void MemoryWindow::SetGauge(int percent) {
+    gauge_->SetValue(percent);
+}
+
+void MemoryWindow::SetProgress(int percent) {
+    bar_->setValue(std::clamp(percent, 0, 100));
+}
+
+void MemoryWindow::AddSet(const SetListModel::Row& row) {
+    sets_.Append(row);
+}
+
+void MemoryWindow::PlaceRightOf(const QWidget& main) {
+    const QRect frame = main.frameGeometry();
+    move(frame.left() + frame.width(), frame.top());
+}
+
+}  // namespace airv::ui

@@ -1,0 +1,104 @@
+#pragma once
+// The logger window `Memory` (caption "Data Logger"): the download progress
+// `MBar`, the memory gauge `MSize`, the capacity labels and the list of
+// received sets `GridSet`. It only shows what it is told; a click on a set
+// row asks for that set to be listed.
+#include <QAbstractTableModel>
+#include <QString>
+#include <QWidget>
+#include <vector>
+
+class QLabel;
+class QProgressBar;
+class QTableView;
+
+namespace airv::ui {
+
+// A panel filled from the left up to a percentage, with a caption: the
+// flood gauge of the logger window.
+class FloodGauge final : public QWidget {
+    Q_OBJECT
+  public:
+    explicit FloodGauge(const QString& caption, QWidget* parent = nullptr);
+    void SetValue(int percent);  // held within 0..100
+    int Value() const { return value_; }
+    QString Caption() const { return caption_; }
+    QSize sizeHint() const override;
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+
+  private:
+    QString caption_;
+    int value_ = 0;
+};
+
+// The rows of GridSet: one per received set.
+class SetListModel final : public QAbstractTableModel {
+    Q_OBJECT
+  public:
+    struct Row {
+        int set = 0;
+        QString startTime;  // "hh:mm:ss" as the header gave it
+        int records = 0;
+        int interval = 0;
+        bool complete = true;
+        QString note;  // why an incomplete set is short
+    };
+    static constexpr int kColumns = 4;
+
+    using QAbstractTableModel::QAbstractTableModel;
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+    void Append(const Row& row);
+    const Row& At(int r) const { return rows_[static_cast<std::size_t>(r)]; }
+    // Cells of a row as they are shown: i, time, R, interval.
+    QString Cell(int r, int column) const;
+
+  private:
+    std::vector<Row> rows_;
+};
+
+class MemoryWindow final : public QWidget {
+    Q_OBJECT
+  public:
+    explicit MemoryWindow(QWidget* parent = nullptr);
+
+    static QString DesignCaption() { return QStringLiteral("Data Logger"); }
+
+    void SetGauge(int percent);
+    void SetProgress(int percent);
+    void AddSet(const SetListModel::Row& row);
+    // Places the window just right of `main`, top edges level.
+    void PlaceRightOf(const QWidget& main);
+
+    QProgressBar* Bar() const { return bar_; }
+    FloodGauge* Gauge() const { return gauge_; }
+    QTableView* Grid() const { return grid_; }
+    SetListModel& Sets() { return sets_; }
+
+    // What a GridSet column adds to its template's width: the margins the
+    // view keeps around a cell's text.
+    static int CellMargin(const QTableView& grid);
+
+  signals:
+    // A click on a row of GridSet: list that set.
+    void setClicked(int set);
+
+  private:
+    void LoadCaptions();
+    void SetColumnWidths();
+
+    QProgressBar* bar_ = nullptr;
+    FloodGauge* gauge_ = nullptr;
+    QLabel* label1_ = nullptr;
+    QLabel* label2_ = nullptr;
+    QLabel* label3_ = nullptr;
+    QTableView* grid_ = nullptr;
+    SetListModel sets_;
+};
+
+}  // namespace airv::ui
