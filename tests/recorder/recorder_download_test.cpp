@@ -50,6 +50,26 @@ TEST(RecorderDownload, EverySetToItsOwnFileInTheListSaveForm) {
     }
 }
 
+TEST(RecorderDownload, ABrokenTransferKeepsTheCompleteSetsAndExitsThree) {
+    SimProcess sim;
+    ASSERT_TRUE(sim.Ready());
+    // Set 1 is a header and three records (32 bytes); the meter falls silent
+    // in the middle of set 2.
+    sim.Command("logger 3@10:00:00/5,4@11:00:00/5");
+    sim.Command("stall 48 30");
+    QTemporaryDir dir;
+    RecProcess rec(sim.PortsFolder());
+    rec.Start({"-p", "COM3", "--download", dir.path()});
+    ASSERT_TRUE(
+        airv::testing::WaitFor([&] { return rec.Err().contains("waiting for the logger"); }, 20000))
+        << rec.Err().toStdString();
+    sim.Command("announce");
+    ASSERT_TRUE(rec.WaitEnd(60000)) << rec.Err().toStdString();
+    EXPECT_EQ(rec.ExitCode(), 3) << rec.Err().toStdString();
+    EXPECT_TRUE(rec.Err().contains("1 of 2 sets complete")) << rec.Err().toStdString();
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"set-001-100000.arvd"});
+}
+
 TEST(RecorderDownload, AnEmptyLoggerIsSaidAndNothingWritten) {
     SimProcess sim;
     ASSERT_TRUE(sim.Ready());
