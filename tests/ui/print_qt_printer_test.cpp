@@ -72,7 +72,9 @@ TEST(QtPrinter, PdfNamesAreUniqueWithinTheSameSecond) {
         ASSERT_TRUE(printer->PrintLine(QStringLiteral("printout %1").arg(i)));
         ASSERT_TRUE(printer->End());
     }
-    QCoreApplication::processEvents();
+    // The notes are told from the event loop.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return messages.shown.size() >= static_cast<std::size_t>(printouts); }, 2000));
     const QDir documents(home.filePath("Documents"));
     const QStringList pdfs = documents.entryList({"*.pdf"}, QDir::Files, QDir::Name);
     ASSERT_EQ(pdfs.size(), printouts) << pdfs.join(' ').toStdString();
