@@ -37,7 +37,14 @@ build/bench/bench_link_logger_transfer 2>&1 | quiet | tail -1
 echo
 echo "== Logger: the same between the real programs (~50 s)"
 scripts/logger-transfer.sh build
+echo
+echo "== Export formats: one sample as line protocol and JSON, a metrics scrape (core)"
+build/bench/bench_export_formats 2>&1 | quiet | tail -4
 if [ "${1:-}" != "--no-cpu" ]; then
+    echo
+    echo "== airvantis-rec with all three exports on, real mosquitto and influxd, 60 s"
+    echo "   (goal <= 0.5 % of one core; for sixteen: scripts/recorder-load.sh build 16 600)"
+    scripts/recorder-load.sh build 1 60
     echo
     echo "== CPU of airvantis showing live readings from meter-sim (goal <= 1 % of one core)"
     scripts/cpu-usage.sh build 60

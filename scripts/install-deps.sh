@@ -10,6 +10,9 @@ packages+=(poppler-utils openbox desktop-file-utils man-db file dpkg-dev fonts-l
 packages+=(x11-utils imagemagick)
 # The fuzz build: clang and its libFuzzer runtime.
 packages+=(clang libclang-rt-14-dev)
+# The headless recorder's exports, and the real servers its tests start.
+packages+=(qt6-httpserver-dev qt6-websockets-dev libmosquitto-dev mosquitto mosquitto-clients
+           influxdb influxdb-client prometheus curl)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

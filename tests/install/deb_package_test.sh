@@ -22,9 +22,14 @@ for needed in qt6-qpa-plugins libqt6core6 libqt6gui6 libqt6widgets6 libqt6serial
               libqt6printsupport6 libc6 libstdc++6; do
     grep -qxF "$needed" <<<"$names" || { echo "Depends lacks $needed: $depends" >&2; exit 1; }
 done
-# Every dependency is a package of this system, so the package can install here.
+# Every dependency is a package of this system, or a virtual package (such as
+# qt6-websockets-abi) that an installed package provides, so the package can
+# install here.
+provided=$(dpkg-query -W -f='${Status}|${Provides}\n' | grep '^install ok installed|' |
+           cut -d'|' -f2 | tr ',' '\n' | sed 's/(.*)//; s/ //g')
 for package in $names; do
     dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
+        grep -qxF "$package" <<<"$provided" ||
         { echo "dependency $package is not installed on this system" >&2; exit 1; }
 done
 
@@ -33,7 +38,9 @@ for path in ./usr/bin/airvantis ./usr/bin/meter-sim ./usr/bin/velquist \
             "./usr/share/airvantis/help/ZQ61_SW-Help-BPT_V2.0.pdf" \
             "./usr/share/airvantis/help/ZQ61 SW-Help-EN_V2.0.pdf" \
             ./usr/share/applications/airvantis.desktop \
-            ./usr/share/icons/hicolor/48x48/apps/airvantis.png ./usr/share/man/man1/airvantis.1; do
+            ./usr/share/icons/hicolor/48x48/apps/airvantis.png ./usr/share/man/man1/airvantis.1 \
+            ./usr/bin/airvantis-rec "./usr/lib/systemd/system/airvantis-rec@.service" \
+            ./usr/share/airvantis/airvantis-rec.conf.example; do
     echo "$contents" | grep -qxF "$path" || { echo "package lacks $path" >&2; exit 1; }
 done
 outside=$(echo "$contents" | grep -v '^\./usr/' | grep -vx '\./' || true)

@@ -16,7 +16,7 @@ expect_file() {
         fail=1
     fi
 }
-for program in airvantis meter-sim velquist; do
+for program in airvantis meter-sim velquist airvantis-rec; do
     expect_file "bin/$program"
     expect_file "share/man/man1/$program.1"
 done
@@ -25,6 +25,10 @@ for document in "ZQ61 SW-Help-EN_V2.0.pdf" "ZQ61 SW-Help-FR_V2.0.pdf" "ZQ61 SW-H
     expect_file "share/airvantis/help/$document"
 done
 expect_file share/applications/airvantis.desktop
+expect_file "lib/systemd/system/airvantis-rec@.service"
+expect_file share/airvantis/airvantis-rec.conf.example
+grep -q "^ExecStart=.*$prefix/bin/airvantis-rec --port" "$prefix/lib/systemd/system/airvantis-rec@.service" ||
+    { echo "the unit does not start the installed airvantis-rec" >&2; fail=1; }
 for size in 16 24 32 48 64 128 256; do
     expect_file "share/icons/hicolor/${size}x${size}/apps/airvantis.png"
     actual=$(file -b "$prefix/share/icons/hicolor/${size}x${size}/apps/airvantis.png" | grep -o "[0-9]* x [0-9]*" || true)
@@ -32,7 +36,7 @@ for size in 16 24 32 48 64 128 256; do
 done
 [ $fail -eq 0 ] || exit 1
 
-for program in airvantis meter-sim velquist; do
+for program in airvantis meter-sim velquist airvantis-rec; do
     version=$(env -u DISPLAY QT_QPA_PLATFORM=offscreen "$prefix/bin/$program" --version)
     [ "$version" = "$program 10.1" ] || { echo "$program --version: $version" >&2; exit 1; }
     env -u DISPLAY QT_QPA_PLATFORM=offscreen "$prefix/bin/$program" --help | grep -q -- "--version" ||

@@ -1,0 +1,227 @@
+#include "recorder/recorder_app.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+
+#include "export/mqtt_payload.h"
+#include "net/influx_exporter.h"
+#include "net/mqtt_exporter.h"
+#include "recorder/logger_download.h"
+#include "recording/data_file.h"
+#include "session/meter_session.h"
+#include "session/recorder.h"
+#include "session/wall_clock.h"
+
+namespace airv::recorder {
+
+namespace {
+
+// How long each export may take to deliver what it holds at the end.
+constexpr int kFinishMs = 3000;
+
+}  // namespace
+
+RecorderApp::RecorderApp(Options options, std::FILE* out, std::FILE* err, QObject* parent)
+    : QObject(parent), options_(std::move(options)), out_(out), err_(err) {
+    durationTimer_.setSingleShot(true);
+    connect(&durationTimer_, &QTimer::timeout, this, &RecorderApp::ArmDurationTimer);
+}
+
+RecorderApp::~RecorderApp() = default;
+
+void RecorderApp::Verbose(const QString& text) {
+    if (options_.verbosity == Verbosity::Verbose) Complain(text);
+}
+
+void RecorderApp::Complain(const QString& text) {
+    const QByteArray bytes = ("airvantis-rec: " + text + "\n").toLocal8Bit();
+    std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), err_);
+    std::fflush(err_);
+}
+
+bool RecorderApp::Start() {
+    // The exports first: a busy metrics port is found before the meter is touched.
+    exports_ = std::make_unique<net::ExportSet>(options_.meter.toStdString());
+    connect(exports_.get(), &net::ExportSet::problem, this,
+            [this](const QString& t) { Complain(t); });
+    connect(exports_.get(), &net::ExportSet::recovered, this,
+            [this](const QString& name) { Complain(name + ": delivering again"); });
+    if (options_.prometheus) {
+        QString error;
+        if (!exports_->ListenMetrics(options_.prometheusAddress, options_.prometheusPort, &error)) {
+            Complain("metrics endpoint: " + error);
+            exitCode_ = kExitExportSetup;
+            return false;
+        }
+        Verbose(QStringLiteral("serving /metrics on port %1").arg(exports_->MetricsPort()));
+    }
+    net::ExportLimits limits;
+    limits.queueCapacity = options_.queueCapacity;
+    if (!options_.influx.isEmpty())
+        exports_->Add(
+            std::make_unique<net::InfluxExporter>(options_.influx, options_.influxDb, limits));
+    if (!options_.mqttHost.isEmpty()) {
+        net::MqttSettings m;
+        m.host = options_.mqttHost;
+        m.port = options_.mqttPort;
+        m.topicPrefix = options_.mqttTopic.toStdString();
+        m.meter = options_.meter.toStdString();
+        exports_->Add(std::make_unique<net::MqttExporter>(m, limits));
+    }
+
+    QString detail;
+    session_ = options_.device.isEmpty()
+                   ? session::MeterSession::OpenCom(options_.comNumber, &detail)
+                   : session::MeterSession::OpenDevice(options_.device, &detail);
+    if (!session_) {
+        Complain(detail);
+        Complain("No device available !");
+        exitCode_ = kExitNoMeter;
+        return false;
+    }
+    session_->SetNumberFormat(static_cast<unsigned>(options_.numberFormat));
+    connect(session_.get(), &session::MeterSession::dataCheckFinished, this, [this](bool ok) {
+        if (finishing_) return;  // a signal came during the check
+        if (!ok) {
+            Complain("No device available !");
+            exitCode_ = kExitNoMeter;
+            emit finished(exitCode_);
+            return;
+        }
+        if (options_.downloadDir.isEmpty())
+            BeginRecording();
+        else
+            BeginDownload();
+    });
+    session_->StartDataCheck();
+    return true;
+}
+
+void RecorderApp::BeginDownload() {
+    download_ = std::make_unique<HeadlessDownload>(*session_, options_.downloadDir, err_);
+    connect(download_.get(), &HeadlessDownload::finished, this, [this](int code) {
+        finishing_ = true;
+        exitCode_ = code;
+        if (session_) session_->StopLiveCycle();
+        emit finished(code);
+    });
+    connect(session_.get(), &session::MeterSession::portLost, this,
+            [this](const QString& d) { Complain("port lost: " + d); });
+    session_->StartLiveCycle();
+    download_->Start();
+}
+
+void RecorderApp::BeginRecording() {
+    wallClock_ = std::make_unique<session::SystemWallClock>();
+    recorder_ = std::make_unique<session::Recorder>(*session_, *wallClock_);
+    recorder_->SetSamplingTime(options_.samplingTime);
+    if (!options_.output.isEmpty()) {
+        QString error;
+        if (!recorder_->StartRecording(options_.output, &error)) {
+            Complain(error);
+            exitCode_ = kExitWriteFailed;
+            emit finished(exitCode_);
+            return;
+        }
+        Verbose("recording to " + options_.output);
+    }
+    connect(recorder_.get(), &session::Recorder::sampled, this, &RecorderApp::OnSample);
+    connect(recorder_.get(), &session::Recorder::writeFailed, this, [this](const QString& message) {
+        Complain(message);
+        Finish(kExitWriteFailed);
+    });
+    connect(session_.get(), &session::MeterSession::readingsUpdated, this,
+            [this] { exports_->SetAnswering(true); });
+    connect(session_.get(), &session::MeterSession::noComStarted, this, [this] {
+        exports_->SetAnswering(false);
+        Complain("No COM: the meter sends nothing; waiting for it");
+    });
+    connect(session_.get(), &session::MeterSession::noComEnded, this,
+            [this] { Complain("the meter answers again"); });
+    connect(session_.get(), &session::MeterSession::portLost, this,
+            [this](const QString& d) { Complain("port lost: " + d); });
+    connect(session_.get(), &session::MeterSession::portRestored, this,
+            [this](const QString& d) { Complain("port back: " + d); });
+    exports_->SetAnswering(true);
+    exports_->Start();
+    session_->StartLiveCycle();
+    recorder_->StartSampling();
+    if (options_.durationMs) {
+        durationEnd_ = QDeadlineTimer(*options_.durationMs, Qt::PreciseTimer);
+        ArmDurationTimer();
+    }
+}
+
+// A timer reaches at most about 24 days; a longer duration is waited for in
+// steps of a day.
+void RecorderApp::ArmDurationTimer() {
+    const qint64 left = durationEnd_.remainingTime();
+    if (left <= 0) {
+        Finish(kExitOk);
+        return;
+    }
+    durationTimer_.start(static_cast<int>(std::min<qint64>(left, 86'400'000)));
+}
+
+void RecorderApp::OnSample(const session::Sample& sample) {
+    if (finishing_) return;
+    // A sample whose record could not be written ends the run (writeFailed
+    // follows); it is not passed on as if it had been recorded.
+    if (!options_.output.isEmpty() && sample.recordNumber == 0) return;
+    ++samples_;
+    lastRecord_ = sample.recordNumber;
+    exports::ExportSample e;
+    e.meter = options_.meter.toStdString();
+    e.unixMs = QDateTime::currentMSecsSinceEpoch();
+    e.stamp = sample.stamp;
+    e.sample = samples_;
+    e.record = sample.recordNumber;
+    for (std::size_t i = 0; i < e.cells.size(); ++i) e.cells[i] = sample.cells[i];
+    exports_->SetRecordsWritten(recorder_->RecordCount());
+    exports_->Offer(e);
+    if (options_.verbosity != Verbosity::Quiet) {
+        std::string line;
+        if (options_.format == OutputFormat::Json) {
+            line = exports::SampleJson(e);
+        } else {
+            line = recording::RecordLine(sample.recordNumber ? sample.recordNumber : samples_,
+                                         sample.line);
+        }
+        line += '\n';
+        std::fwrite(line.data(), 1, line.size(), out_);
+        std::fflush(out_);
+    }
+    if (options_.count && samples_ >= *options_.count) Finish(kExitOk);
+}
+
+void RecorderApp::Finish(int code) {
+    if (finishing_) return;
+    finishing_ = true;
+    exitCode_ = code;
+    durationTimer_.stop();
+    const std::uint64_t records = lastRecord_;
+    QString file;
+    if (recorder_) {
+        recorder_->StopSampling();
+        file = recorder_->CurrentFilePath();
+        if (recorder_->Recording()) recorder_->StopRecording();
+    }
+    if (session_) session_->StopLiveCycle();
+    if (exports_) exports_->Finish(kFinishMs);
+    if (!options_.downloadDir.isEmpty()) {
+        Complain("stopped before a logger transfer ended; nothing written");
+        emit finished(code);
+        return;
+    }
+    QString summary = QStringLiteral("%1 samples").arg(samples_);
+    if (!options_.output.isEmpty())
+        summary += QStringLiteral(", %1 records written to %2")
+                       .arg(records)
+                       .arg(file.isEmpty() ? options_.output : file);
+    Complain(summary);
+    if (exports_)
+        for (const QString& line : exports_->Summary()) Complain(line);
+    emit finished(code);
+}
+
+}  // namespace airv::recorder

@@ -1,0 +1,66 @@
+#pragma once
+// airvantis-rec at run time: one meter session, its recorder, the exports and
+// standard output, from start to a clean end.
+#include <QDeadlineTimer>
+#include <QObject>
+#include <QTimer>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+
+#include "net/export_set.h"
+#include "recorder/options.h"
+
+namespace airv::session {
+class MeterSession;
+class Recorder;
+class SystemWallClock;
+struct Sample;
+}  // namespace airv::session
+
+namespace airv::recorder {
+
+class HeadlessDownload;
+
+class RecorderApp final : public QObject {
+    Q_OBJECT
+  public:
+    RecorderApp(Options options, std::FILE* out, std::FILE* err, QObject* parent = nullptr);
+    ~RecorderApp() override;
+
+    // Opens everything and starts. False when it failed at once: ExitCode()
+    // then says why and the message was written.
+    bool Start();
+    // Ends the run: the recording is closed, the exports get a last chance,
+    // the summary is written; then finished(code).
+    void Finish(int code);
+    int ExitCode() const { return exitCode_; }
+
+  signals:
+    void finished(int code);
+
+  private:
+    void BeginRecording();
+    void BeginDownload();
+    void ArmDurationTimer();
+    void OnSample(const session::Sample& sample);
+    void Verbose(const QString& text);   // only when verbose
+    void Complain(const QString& text);  // messages and the summary: always, on stderr
+
+    Options options_;
+    std::FILE* out_;
+    std::FILE* err_;
+    std::unique_ptr<session::MeterSession> session_;
+    std::unique_ptr<session::SystemWallClock> wallClock_;
+    std::unique_ptr<session::Recorder> recorder_;
+    std::unique_ptr<net::ExportSet> exports_;
+    std::unique_ptr<HeadlessDownload> download_;
+    QTimer durationTimer_;
+    QDeadlineTimer durationEnd_;
+    std::uint64_t samples_ = 0;
+    std::uint64_t lastRecord_ = 0;  // the number of the last record written
+    int exitCode_ = kExitOk;
+    bool finishing_ = false;
+};
+
+}  // namespace airv::recorder

@@ -1,0 +1,284 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "export/influx_line.h"
+#include "export/mqtt_payload.h"
+#include "export/prometheus_text.h"
+#include "export/sample.h"
+
+namespace airv::exports {
+namespace {
+
+ExportSample Typical() {
+    ExportSample s;
+    s.meter = "COM1";
+    s.unixMs = 1'765'942'200'123;  // 2025-12-17T03:30:00.123Z
+    s.stamp = "03:30:00";
+    s.sample = 5;
+    s.record = 5;
+    s.cells = {"612", "23.4", "12.1", "16.3", "49.5", "74.1", "53.8", "61.3"};
+    return s;
+}
+
+TEST(ExportCells, NumbersAndMarks) {
+    struct Case {
+        const char* cell;
+        bool isNumber;
+        const char* text;  // the number, or the mark
+    };
+    const Case cases[] = {
+        {"23.4", true, "23.4"},
+        {"23,4", true, "23.4"},
+        {"612", true, "612"},
+        {"-0.5", true, "-0.5"},
+        {"-0,5", true, "-0.5"},
+        {"007", true, "7"},
+        {"00.5", true, "0.5"},
+        {"0", true, "0"},
+        {"-12", true, "-12"},
+        {"OL", false, "OL"},
+        {"-OL", false, "-OL"},
+        {"----", false, "----"},
+        {"", false, ""},
+        {"-", false, "-"},
+        {".5", false, ".5"},
+        {"5.", false, "5."},
+        {"1.2.3", false, "1.2.3"},
+        {"1e5", false, "1e5"},
+        {" 5", false, " 5"},
+        {"+5", false, "+5"},
+        {"5,", false, "5,"},
+        {"123456789012345678901234567890123", false, "123456789012345678901234567890123"},
+        {"\xff", false, "\xEF\xBF\xBD"},
+    };
+    for (const auto& c : cases) {
+        const CellValue v = ReadCell(c.cell);
+        EXPECT_EQ(v.isNumber, c.isNumber) << c.cell;
+        EXPECT_EQ(v.isNumber ? v.number : v.mark, c.text) << c.cell;
+    }
+}
+
+TEST(ExportText, Utf8RepairAndUtcTimes) {
+    struct Utf8Case {
+        std::string in, out;
+    };
+    const std::string bad = "\xEF\xBF\xBD";
+    const Utf8Case utf8[] = {
+        {"plain", "plain"},
+        {"Wet\xC2\xB0"
+         "C",
+         "Wet\xC2\xB0"
+         "C"},                                        // °
+        {"\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80"},     // 4-byte
+        {"a\xB0z", "a" + bad + "z"},                  // a lone 1252 degree sign
+        {"\xC0\xAF", bad + bad},                      // overlong '/'
+        {"\xED\xA0\x80", bad + bad + bad},            // surrogate
+        {"\xE2\x82", bad + bad},                      // cut short
+        {"\xF4\x90\x80\x80", bad + bad + bad + bad},  // above U+10FFFF
+    };
+    for (const auto& c : utf8) EXPECT_EQ(ValidUtf8(c.in), c.out) << c.in;
+
+    struct TimeCase {
+        std::int64_t ms;
+        const char* text;
+    };
+    const TimeCase times[] = {
+        {0, "1970-01-01T00:00:00.000Z"},
+        {1'765'942'200'123, "2025-12-17T03:30:00.123Z"},
+        {951'782'400'000, "2000-02-29T00:00:00.000Z"},
+        {-1, "1969-12-31T23:59:59.999Z"},
+        {4'102'444'799'999, "2099-12-31T23:59:59.999Z"},
+    };
+    for (const auto& c : times) EXPECT_EQ(UtcTimeText(c.ms), c.text) << c.ms;
+}
+
+TEST(ExportInflux, TypicalLine) {
+    EXPECT_EQ(InfluxLine(Typical()),
+              "airvantis,meter=COM1 co2_ppm=612,temperature_c=23.4,dew_point_c=12.1,"
+              "wet_bulb_c=16.3,humidity_percent=49.5,temperature_f=74.1,dew_point_f=53.8,"
+              "wet_bulb_f=61.3,sample=5i,record=5i 1765942200123000000");
+}
+
+TEST(ExportInflux, MarksCommasAndNoRecord) {
+    ExportSample s = Typical();
+    s.cells = {"OL", "23,4", "----", "----", "49,5", "-OL", "----", "----"};
+    s.record = 0;
+    s.unixMs = 0;
+    EXPECT_EQ(InfluxLine(s),
+              "airvantis,meter=COM1 temperature_c=23.4,humidity_percent=49.5,"
+              "sample=5i 0");
+    s.cells.fill("----");
+    s.meter.clear();
+    EXPECT_EQ(InfluxLine(s, "my room"), "my\\ room sample=5i 0");
+}
+
+TEST(ExportInflux, EscapesNamesSoNothingEndsEarly) {
+    struct Case {
+        const char* raw;
+        const char* key;
+    };
+    const Case cases[] = {
+        {"room 1", "room\\ 1"},
+        {"a,b=c", "a\\,b\\=c"},
+        {"line\nbreak\r\t", "line_break__"},
+        {"back\\slash", "back\\slash"},
+        {"two\\\\kept", "two\\\\kept"},
+        {"ends\\", "ends_"},
+        {"\\,", "_\\,"},
+        {"a\\ b", "a_\\ b"},
+        {"a\\=", "a_\\="},
+        {"K\xFC"
+         "che",
+         "K\xEF\xBF\xBD"
+         "che"},
+        {"\"quoted\"", "\"quoted\""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(InfluxKey(c.raw), c.key) << c.raw;
+    EXPECT_EQ(InfluxMeasurement("a b,c=d"), "a\\ b\\,c=d");
+
+    ExportSample s = Typical();
+    s.meter = "lab 2,east=x";
+    const std::string line = InfluxLine(s);
+    EXPECT_EQ(line.rfind("airvantis,meter=lab\\ 2\\,east\\=x co2_ppm=612,", 0), 0u) << line;
+}
+
+TEST(ExportJson, TypicalAndMarks) {
+    EXPECT_EQ(SampleJson(Typical()),
+              "{\"meter\":\"COM1\",\"time\":\"2025-12-17T03:30:00.123Z\",\"stamp\":\"03:30:00\","
+              "\"sample\":5,\"record\":5,\"co2_ppm\":612,\"temperature_c\":23.4,"
+              "\"dew_point_c\":12.1,\"wet_bulb_c\":16.3,\"humidity_percent\":49.5,"
+              "\"temperature_f\":74.1,\"dew_point_f\":53.8,\"wet_bulb_f\":61.3}");
+    ExportSample s = Typical();
+    s.record = 0;
+    s.cells = {"OL", "-0,5", "----", "----", "49,5", "-OL", "----", "----"};
+    const std::string json = SampleJson(s);
+    EXPECT_NE(json.find("\"sample\":5,\"co2_ppm\":null,\"temperature_c\":-0.5,"), std::string::npos)
+        << json;
+    EXPECT_EQ(json.find("\"record\""), std::string::npos) << json;
+    EXPECT_NE(json.find(",\"marks\":{\"co2_ppm\":\"OL\",\"dew_point_c\":\"----\","
+                        "\"wet_bulb_c\":\"----\",\"temperature_f\":\"-OL\","
+                        "\"dew_point_f\":\"----\",\"wet_bulb_f\":\"----\"}}"),
+              std::string::npos)
+        << json;
+}
+
+TEST(ExportJson, StringEscapes) {
+    struct Case {
+        const char* in;
+        const char* out;
+    };
+    const Case cases[] = {
+        {"COM1", "\"COM1\""},
+        {"say \"hi\"", "\"say \\\"hi\\\"\""},
+        {"a\\b", "\"a\\\\b\""},
+        {"l1\nl2\r\t", "\"l1\\nl2\\r\\t\""},
+        {"\x01\x1f\x7f", "\"\\u0001\\u001f\\u007f\""},
+        {"\xB0", "\"\xEF\xBF\xBD\""},
+        {"\xC2\xB0"
+         "C",
+         "\"\xC2\xB0"
+         "C\""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(JsonString(c.in), c.out) << c.in;
+}
+
+TEST(ExportMqtt, TopicsAndPrefixes) {
+    struct Case {
+        const char* prefix;
+        const char* meter;
+        const char* topic;
+    };
+    const Case cases[] = {
+        {"airvantis", "COM1", "airvantis/COM1/reading"},
+        {"building/floor2/", "room 3", "building/floor2/room 3/reading"},
+        {"a", "x/y+z#", "a/x_y_z_/reading"},
+        {"a", "", "a/_/reading"},
+        {"a", "tab\there", "a/tab_here/reading"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(MqttTopic(c.prefix, c.meter, "reading"), c.topic) << c.meter;
+
+    struct PrefixCase {
+        std::string prefix;
+        bool ok;
+    };
+    const PrefixCase prefixes[] = {
+        {"airvantis", true},
+        {"site/a/b", true},
+        {"/leading", true},
+        {"", false},
+        {"a/+/b", false},
+        {"a/#", false},
+        {std::string("a\0b", 3), false},
+        {"\xff", false},
+        {std::string(32768, 'x'), false},
+    };
+    for (const auto& c : prefixes)
+        EXPECT_EQ(TopicPrefixProblem(c.prefix).empty(), c.ok) << c.prefix.substr(0, 20);
+}
+
+TEST(ExportPrometheus, FamiliesSeriesAndLeftOutMarks) {
+    MeterMetrics a;
+    a.meter = "COM1";
+    a.last = Typical();
+    a.recordsWritten = 5;
+    a.samples = 7;
+    a.answering = true;
+    a.exports = {{"influxdb", 0}, {"mqtt", 3}};
+    MeterMetrics b;
+    b.meter = "say \"x\"\\\n";
+    b.last = Typical();
+    b.last->cells = {"OL", "-1,5", "----", "----", "----", "----", "----", "----"};
+    const std::vector<MeterMetrics> meters = {a, b};
+    const std::string text = PrometheusText(meters);
+    EXPECT_EQ(text,
+              "# HELP airvantis_co2_ppm CO2 concentration in ppm.\n"
+              "# TYPE airvantis_co2_ppm gauge\n"
+              "airvantis_co2_ppm{meter=\"COM1\"} 612\n"
+              "# HELP airvantis_temperature_celsius Air temperature in degrees Celsius.\n"
+              "# TYPE airvantis_temperature_celsius gauge\n"
+              "airvantis_temperature_celsius{meter=\"COM1\"} 23.4\n"
+              "airvantis_temperature_celsius{meter=\"say \\\"x\\\"\\\\\\n\"} -1.5\n"
+              "# HELP airvantis_relative_humidity_percent Relative humidity in percent.\n"
+              "# TYPE airvantis_relative_humidity_percent gauge\n"
+              "airvantis_relative_humidity_percent{meter=\"COM1\"} 49.5\n"
+              "# HELP airvantis_dew_point_celsius Dew point in degrees Celsius.\n"
+              "# TYPE airvantis_dew_point_celsius gauge\n"
+              "airvantis_dew_point_celsius{meter=\"COM1\"} 12.1\n"
+              "# HELP airvantis_wet_bulb_celsius Wet-bulb temperature in degrees Celsius.\n"
+              "# TYPE airvantis_wet_bulb_celsius gauge\n"
+              "airvantis_wet_bulb_celsius{meter=\"COM1\"} 16.3\n"
+              "# HELP airvantis_meter_answering 1 while the meter sends readings, 0 while it is "
+              "silent.\n"
+              "# TYPE airvantis_meter_answering gauge\n"
+              "airvantis_meter_answering{meter=\"COM1\"} 1\n"
+              "airvantis_meter_answering{meter=\"say \\\"x\\\"\\\\\\n\"} 0\n"
+              "# HELP airvantis_samples_total Samples taken.\n"
+              "# TYPE airvantis_samples_total counter\n"
+              "airvantis_samples_total{meter=\"COM1\"} 7\n"
+              "airvantis_samples_total{meter=\"say \\\"x\\\"\\\\\\n\"} 0\n"
+              "# HELP airvantis_records_written_total Records written to the data file.\n"
+              "# TYPE airvantis_records_written_total counter\n"
+              "airvantis_records_written_total{meter=\"COM1\"} 5\n"
+              "airvantis_records_written_total{meter=\"say \\\"x\\\"\\\\\\n\"} 0\n"
+              "# HELP airvantis_export_dropped_total Samples an export dropped because its queue "
+              "was full or the receiver refused them.\n"
+              "# TYPE airvantis_export_dropped_total counter\n"
+              "airvantis_export_dropped_total{meter=\"COM1\",export=\"influxdb\"} 0\n"
+              "airvantis_export_dropped_total{meter=\"COM1\",export=\"mqtt\"} 3\n");
+}
+
+TEST(ExportPrometheus, BeforeTheFirstSampleOnlyTheStateIsShown) {
+    MeterMetrics m;
+    m.meter = "COM2";
+    const std::vector<MeterMetrics> meters = {m};
+    const std::string text = PrometheusText(meters);
+    EXPECT_EQ(text.find("airvantis_co2_ppm{"), std::string::npos);
+    EXPECT_NE(text.find("airvantis_meter_answering{meter=\"COM2\"} 0\n"), std::string::npos);
+    EXPECT_EQ(text.find("export_dropped"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace airv::exports
