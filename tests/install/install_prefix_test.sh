@@ -29,6 +29,16 @@ expect_file "lib/systemd/system/airvantis-rec@.service"
 expect_file share/airvantis/airvantis-rec.conf.example
 grep -q "^ExecStart=.*$prefix/bin/airvantis-rec --port" "$prefix/lib/systemd/system/airvantis-rec@.service" ||
     { echo "the unit does not start the installed airvantis-rec" >&2; fail=1; }
+# The example is copied as the unit's environment file: comments and
+# NAME=value lines only, each setting on one line.
+example="$prefix/share/airvantis/airvantis-rec.conf.example"
+if [ -f "$example" ]; then
+    bad=$(grep -vnE '^(#.*|[A-Z_]+=[^ ].*|)$' "$example" || true)
+    [ -z "$bad" ] || { echo "not an environment file line in the example: $bad" >&2; fail=1; }
+    for name in PORT OPTIONS; do
+        grep -q "^$name=" "$example" || { echo "the example sets no $name" >&2; fail=1; }
+    done
+fi
 for size in 16 24 32 48 64 128 256; do
     expect_file "share/icons/hicolor/${size}x${size}/apps/airvantis.png"
     actual=$(file -b "$prefix/share/icons/hicolor/${size}x${size}/apps/airvantis.png" | grep -o "[0-9]* x [0-9]*" || true)

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The built manuals open with a PDF reader and each holds its own language's
-# text and no other's; the medium's manual and protocol documents too.
+# text and no other's, with every section written; the medium's manual and
+# protocol documents too.
 # Usage: manuals_text_test.sh HELP-DIR MEDIUM-DIR
 set -euo pipefail
 help=$1
@@ -13,12 +14,16 @@ documents=("ZQ61 SW-Help-EN_V2.0.pdf" "ZQ61 SW-Help-FR_V2.0.pdf" "ZQ61 SW-Help-D
            "ZQ61 SW-Help-IT_V2.0.pdf" "ZQ61_SW-Help-BPT_V2.0.pdf" "ZQ61 SW-Help-ES_V2.0.pdf")
 titles=("Airvantis User Manual" "Airvantis Manuel d'utilisation" "Airvantis Benutzerhandbuch"
         "Airvantis Manuale d'uso" "Airvantis Manual do Usuário" "Airvantis Manual del usuario")
-phrases=("Connecting the meter|Not available in this version|dialout"
-         "Connexion de l'appareil|Non disponible dans cette version|dialout"
-         "Das Messgerät anschließen|In dieser Version nicht verfügbar|dialout"
-         "Collegamento dello strumento|Non disponibile in questa versione|dialout"
-         "Conectando o medidor|Não disponível nesta versão|dialout"
-         "Conexión del medidor|No disponible en esta versión|dialout")
+phrases=("Connecting the meter|Real Time Range|No Data in Memory!|Headless recorder|dialout"
+         "Connexion de l'appareil|Real Time Range|No Data in Memory!|Enregistreur sans interface|dialout"
+         "Das Messgerät anschließen|Real Time Range|No Data in Memory!|Aufzeichnung ohne Oberfläche|dialout"
+         "Collegamento dello strumento|Real Time Range|No Data in Memory!|Registratore senza interfaccia|dialout"
+         "Conectando o medidor|Real Time Range|No Data in Memory!|Gravador sem interface|dialout"
+         "Conexión del medidor|Real Time Range|No Data in Memory!|Grabador sin interfaz|dialout")
+# Every section is written: none may still say its feature is missing.
+missing=("Not available in this version" "Non disponible dans cette version"
+         "In dieser Version nicht verfügbar" "Non disponibile in questa versione"
+         "Não disponível nesta versão" "No disponible en esta versión")
 fail=0
 for i in "${!documents[@]}"; do
     file="$help/${documents[$i]}"
@@ -28,6 +33,10 @@ for i in "${!documents[@]}"; do
     for phrase in "${titles[$i]}" "${wanted[@]}"; do
         grep -qF -- "$phrase" <<<"$content" || { echo "${documents[$i]} lacks: $phrase" >&2; fail=1; }
     done
+    if grep -qF -- "${missing[$i]}" <<<"$content"; then
+        echo "${documents[$i]} still says: ${missing[$i]}" >&2
+        fail=1
+    fi
     for j in "${!titles[@]}"; do
         [ "$j" -eq "$i" ] && continue
         if grep -qF -- "${titles[$j]}" <<<"$content"; then
