@@ -11,7 +11,6 @@
 #include "session/wall_clock.h"
 #include "shell/shell.h"
 #include "ui/common/display_check.h"
-#include "shell/shell.h"
 #include "ui/common/printer.h"
 #include "ui/common/qt_beeper.h"
 #include "ui/common/qt_file_dialog.h"
