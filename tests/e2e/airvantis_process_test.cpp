@@ -5,12 +5,10 @@
 // input. This covers what the in-process tests cannot: both programs' own
 // main() and the wiring of their parts.
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -20,6 +18,7 @@
 #include <cstdlib>
 
 #include "sim/sim_logger.h"
+#include "support/traced_airvantis.h"
 
 namespace {
 
@@ -37,16 +36,12 @@ class ProgramsTogether : public ::testing::Test {
         env.insert("AIRV_SETTINGS_DIR", settings_.path());
         env.insert("QT_QPA_PLATFORM", "offscreen");
         sim_.setProcessEnvironment(env);
-        env.insert("AIRV_AUTO_PORT", "1");
-        env.insert("AIRV_TRACE", "1");
-        app_.setProcessEnvironment(env);
     }
     void TearDown() override {
-        for (QProcess* p : {&app_, &sim_}) {
-            if (p->state() != QProcess::NotRunning) {
-                p->kill();
-                p->waitForFinished(5000);
-            }
+        app_.Kill();
+        if (sim_.state() != QProcess::NotRunning) {
+            sim_.kill();
+            sim_.waitForFinished(5000);
         }
     }
 
@@ -58,42 +53,25 @@ class ProgramsTogether : public ::testing::Test {
         for (int i = 0; i < 50 && !QFileInfo::exists(link); ++i) QTest::qWait(100);
         ASSERT_TRUE(QFileInfo::exists(link)) << "meter-sim did not publish COM1";
     }
-    void StartAirvantis() {
-        app_.start(BinDir() + "/airvantis", {});
-        ASSERT_TRUE(app_.waitForStarted(5000));
-    }
+    void StartAirvantis() { ASSERT_TRUE(app_.Start()); }
     void Meter(const char* command) {
         sim_.write(command);
         sim_.write("\n");
     }
 
-    // Waits for a trace line matching `pattern` that comes after the lines
-    // already consumed; returns it, or an empty string on timeout.
     QString WaitForLine(const QString& pattern, int timeoutMs) {
-        const QRegularExpression re(pattern);
-        QDeadlineTimer deadline(timeoutMs);
-        while (true) {
-            while (app_.canReadLine()) {
-                const QString line = QString::fromUtf8(app_.readLine()).trimmed();
-                seen_ += line + '\n';
-                if (re.match(line).hasMatch()) return line;
-            }
-            if (deadline.hasExpired() || app_.state() == QProcess::NotRunning) return {};
-            QTest::qWait(20);
-        }
+        return app_.WaitForLine(pattern, timeoutMs);
     }
-    std::string Seen() const { return seen_.right(2000).toStdString(); }
+    std::string Seen() const { return app_.Tail(); }
 
     QTemporaryDir ports_;
     QTemporaryDir settings_;
     QProcess sim_;
-    QProcess app_;
-    QString seen_;
+    airv::testing::TracedAirvantis app_{ports_.path(), settings_.path()};
 };
 
 TEST_F(ProgramsTogether, ShowsWhatTheMeterSends) {
     StartMeter();
-    app_.setReadChannel(QProcess::StandardError);
     StartAirvantis();
     ASSERT_FALSE(WaitForLine("^airvantis: main window shown$", 6000).isEmpty()) << Seen();
     ASSERT_FALSE(WaitForLine(R"(shown CO2=\d+ T=-?\d+\.\d RH=\d+\.\d Dew=)", 3000).isEmpty())
@@ -120,7 +98,6 @@ TEST_F(ProgramsTogether, ShowsWhatTheMeterSends) {
 
 TEST_F(ProgramsTogether, SilenceAndUnplugShowNoComAndReadingsResume) {
     StartMeter();
-    app_.setReadChannel(QProcess::StandardError);
     StartAirvantis();
     ASSERT_FALSE(WaitForLine("^airvantis: main window shown$", 6000).isEmpty()) << Seen();
 
@@ -140,7 +117,6 @@ TEST_F(ProgramsTogether, SilenceAndUnplugShowNoComAndReadingsResume) {
 
 TEST_F(ProgramsTogether, NoMeterOnThePortIsReportedAtStart) {
     // No meter-sim: COM 1 resolves to nothing.
-    app_.setReadChannel(QProcess::StandardError);
     StartAirvantis();
     EXPECT_FALSE(WaitForLine("^airvantis: message No device available !", 8000).isEmpty())
         << Seen();
@@ -158,10 +134,9 @@ QString LoggerTenths(long tenths) {
 
 TEST_F(ProgramsTogether, DownloadsTheLoggerListsASetAndReadingsResume) {
     StartMeter({"--logger", "40@23:59:50/5,32,0"});
-    app_.setReadChannel(QProcess::StandardError);
-    QProcessEnvironment env = app_.processEnvironment();
+    QProcessEnvironment env = app_.Process().processEnvironment();
     env.insert("AIRV_AUTO_LIST", "1");
-    app_.setProcessEnvironment(env);
+    app_.Process().setProcessEnvironment(env);
     StartAirvantis();
     ASSERT_FALSE(WaitForLine("^airvantis: main window shown$", 6000).isEmpty()) << Seen();
     ASSERT_FALSE(WaitForLine("shown CO2=", 3000).isEmpty()) << Seen();

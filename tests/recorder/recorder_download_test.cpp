@@ -12,18 +12,26 @@ namespace {
 using testing::RecProcess;
 using testing::SimProcess;
 
+// Starts the download, lets the meter announce once the recorder waits, and
+// waits for the recorder to end.
+void DownloadAfterAnnouncement(SimProcess& sim, RecProcess& rec, const QString& dir,
+                               int timeoutMs) {
+    rec.Start({"-p", "COM3", "--download", dir});
+    ASSERT_TRUE(
+        airv::testing::WaitFor([&] { return rec.Err().contains("waiting for the logger"); }, 20000))
+        << rec.Err().toStdString();
+    sim.Command("announce");
+    ASSERT_TRUE(rec.WaitEnd(timeoutMs)) << rec.Err().toStdString();
+}
+
 TEST(RecorderDownload, EverySetToItsOwnFileInTheListSaveForm) {
     SimProcess sim;
     ASSERT_TRUE(sim.Ready());
     sim.Command("logger 3@10:00:00/5,2@23:59:58/2");
     QTemporaryDir dir;
     RecProcess rec(sim.PortsFolder());
-    rec.Start({"-p", "COM3", "--download", dir.path()});
-    ASSERT_TRUE(
-        airv::testing::WaitFor([&] { return rec.Err().contains("waiting for the logger"); }, 20000))
-        << rec.Err().toStdString();
-    sim.Command("announce");
-    ASSERT_TRUE(rec.WaitEnd(60000)) << rec.Err().toStdString();
+    DownloadAfterAnnouncement(sim, rec, dir.path(), 60000);
+    if (::testing::Test::HasFatalFailure()) return;
     EXPECT_EQ(rec.ExitCode(), 0) << rec.Err().toStdString();
     const QStringList files = QDir(dir.path()).entryList(QDir::Files, QDir::Name);
     ASSERT_EQ(files, (QStringList{"set-001-100000.arvd", "set-002-235958.arvd"}));
@@ -59,12 +67,8 @@ TEST(RecorderDownload, ABrokenTransferKeepsTheCompleteSetsAndExitsThree) {
     sim.Command("stall 48 30");
     QTemporaryDir dir;
     RecProcess rec(sim.PortsFolder());
-    rec.Start({"-p", "COM3", "--download", dir.path()});
-    ASSERT_TRUE(
-        airv::testing::WaitFor([&] { return rec.Err().contains("waiting for the logger"); }, 20000))
-        << rec.Err().toStdString();
-    sim.Command("announce");
-    ASSERT_TRUE(rec.WaitEnd(60000)) << rec.Err().toStdString();
+    DownloadAfterAnnouncement(sim, rec, dir.path(), 60000);
+    if (::testing::Test::HasFatalFailure()) return;
     EXPECT_EQ(rec.ExitCode(), 3) << rec.Err().toStdString();
     EXPECT_TRUE(rec.Err().contains("1 of 2 sets complete")) << rec.Err().toStdString();
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"set-001-100000.arvd"});
@@ -76,12 +80,8 @@ TEST(RecorderDownload, AnEmptyLoggerIsSaidAndNothingWritten) {
     sim.Command("logger none");
     QTemporaryDir dir;
     RecProcess rec(sim.PortsFolder());
-    rec.Start({"-p", "COM3", "--download", dir.path()});
-    ASSERT_TRUE(
-        airv::testing::WaitFor([&] { return rec.Err().contains("waiting for the logger"); }, 20000))
-        << rec.Err().toStdString();
-    sim.Command("announce");
-    ASSERT_TRUE(rec.WaitEnd(30000)) << rec.Err().toStdString();
+    DownloadAfterAnnouncement(sim, rec, dir.path(), 30000);
+    if (::testing::Test::HasFatalFailure()) return;
     EXPECT_EQ(rec.ExitCode(), 0);
     EXPECT_TRUE(rec.Err().contains("the logger holds no data")) << rec.Err().toStdString();
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
