@@ -3,7 +3,6 @@
 #include <QMetaType>
 #include <QPointer>
 #include <algorithm>
-#include <vector>
 
 namespace airv::link {
 
@@ -60,6 +59,10 @@ void LoggerTransferDriver::LinkLost() {
     Apply(transfer_.OnLinkLost(clock_.NowMs()));
 }
 
+void LoggerTransferDriver::Cancel() {
+    Apply(transfer_.Cancel(clock_.NowMs()));
+}
+
 void LoggerTransferDriver::ProcessDeadline() {
     Apply(transfer_.OnDeadline(clock_.NowMs()));
 }
@@ -67,8 +70,7 @@ void LoggerTransferDriver::ProcessDeadline() {
 void LoggerTransferDriver::OnReadyRead() {
     if (!transfer_.Running()) return;
     const QByteArray bytes = port_.ReadAll();
-    const std::vector<std::uint8_t> data(bytes.begin(), bytes.end());
-    Apply(transfer_.OnBytes(clock_.NowMs(), data));
+    Apply(transfer_.OnBytes(clock_.NowMs(), ByteSpan(bytes)));
 }
 
 void LoggerTransferDriver::Apply(const logger::TransferActions& actions) {

@@ -207,7 +207,10 @@ int main(int argc, char** argv) {
                                  "sets");
     QCommandLineOption wireOpt("wire-rate", "Send at the line's speed, 2880 bytes/s.");
     QCommandLineOption announcePauseOpt(
-        "announce-pause", "Quiet time before an announcement (default 2500).", "ms", "2500");
+        "announce-pause",
+        "Stop the live frames this long before an announcement (default 0: the "
+        "announcement follows the next frame directly, as a real meter sends it).",
+        "ms", "0");
     parser.addOptions({comOpt, dirOpt, rateOpt, seedOpt, loggerOpt, wireOpt, announcePauseOpt});
     parser.process(app);
 

@@ -329,9 +329,8 @@ TEST(LiveCycle, AnAnnouncementRightAfterAFrameIsHandedOnAtEveryPhase) {
                                        h.announcements[0].setCount == 4 &&
                                        h.announcements[0].endAddress == 1376u;
                     if (!whole) {
-                        missed.push_back(std::to_string(phase) + " ms, " +
-                                         std::to_string(rateHz) + " Hz, after frame " +
-                                         std::to_string(announceAfter) +
+                        missed.push_back(std::to_string(phase) + " ms, " + std::to_string(rateHz) +
+                                         " Hz, after frame " + std::to_string(announceAfter) +
                                          (linePace ? ", line pace" : ""));
                     }
                 }
