@@ -67,6 +67,7 @@ class LoggerTransferDriver : public QObject {
     MonotonicClock& clock_;
     logger::LoggerTransfer transfer_;
     QTimer deadlineTimer_;
+    std::int64_t armedAtMs_ = 0;
 };
 
 }  // namespace airv::link

@@ -86,16 +86,16 @@ void HeadlessDownload::OnAnnouncement(const meter::Announcement& announcement) {
 
 void HeadlessDownload::Interrupt() {
     if (done_) return;
-    interrupted_ = true;
     if (driver_->IsRunning()) {
         driver_->Cancel();  // OnFinished writes what arrived
         return;
     }
-    if (toWrite_.empty()) {
+    interrupted_ = true;
+    if (driver_->Transfer().state() == logger::LoggerTransfer::State::Idle) {
         Say("stopped by a signal before the logger transfer");
         End(kExitNoMeter);
     }
-    // Otherwise WriteNext stops after the file it is at.
+    // Otherwise WriteNext stops before the next file.
 }
 
 bool HeadlessDownload::WriteSet(int set, QString* error) {
@@ -172,13 +172,15 @@ void HeadlessDownload::WriteNext() {
         return;
     }
     if (written_ < toWrite_.size()) {
+        const int set = toWrite_[written_];
         QString error;
-        if (!WriteSet(toWrite_[written_], &error)) {
+        if (!WriteSet(set, &error)) {
             Say(error);
             ++failures_;
         }
         ++written_;
         writeStep_.start();
+        emit setWritten(set);
         return;
     }
     if (failures_ > 0) {

@@ -40,6 +40,8 @@ class HeadlessDownload final : public QObject {
     ~HeadlessDownload() override;
     // Listens for the announcement; the live cycle must run.
     void Start();
+    // The transfer (tests shorten its pauses).
+    link::LoggerTransferDriver& Driver() { return *driver_; }
     // A signal: a running transfer ends and what arrived is written; while
     // files are written, none is started after the current one. Before the
     // announcement it simply ends.
@@ -51,6 +53,8 @@ class HeadlessDownload final : public QObject {
     // broke off or was stopped before every set was written (what arrived is
     // written).
     void finished(int code);
+    // A set's file was written (or failed); the next comes in the next turn.
+    void setWritten(int set);
 
   private:
     void OnAnnouncement(const meter::Announcement& announcement);

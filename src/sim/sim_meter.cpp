@@ -216,6 +216,17 @@ void SimMeter::Silence(int ms) {
     silentUntilMs_ = clock_.elapsed() + std::max(0, ms);
 }
 
+void SimMeter::ShiftFrames(int ms) {
+    if (!streamTimer_.isActive()) return;
+    const int interval = streamTimer_.interval();
+    streamTimer_.stop();
+    QTimer::singleShot(interval + std::max(0, ms), Qt::PreciseTimer, this, [this] {
+        if (!started_) return;
+        SendNext();
+        streamTimer_.start();
+    });
+}
+
 void SimMeter::SetScript(std::vector<SimReading> script) {
     script_ = std::move(script);
     rawScript_.clear();

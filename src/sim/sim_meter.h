@@ -57,6 +57,9 @@ class SimMeter : public QObject {
 
     // Faults.
     void Silence(int ms);
+    // The next frame comes `ms` later than due and the rhythm goes on from
+    // there: a receiver meets the frames at another phase.
+    void ShiftFrames(int ms);
     // The next `count` frames are preceded by the tail of a frame, as when
     // reception starts in the middle of one.
     void Misalign(int count = 1) { misalignLeft_ = count; }

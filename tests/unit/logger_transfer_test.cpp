@@ -506,7 +506,9 @@ TEST(LoggerTransferTest, CoarseHandOversLengthenTheQuietTime) {
                               from + at, std::min<std::size_t>(46, 256 - at)));
         // The surplus in the next hand-over, 16 ms after the piece's end.
         rig.Arrive(t, Bytes{0xEE, 0xEE, 0xEE});
-        rig.RunTo(t + 100);
+        rig.RunTo(t + 23);
+        EXPECT_EQ(rig.pacingAt.back(), paced) << "block " << block;
+        rig.RunTo(t + 24);
         ASSERT_FALSE(rig.summary) << "block " << block;
         EXPECT_EQ(rig.pacingAt.back(), t + 24) << "1.5 times the 16 ms gap, block " << block;
     }

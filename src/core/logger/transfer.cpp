@@ -44,6 +44,8 @@ TransferActions LoggerTransfer::Start(const meter::Announcement& announcement, s
     set_ = 0;
     completeSets_ = 0;
     records_ = 0;
+    gapCounts_.fill(0);
+    gaps_ = 0;
     deliveryGapMs_ = 0;
     shownProgress_.reset();
     // A fresh window shows 0 % (nothing at all when nothing is expected).
@@ -72,6 +74,22 @@ void LoggerTransfer::Pace(TransferActions& a, std::int64_t nowMs) {
     firstSurplus_.reset();
     resumedAt_.reset();
     pieceStarted_ = false;
+}
+
+void LoggerTransfer::NoteGap(std::int64_t gapMs) {
+    const auto last = static_cast<std::int64_t>(gapCounts_.size()) - 1;
+    ++gapCounts_[static_cast<std::size_t>(std::clamp<std::int64_t>(gapMs, 0, last))];
+    ++gaps_;
+    // The median, not the longest: a single late wake-up of a busy machine
+    // must not lengthen every later quiet wait.
+    std::uint64_t below = 0;
+    for (std::size_t i = 0; i < gapCounts_.size(); ++i) {
+        below += gapCounts_[i];
+        if (2 * below >= gaps_) {
+            deliveryGapMs_ = static_cast<std::int64_t>(i);
+            return;
+        }
+    }
 }
 
 std::int64_t LoggerTransfer::QuietMs() const {
@@ -121,7 +139,7 @@ TransferActions LoggerTransfer::OnBytes(std::int64_t nowMs, std::span<const std:
             if (sinceLastByte >= timing_.resumeGapMs) {
                 if (!resumedAt_) resumedAt_ = data.size();
             } else if (pieceStarted_) {
-                deliveryGapMs_ = std::max(deliveryGapMs_, sinceLastByte);
+                NoteGap(sinceLastByte);
             }
             pieceStarted_ = true;
             RecordBytes(a, bytes.first(take));

@@ -19,6 +19,7 @@
 //   is due, breaks it off; so do live frames that follow a pause inside a
 //   piece (the meter went back to live readings);
 // - the user may cancel it.
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -36,7 +37,7 @@ struct TransferTiming {
     // pace falls within it, while the 500-odd pieces of a full logger cost
     // under 3 s. An adapter that hands bytes over in coarser steps shows
     // gaps inside the pieces; the quiet time then grows to 1.5 times the
-    // longest such gap (at most 50 ms).
+    // usual (median) such gap, at most 50 ms.
     std::int64_t quietMs = 5;
     // A pause inside a piece after which nine bytes that form a live frame
     // mean the meter has gone back to live readings. A piece is sent without
@@ -136,6 +137,7 @@ class LoggerTransfer {
     void Finish(TransferActions& a, TransferEnd end);
     void Progress(TransferActions& a);
     std::int64_t StallDeadline() const { return lastActivityMs_ + timing_.stallMs; }
+    void NoteGap(std::int64_t gapMs);
     std::int64_t QuietMs() const;
     std::int64_t QuietDeadline() const { return lastActivityMs_ + QuietMs(); }
     // The next deadline of a piece that is arriving.
@@ -156,7 +158,11 @@ class LoggerTransfer {
     std::int64_t lastActivityMs_ = 0;  // the last byte, or the last pacing byte
     std::uint32_t surplus_ = 0;        // bytes after the current piece
     bool pieceStarted_ = false;        // a byte of the current piece came
-    std::int64_t deliveryGapMs_ = 0;   // longest gap between reads inside a piece
+    // How often each gap between two reads inside a piece occurred, in
+    // whole milliseconds up to 50: the line's hand-over rhythm.
+    std::array<std::uint32_t, 51> gapCounts_{};
+    std::uint64_t gaps_ = 0;
+    std::int64_t deliveryGapMs_ = 0;  // the median of them
     std::optional<std::uint8_t> firstSurplus_;
     // Set data length where bytes resumed after a pause inside a piece.
     std::optional<std::size_t> resumedAt_;
