@@ -46,7 +46,7 @@ grep -q "shown CO2" "$work/app.log" || { echo "airvantis shows no readings" >&2;
 
 ticks=$(getconf CLK_TCK)
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$app/stat"; }
-# meter-sim stops its frames for 2.5 s before it announces.
+# meter-sim announces right after its next frame.
 echo announce >&3
 for _ in $(seq 100); do grep -q "logger announced" "$work/app.log" && break; sleep 0.05; done
 start_cpu=$(cpu_ticks)
