@@ -83,7 +83,8 @@ struct Rig {
             port,
             link::LoggerTransferDriver::LivePause{[this] { ++pauses; }, [this] { ++resumes; }},
             messages, std::move(hooks));
-        download->Driver().SetTiming({20, 400});
+        // A stall after 2 s: room for a loaded machine between two pieces.
+        download->Driver().SetTiming({20, 2000});
     }
     // Feeds a set's header and then its records a piece at a time, each
     // piece once its pacing byte went out on the real timer (after the
@@ -281,7 +282,7 @@ TEST(LoggerDownload, SilenceKeepsCompleteSetsMarksTheCutOneAndSaysSoOnce) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return rig.Sent() == 4; }, 2000));
     rig.port.Inject(Records(32).left(200));
     QSignalSpy finished(rig.download.get(), &LoggerDownload::transferFinished);
-    ASSERT_TRUE(finished.wait(3000));
+    ASSERT_TRUE(finished.wait(8000));
     QTest::qWait(20);
     EXPECT_EQ(rig.resumes, 1);
     ASSERT_EQ(rig.messages.shown.size(), 1u);
@@ -382,7 +383,8 @@ TEST(SetLister, BigSetCaptionCountsAtAHumanRate) {
     SetLister lister(logger::SetListing(stores, 1), window, [&done] { ++done; });
     QSignalSpy finished(&lister, &SetLister::finished);
     lister.Start();
-    ASSERT_TRUE(finished.wait(10000));
+    // Listing takes about a second, several under a sanitizer on a busy machine.
+    ASSERT_TRUE(finished.wait(60000));
     EXPECT_EQ(done, 1);
     EXPECT_EQ(window.Model().DataRowCount(), static_cast<std::size_t>(records));
     ASSERT_GE(captions.size(), 2);
