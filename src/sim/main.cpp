@@ -22,7 +22,8 @@ void OnSignal(int) {
 
 const char kHelp[] =
     "commands: silence SECONDS | misalign [COUNT] | noreading on|off | overrange +|-|off | "
-    "co2 PPM|off | unplug | replug | rate HZ | logger R,R,...|R@hh:mm:ss/I,...|full|none | "
+    "co2 PPM|off | unplug | replug | rate HZ | shift MS | logger "
+    "R,R,...|R@hh:mm:ss/I,...|full|none | "
     "announce | wire on|off | stall BYTES [SECONDS]|off | lateheader MS|off | "
     "splitheader on|off | surplus N|off | badtime SET | quit";
 
@@ -110,6 +111,13 @@ bool RunCommand(airv::sim::SimMeter& meter, const QString& line) {
             else if (hz < airv::sim::SimMeter::kMinRateHz)
                 text += " (the least meter-sim sends)";
             Say(text);
+            return true;
+        }
+    } else if (cmd == "shift") {
+        const int ms = arg.toInt(&ok);
+        if (ok && ms >= 0 && ms <= 60000) {
+            meter.ShiftFrames(ms);
+            Say(QString("next frame %1 ms late, the rhythm goes on from there").arg(ms));
             return true;
         }
     } else if (cmd == "logger") {
@@ -207,7 +215,10 @@ int main(int argc, char** argv) {
                                  "sets");
     QCommandLineOption wireOpt("wire-rate", "Send at the line's speed, 2880 bytes/s.");
     QCommandLineOption announcePauseOpt(
-        "announce-pause", "Quiet time before an announcement (default 2500).", "ms", "2500");
+        "announce-pause",
+        "Stop the live frames this long before an announcement (default 0: the "
+        "announcement follows the next frame directly, as a real meter sends it).",
+        "ms", "0");
     parser.addOptions({comOpt, dirOpt, rateOpt, seedOpt, loggerOpt, wireOpt, announcePauseOpt});
     parser.process(app);
 

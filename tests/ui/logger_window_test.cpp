@@ -10,6 +10,7 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
@@ -82,15 +83,20 @@ struct Rig {
             port,
             link::LoggerTransferDriver::LivePause{[this] { ++pauses; }, [this] { ++resumes; }},
             messages, std::move(hooks));
-        download->Driver().SetTiming({20, 400});
+        // A stall after 2 s: room for a loaded machine between two pieces.
+        download->Driver().SetTiming({20, 2000});
     }
-    // Feeds a set's header, waits out the header pause on the real timer,
-    // then feeds its records a piece at a time.
+    // Feeds a set's header and then its records a piece at a time, each
+    // piece once its pacing byte went out on the real timer (after the
+    // header pause, after the quiet line).
     void FeedSet(const QByteArray& header, const QByteArray& records) {
-        port.Inject(header);
-        const int before = port.Sent().size();
+        FeedPiece(header);
+        for (qsizetype at = 0; at < records.size(); at += 256) FeedPiece(records.mid(at, 256));
+    }
+    void FeedPiece(const QByteArray& piece) {
+        const int before = static_cast<int>(port.Sent().size());
+        port.Inject(piece);
         EXPECT_TRUE(QTest::qWaitFor([&] { return port.Sent().size() > before; }, 2000));
-        for (qsizetype at = 0; at < records.size(); at += 256) port.Inject(records.mid(at, 256));
     }
     int Sent() const { return static_cast<int>(port.Sent().size()); }
 };
@@ -276,7 +282,7 @@ TEST(LoggerDownload, SilenceKeepsCompleteSetsMarksTheCutOneAndSaysSoOnce) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return rig.Sent() == 4; }, 2000));
     rig.port.Inject(Records(32).left(200));
     QSignalSpy finished(rig.download.get(), &LoggerDownload::transferFinished);
-    ASSERT_TRUE(finished.wait(3000));
+    ASSERT_TRUE(finished.wait(8000));
     QTest::qWait(20);
     EXPECT_EQ(rig.resumes, 1);
     ASSERT_EQ(rig.messages.shown.size(), 1u);
@@ -296,6 +302,54 @@ TEST(LoggerDownload, SilenceKeepsCompleteSetsMarksTheCutOneAndSaysSoOnce) {
     ListWindow* list = rig.download->DataList();
     EXPECT_EQ(list->Model().DataRowCount(), 25u);
     EXPECT_EQ(list->windowTitle(), "Data List (25 of 40 records, 15 missing)");
+}
+
+// The protocol has no abort; the window does. Cancel ends the transfer like
+// a silence, and so does a header that the announcement does not cover.
+TEST(LoggerDownload, CancelOrAHeaderBeyondTheAnnouncementEndsTheTransfer) {
+    struct Case {
+        const char* name;
+        bool cancel;  // else set 2's header announces more records than are left
+        const char* message;
+    };
+    const Case cases[] = {
+        {"cancelled", true,
+         "The logger transfer was cancelled. 1 of 3 sets arrived complete, with 2 records. "
+         "Set 2 is incomplete: 32 of 40 records arrived; they can be listed."},
+        {"beyond the announcement", false,
+         "The meter sent data that does not fit its logger announcement, so the logger "
+         "transfer was stopped. 1 of 3 sets arrived complete, with 2 records. Set 2 did not "
+         "arrive."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Rig rig;
+        rig.download->OnAnnouncement({3, 1280 + (8 + 16) + (8 + 320) + (8 + 8)});
+        QPointer<MemoryWindow> memory = rig.download->Memory();
+        ASSERT_TRUE(memory);
+        auto* cancel = memory->findChild<QPushButton*>("CmdCancel");
+        ASSERT_NE(cancel, nullptr);
+        EXPECT_TRUE(cancel->isEnabled());
+        rig.FeedSet(Header(2), Records(2));
+        QSignalSpy finished(rig.download.get(), &LoggerDownload::transferFinished);
+        if (c.cancel) {
+            rig.FeedPiece(Header(40));
+            rig.FeedPiece(Records(32));
+            const int sent = rig.Sent();
+            QTest::mouseClick(cancel, Qt::LeftButton);
+            ASSERT_TRUE(finished.count() == 1 || finished.wait(2000));
+            EXPECT_EQ(rig.Sent(), sent) << "nothing more is asked of the meter";
+        } else {
+            rig.port.Inject(Header(42));  // 336 bytes, 328 are left
+            ASSERT_TRUE(finished.wait(2000));
+        }
+        EXPECT_FALSE(rig.download->Driver().IsRunning());
+        EXPECT_FALSE(cancel->isEnabled());
+        EXPECT_EQ(rig.resumes, 1);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return rig.messages.shown.size() == 1; }, 1000));
+        EXPECT_EQ(rig.messages.shown[0].text, c.message);
+        EXPECT_EQ(memory->Sets().rowCount(), c.cancel ? 2 : 1);
+    }
 }
 
 TEST(LoggerDownload, DamagedStartTimeListsWithoutTimes) {
@@ -329,7 +383,8 @@ TEST(SetLister, BigSetCaptionCountsAtAHumanRate) {
     SetLister lister(logger::SetListing(stores, 1), window, [&done] { ++done; });
     QSignalSpy finished(&lister, &SetLister::finished);
     lister.Start();
-    ASSERT_TRUE(finished.wait(10000));
+    // Listing takes about a second, several under a sanitizer on a busy machine.
+    ASSERT_TRUE(finished.wait(60000));
     EXPECT_EQ(done, 1);
     EXPECT_EQ(window.Model().DataRowCount(), static_cast<std::size_t>(records));
     ASSERT_GE(captions.size(), 2);

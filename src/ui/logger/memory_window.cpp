@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QStyle>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -135,6 +136,13 @@ MemoryWindow::MemoryWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     bar_->setRange(0, 100);
     bar_->setValue(0);
 
+    // The protocol has no abort: a meter that goes astray without falling
+    // silent is stopped here. The sets complete so far stay.
+    cancel_ = new QPushButton(QStringLiteral("Cancel"), this);
+    cancel_->setObjectName(QStringLiteral("CmdCancel"));
+    cancel_->setEnabled(false);
+    connect(cancel_, &QPushButton::clicked, this, &MemoryWindow::cancelClicked);
+
     gauge_ = new FloodGauge(QStringLiteral("Memory Size"), this);
 
     label1_ = new QLabel(this);
@@ -164,7 +172,10 @@ MemoryWindow::MemoryWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(10, 10, 10, 10);
     layout->setSpacing(6);
-    layout->addWidget(bar_);
+    auto* progress = new QHBoxLayout;
+    progress->addWidget(bar_, 1);
+    progress->addWidget(cancel_);
+    layout->addLayout(progress);
     layout->addWidget(gauge_);
     auto* labels = new QHBoxLayout;
     labels->addWidget(label2_);
@@ -210,6 +221,10 @@ void MemoryWindow::SetGauge(int percent) {
 
 void MemoryWindow::SetProgress(int percent) {
     bar_->setValue(std::clamp(percent, 0, 100));
+}
+
+void MemoryWindow::SetTransferRunning(bool running) {
+    cancel_->setEnabled(running);
 }
 
 void MemoryWindow::AddSet(const SetListModel::Row& row) {

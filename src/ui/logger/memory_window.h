@@ -10,6 +10,7 @@
 
 class QLabel;
 class QProgressBar;
+class QPushButton;
 class QTableView;
 
 namespace airv::ui {
@@ -71,11 +72,14 @@ class MemoryWindow final : public QWidget {
 
     void SetGauge(int percent);
     void SetProgress(int percent);
+    // Whether a transfer runs: only then can it be cancelled.
+    void SetTransferRunning(bool running);
     void AddSet(const SetListModel::Row& row);
     // Places the window just right of `main`, top edges level.
     void PlaceRightOf(const QWidget& main);
 
     QProgressBar* Bar() const { return bar_; }
+    QPushButton* CancelButton() const { return cancel_; }
     FloodGauge* Gauge() const { return gauge_; }
     QTableView* Grid() const { return grid_; }
     SetListModel& Sets() { return sets_; }
@@ -87,12 +91,15 @@ class MemoryWindow final : public QWidget {
   signals:
     // A click on a row of GridSet: list that set.
     void setClicked(int set);
+    // The user ends the running transfer.
+    void cancelClicked();
 
   private:
     void LoadCaptions();
     void SetColumnWidths();
 
     QProgressBar* bar_ = nullptr;
+    QPushButton* cancel_ = nullptr;
     FloodGauge* gauge_ = nullptr;
     QLabel* label1_ = nullptr;
     QLabel* label2_ = nullptr;
