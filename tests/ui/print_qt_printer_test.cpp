@@ -6,11 +6,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QPointer>
 #include <QPrinterInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 
 #include "recording_test_support.h"
 #include "ui/common/printer.h"
@@ -119,6 +121,55 @@ TEST(QtPrinter, PdfNoteComesAfterTheMainWindowTimersRunAgain) {
     list->Button("Print")->trigger();
     ASSERT_TRUE(QTest::qWaitFor([&] { return box.shown == 1; }, 5000));
     EXPECT_TRUE(box.timersRan);
+    qputenv("HOME", oldHome);
+}
+
+// The note about the PDF, as the real message box shows it, carries the
+// program's title like every other message; lists and graphs alike.
+TEST(QtPrinter, PdfNoteIsTitledAirvantis) {
+    testing::EnsureRecordingApp();
+    if (!QPrinterInfo::availablePrinters().isEmpty()) GTEST_SKIP() << "a printer is set up";
+    QTemporaryDir home;
+    const QByteArray oldHome = qgetenv("HOME");
+    qputenv("HOME", home.path().toLocal8Bit());
+    QtMessageBox realBox;
+    const std::unique_ptr<Printer> listPrinter = MakeQtPrinter(realBox);
+    const std::unique_ptr<ImagePrinter> imagePrinter = MakeQtImagePrinter(realBox);
+    const struct {
+        const char* what;
+        std::function<bool()> print;
+    } printouts[] = {
+        {"list",
+         [&] {
+             return listPrinter->Begin(nullptr) && listPrinter->PrintLine(QStringLiteral("1")) &&
+                    listPrinter->End();
+         }},
+        {"graph",
+         [&] {
+             QImage image(40, 30, QImage::Format_RGB32);
+             image.fill(Qt::white);
+             return imagePrinter->PrintImage(nullptr, image);
+         }},
+    };
+    for (const auto& printout : printouts) {
+        SCOPED_TRACE(printout.what);
+        QString title;
+        bool noteSeen = false;
+        // The note is modal: look at it from inside its own event loop.
+        QTimer watcher;
+        watcher.setInterval(10);
+        QObject::connect(&watcher, &QTimer::timeout, [&] {
+            QWidget* note = QApplication::activeModalWidget();
+            if (noteSeen || note == nullptr) return;
+            noteSeen = true;
+            title = note->windowTitle();
+            note->close();
+        });
+        watcher.start();
+        ASSERT_TRUE(printout.print());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return noteSeen; }, 5000));
+        EXPECT_EQ(title, "Airvantis");
+    }
     qputenv("HOME", oldHome);
 }
 
