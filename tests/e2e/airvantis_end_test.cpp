@@ -137,7 +137,7 @@ TEST_F(AirvantisEnd, StartedFromATerminalItLeavesDevTtyAlone) {
     const QString message = app.WaitForLine("^airvantis: message ", 10000);
     termios after{};
     ASSERT_TRUE(terminal.Settings(&after));
-    EXPECT_EQ(message,
+    EXPECT_EQ(message.toStdString(),
               "airvantis: message No device available ! COM 1: /dev/tty is the terminal of "
               "whichever program opens it, not a meter")
         << app.Tail();

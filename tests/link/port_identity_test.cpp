@@ -128,17 +128,17 @@ TEST_F(PortIdentity, TerminalAliasesAndConsolesAreNeverOpened) {
         const QString device = QString::fromLatin1(a.device);
         ASSERT_TRUE(QFileInfo::exists(device)) << "this machine has no " << a.device;
         // Stop here rather than let a port below open a console.
-        const QString refusal = airv::link::DeviceRefusal(device);
-        ASSERT_EQ(refusal, device + a.reason);
+        const std::string refused = (device + a.reason).toStdString();
+        ASSERT_EQ(airv::link::DeviceRefusal(device).toStdString(), refused);
 
         LinkEntry(device);
-        EXPECT_EQ(OpenFails(), "COM 7: " + device + a.reason);
+        EXPECT_EQ(OpenFails().toStdString(), "COM 7: " + refused);
         WriteEntry(device.toLocal8Bit() + "\n");
-        EXPECT_EQ(OpenFails(), "COM 7: " + device + a.reason);
+        EXPECT_EQ(OpenFails().toStdString(), "COM 7: " + refused);
         SerialMeterPort byPath;
         QString detail;
         EXPECT_FALSE(byPath.OpenDevice(device, &detail));
-        EXPECT_EQ(detail, device + a.reason);
+        EXPECT_EQ(detail.toStdString(), refused);
     }
 }
 

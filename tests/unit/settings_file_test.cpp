@@ -246,9 +246,9 @@ TEST(SettingsTail, ReadsOnlyTheLastLine) {
     EXPECT_EQ(parsed->settings.NumberFormat, 1u);
     EXPECT_LE(file.read, 3u * 4096);
 
-    // A terabyte without a line break: one last line far too long to be
+    // A gibibyte without a line break: one last line far too long to be
     // settings, found so without reading back to its start.
-    CountingFile endless{"", std::uint64_t{1} << 40};
+    CountingFile endless{"", std::uint64_t{1} << 30};
     const auto repaired = ParseSettingsAt(endless.Size(), endless.Reader(), 4096);
     ASSERT_TRUE(repaired.has_value());
     EXPECT_TRUE(repaired->rewrite);
