@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/meter_sim_process.h"
 #include "support/pty.h"
 #include "support/traced_airvantis.h"
 
@@ -47,21 +48,6 @@ class AirvantisEnd : public ::testing::Test {
         ASSERT_NE(QCoreApplication::instance(), nullptr);
         ASSERT_TRUE(ports_.isValid() && settings_.isValid());
     }
-    void TearDown() override {
-        if (sim_.state() != QProcess::NotRunning) {
-            sim_.kill();
-            sim_.waitForFinished(5000);
-        }
-    }
-    // meter-sim on COM 1; the pty it publishes.
-    QString StartMeter() {
-        sim_.start(QStringLiteral(AIRV_BIN_DIR) + "/meter-sim",
-                   {"--com", "1", "--ports-dir", ports_.path()});
-        EXPECT_TRUE(sim_.waitForStarted(5000));
-        const QString link = ports_.filePath("COM1");
-        for (int i = 0; i < 50 && !QFileInfo(link).isSymLink(); ++i) QTest::qWait(100);
-        return QFileInfo(link).symLinkTarget();
-    }
     // Sends `signal` and waits for the end: true when airvantis ended on its
     // own with exit code 0, not killed by the signal.
     static bool EndsCleanlyOn(TracedAirvantis& app, int signal) {
@@ -72,11 +58,11 @@ class AirvantisEnd : public ::testing::Test {
 
     QTemporaryDir ports_;
     QTemporaryDir settings_;
-    QProcess sim_;
+    airv::testing::MeterSimProcess sim_{ports_.path()};
 };
 
 TEST_F(AirvantisEnd, SignalsEndItAsClosingTheWindowAndFreeThePortAndItsLock) {
-    const QString device = StartMeter();
+    const QString device = sim_.Start();
     ASSERT_FALSE(device.isEmpty()) << "meter-sim did not publish COM1";
     // One after another on the same meter: each run finds the port free.
     for (const auto& s : kQuitSignals) {
