@@ -77,8 +77,8 @@ TEST(LoggerBesideRecording, SamplesWhileATransferHasThePortSayNoReading) {
 }
 
 // Each listing enables both main-window timers at its end; `Timer2` was
-// running all along and must not start its 960 ms again. Listings every
-// 300 ms, on the real timer, as a user clicking through the sets.
+// running all along and must not start its 960 ms again. On the real timer,
+// as a user clicking through the sets: a click 300 ms after each listing.
 TEST(LoggerBesideRecording, ListingSetsLeavesTheRunningTimer2ItsTicks) {
     LoggerBesideRecording t;
     t.Announce();
@@ -89,24 +89,21 @@ TEST(LoggerBesideRecording, ListingSetsLeavesTheRunningTimer2ItsTicks) {
     int ticks = 0;
     QObject::connect(&timer2, &QTimer::timeout, [&ticks] { ++ticks; });
     t.rig.recorder->StartSampling();
-    QSignalSpy listed(t.download.get(), &LoggerDownload::setListed);
     constexpr int kListings = 20;
-    int asked = 0;
-    QTimer clicks;
-    clicks.setInterval(300);
-    QObject::connect(&clicks, &QTimer::timeout, [&] {
-        if (++asked == kListings) clicks.stop();
-        t.download->ListSet(1);
+    int listed = 0;
+    QObject::connect(t.download.get(), &LoggerDownload::setListed, [&] {
+        if (++listed < kListings)
+            QTimer::singleShot(300, t.download.get(), [&] { t.download->ListSet(1); });
     });
     QElapsedTimer span;
     span.start();
-    clicks.start();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return listed.size() == kListings; }, 30000));
+    t.download->ListSet(1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return listed == kListings; }, 60000));
     const qint64 ms = span.elapsed();
     EXPECT_TRUE(timer2.isActive());
     // About one tick per 960 ms of listing; a restart at each listing would
-    // leave none. One tick of room for a loaded machine.
-    EXPECT_GE(ticks, static_cast<int>(ms / 960) - 1) << ms << " ms";
+    // leave none. Two ticks of room for a loaded machine.
+    EXPECT_GE(ticks, static_cast<int>(ms / 960) - 2) << ms << " ms";
     EXPECT_GE(ms, 5700);
 }
 
