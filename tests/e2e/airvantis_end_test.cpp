@@ -1,8 +1,9 @@
 // How the real airvantis ends and what it leaves behind: a kill, Ctrl+C or a
 // closed terminal (SIGTERM, SIGINT, SIGHUP) ends it as closing its main window
-// does, so the port and its lock file are free for the next user; started
-// from a terminal with COM 1 naming /dev/tty, it leaves that terminal alone
-// and says why it cannot use it.
+// does, so the port and its lock file are free for the next user (meter-sim
+// ends on them too, removing its COM link); started from a terminal with
+// COM 1 naming /dev/tty, it leaves that terminal alone and says why it cannot
+// use it.
 #include <fcntl.h>
 #include <signal.h>
 #include <termios.h>
@@ -80,6 +81,21 @@ TEST_F(AirvantisEnd, SignalsEndItAsClosingTheWindowAndFreeThePortAndItsLock) {
                                                   << app.Tail();
         EXPECT_FALSE(QFileInfo::exists(lock)) << lock.toStdString() << " left behind";
         EXPECT_FALSE(app.Seen().contains("locked")) << app.Tail();
+    }
+}
+
+// meter-sim ends on the same signals through the same helper, and takes its
+// COM link with it.
+TEST_F(AirvantisEnd, MeterSimEndsOnTheSameSignalsAndRemovesItsLink) {
+    for (const auto& s : kQuitSignals) {
+        SCOPED_TRACE(s.name);
+        airv::testing::MeterSimProcess sim(ports_.path(), 2);
+        ASSERT_FALSE(sim.Start().isEmpty()) << "meter-sim did not publish COM2";
+        ::kill(static_cast<pid_t>(sim.Process().processId()), s.number);
+        ASSERT_TRUE(sim.Process().waitForFinished(10000));
+        EXPECT_EQ(sim.Process().exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(sim.Process().exitCode(), 0);
+        EXPECT_FALSE(QFileInfo(sim.LinkPath()).isSymLink());
     }
 }
 

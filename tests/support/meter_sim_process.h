@@ -31,6 +31,7 @@ class MeterSimProcess {
         process_.waitForFinished(5000);
     }
     QString LinkPath() const { return portsFolder_ + "/COM" + QString::number(comNumber_); }
+    QProcess& Process() { return process_; }
 
   private:
     QString portsFolder_;
