@@ -7,6 +7,7 @@
 
 #include <QSocketNotifier>
 #include <cerrno>
+#include <utility>
 
 namespace airv::process {
 
