@@ -39,7 +39,17 @@ QuitOnSignals::QuitOnSignals(std::initializer_list<int> signalNumbers,
     sigemptyset(&sa.sa_mask);
     sa.sa_flags = SA_RESTART;
     ok_ = true;
-    for (int signalNumber : signals_) ok_ = ::sigaction(signalNumber, &sa, nullptr) == 0 && ok_;
+    std::vector<int> caught;
+    for (int signalNumber : signals_) {
+        // A signal the program was started to ignore stays ignored: under
+        // nohup a closed terminal must not end it.
+        struct sigaction before {};
+        if (::sigaction(signalNumber, nullptr, &before) == 0 && before.sa_handler == SIG_IGN)
+            continue;
+        ok_ = ::sigaction(signalNumber, &sa, nullptr) == 0 && ok_;
+        caught.push_back(signalNumber);
+    }
+    signals_ = std::move(caught);
 }
 
 QuitOnSignals::~QuitOnSignals() {

@@ -16,9 +16,9 @@ namespace airv::process {
 class QuitOnSignals final : public QObject {
     Q_OBJECT
   public:
-    // Catches `signalNumbers` (SIGINT, SIGTERM, ...) until destroyed; `quit`
-    // runs on the event loop once for each signal that came. One at a time
-    // per process.
+    // Catches `signalNumbers` (SIGINT, SIGTERM, ...) until destroyed, except
+    // those ignored when the program started (nohup); `quit` runs on the
+    // event loop once for each signal that came. One at a time per process.
     QuitOnSignals(std::initializer_list<int> signalNumbers, std::function<void(int)> quit,
                   QObject* parent = nullptr);
     ~QuitOnSignals() override;
@@ -32,7 +32,7 @@ class QuitOnSignals final : public QObject {
     void OnReadable();
 
     std::function<void(int)> quit_;
-    std::vector<int> signals_;
+    std::vector<int> signals_;  // those caught
     QSocketNotifier* notifier_ = nullptr;
     bool ok_ = false;
 };

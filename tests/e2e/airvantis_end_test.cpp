@@ -84,6 +84,22 @@ TEST_F(AirvantisEnd, SignalsEndItAsClosingTheWindowAndFreeThePortAndItsLock) {
     }
 }
 
+// Started under nohup (SIGHUP ignored), a closed terminal does not end it;
+// SIGTERM still does.
+TEST_F(AirvantisEnd, UnderNohupAHangUpLeavesItRunning) {
+    ASSERT_FALSE(sim_.Start().isEmpty()) << "meter-sim did not publish COM1";
+    TracedAirvantis app(ports_.path(), settings_.path());
+    app.Process().setChildProcessModifier([] { ::signal(SIGHUP, SIG_IGN); });
+    ASSERT_TRUE(app.Start());
+    ASSERT_FALSE(app.WaitForLine("^airvantis: main window shown$", 8000).isEmpty()) << app.Tail();
+    ::kill(static_cast<pid_t>(app.Process().processId()), SIGHUP);
+    // Readings go on after the hang-up.
+    EXPECT_FALSE(app.WaitForLine("shown CO2=", 4000).isEmpty()) << app.Tail();
+    EXPECT_FALSE(app.WaitForLine("shown CO2=", 4000).isEmpty()) << app.Tail();
+    EXPECT_EQ(app.Process().state(), QProcess::Running);
+    EXPECT_TRUE(EndsCleanlyOn(app, SIGTERM)) << app.Tail();
+}
+
 // meter-sim ends on the same signals through the same helper, and takes its
 // COM link with it.
 TEST_F(AirvantisEnd, MeterSimEndsOnTheSameSignalsAndRemovesItsLink) {
