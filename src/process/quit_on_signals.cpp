@@ -41,10 +41,12 @@ QuitOnSignals::QuitOnSignals(std::initializer_list<int> signalNumbers,
     ok_ = true;
     std::vector<int> caught;
     for (int signalNumber : signals_) {
-        // A signal the program was started to ignore stays ignored: under
-        // nohup a closed terminal must not end it.
+        // A hang-up the program was started to ignore stays ignored: under
+        // nohup a closed terminal must not end it. SIGINT and SIGTERM are
+        // asked for by someone and always end it.
         struct sigaction before {};
-        if (::sigaction(signalNumber, nullptr, &before) == 0 && before.sa_handler == SIG_IGN)
+        if (signalNumber == SIGHUP && ::sigaction(signalNumber, nullptr, &before) == 0 &&
+            before.sa_handler == SIG_IGN)
             continue;
         ok_ = ::sigaction(signalNumber, &sa, nullptr) == 0 && ok_;
         caught.push_back(signalNumber);

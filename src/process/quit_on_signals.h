@@ -17,8 +17,9 @@ class QuitOnSignals final : public QObject {
     Q_OBJECT
   public:
     // Catches `signalNumbers` (SIGINT, SIGTERM, ...) until destroyed, except
-    // those ignored when the program started (nohup); `quit` runs on the
-    // event loop once for each signal that came. One at a time per process.
+    // SIGHUP when the program was started ignoring it (nohup); `quit` runs on
+    // the event loop once for each signal that came. One at a time per
+    // process.
     QuitOnSignals(std::initializer_list<int> signalNumbers, std::function<void(int)> quit,
                   QObject* parent = nullptr);
     ~QuitOnSignals() override;
