@@ -75,8 +75,9 @@ class MeterSession : public QObject {
     // The readings decoded from the last frame ("----" before the first).
     const meter::Readings& Readings() const { return readings_; }
     // The eight record cells of the last frame, in the number format of that
-    // moment (what the main window showed). From "No COM" until the next
-    // frame there is no valid reading and every cell is "----".
+    // moment (what the main window showed). From "No COM", or from lending
+    // the port, until the next frame there is no valid reading and every cell
+    // is "----".
     const recording::SampleCells& Cells() const { return cells_; }
     bool ReadingsCurrent() const { return current_; }
 

@@ -1,24 +1,16 @@
 // meter-sim: a simulated ZQ61 meter on a pseudo-terminal, published as COM<n>.
 #include <signal.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QSocketNotifier>
 #include <QTextStream>
 #include <cstdio>
 
+#include "process/quit_on_signals.h"
 #include "sim/sim_meter.h"
 
 namespace {
-
-int g_signalPipe[2] = {-1, -1};
-
-void OnSignal(int) {
-    const char c = 1;
-    [[maybe_unused]] const auto n = ::write(g_signalPipe[1], &c, 1);
-}
 
 const char kHelp[] =
     "commands: silence SECONDS | misalign [COUNT] | noreading on|off | overrange +|-|off | "
@@ -257,21 +249,10 @@ int main(int argc, char** argv) {
         meter.Logger().SetSets(*sets);
     }
 
-    // SIGINT/SIGTERM end the event loop, so the COM link is removed.
-    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, g_signalPipe) != 0) return 1;
-    struct sigaction sa {};
-    sa.sa_handler = OnSignal;
-    sigemptyset(&sa.sa_mask);
-    sa.sa_flags = SA_RESTART;
-    sigaction(SIGINT, &sa, nullptr);
-    sigaction(SIGTERM, &sa, nullptr);
-    sigaction(SIGHUP, &sa, nullptr);
-    QSocketNotifier signalNotifier(g_signalPipe[0], QSocketNotifier::Read);
-    QObject::connect(&signalNotifier, &QSocketNotifier::activated, &app, [&] {
-        char c;
-        [[maybe_unused]] const auto n = ::read(g_signalPipe[0], &c, 1);
-        QCoreApplication::quit();
-    });
+    // SIGINT, SIGTERM and SIGHUP end the event loop, so the COM link is removed.
+    const airv::process::QuitOnSignals quitOnSignals({SIGINT, SIGTERM, SIGHUP},
+                                                     [](int) { QCoreApplication::quit(); });
+    if (!quitOnSignals.Ok()) return 1;
 
     QString error;
     if (!meter.Start(&error)) {

@@ -7,6 +7,7 @@
 #include <QPointer>
 
 #include <QTest>
+#include <QTimer>
 
 #include "recording_test_support.h"
 #include "ui/lists/file_list_loader.h"
@@ -389,6 +390,40 @@ TEST(FileListOpen, MissingFileGivesAnEmptyListSilently) {
     ASSERT_NE(rig.lists->FileList(), nullptr);
     EXPECT_EQ(rig.lists->FileList()->Model().GridRowCount(), 1);
     EXPECT_TRUE(rig.fakes.messageBox.shown.empty());
+}
+
+// Another program keeps appending while the list loads, faster than the load
+// reads (two chunks for each one read): the load ends at the size the file
+// had when it was opened instead of following the writer.
+TEST(FileListOpen, AFileThatGrowsWhileItLoadsEndsAtItsSizeWhenOpened) {
+    RecordingRig rig;
+    const QString path = rig.Path("growing.arvd");
+    const QByteArray line = "1\t14:05:02\t612\t23.4\t12.1\t16.3\t49.5\t74.1\t53.8\t61.3\r\n";
+    QByteArray chunk;
+    while (chunk.size() < FileListLoader::kChunkBytes) chunk += line;
+    WriteFile(path, chunk + chunk + chunk);
+    const int rowsWhenOpened = static_cast<int>(3 * chunk.size() / line.size());
+
+    QFile writer(path);
+    ASSERT_TRUE(writer.open(QIODevice::Append));
+    // The writer stops somewhere, so that a load that follows it ends too.
+    constexpr qint64 kWriterLimit = qint64{64} << 20;
+    qint64 written = 0;
+    QTimer writing;
+    writing.setInterval(0);
+    QObject::connect(&writing, &QTimer::timeout, [&] {
+        if (written < kWriterLimit) written += writer.write(chunk + chunk);
+        writer.flush();
+    });
+    rig.AnswerOpen(path);
+    rig.controller->Command(QStringLiteral("Open"));
+    writing.start();
+    LoadToEnd(rig);
+    writing.stop();
+    ASSERT_NE(rig.lists->FileList(), nullptr);
+    EXPECT_GT(written, 0);
+    EXPECT_EQ(rig.lists->FileList()->Model().GridRowCount() - 1, rowsWhenOpened);
+    EXPECT_EQ(rig.lists->FileList()->windowTitle(), "growing.arvd");
 }
 
 TEST(FileListOpen, CancelledOpenDialogShowsNoWindow) {

@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+
 #include "files/regular_file.h"
 #include "session/qt_text.h"
 #include "ui/lists/list_model.h"
@@ -32,6 +34,7 @@ bool FileListLoader::Open(const QString& path, const QString& fileTitle, QString
         ::close(opened.fd);
         return false;
     }
+    unread_ = static_cast<qint64>(opened.size);
     reader_ = std::make_unique<recording::DataFileReader>(
         [this](std::string_view line) { model_.StageLine(line); });
     done_ = false;
@@ -47,7 +50,8 @@ void FileListLoader::ShowProgress() {
 
 bool FileListLoader::Step() {
     if (done_) return false;
-    QByteArray chunk = file_.read(kChunkBytes);
+    QByteArray chunk = unread_ > 0 ? file_.read(std::min(kChunkBytes, unread_)) : QByteArray();
+    unread_ -= chunk.size();
     if (chunk.isEmpty()) {
         // End of the file, or a read error: keep the rows read so far.
         Finish();

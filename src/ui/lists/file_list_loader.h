@@ -30,7 +30,9 @@ class FileListLoader final : public QObject {
     // device or folder is refused without being read, and `refused` (if
     // given) says what it is.
     bool Open(const QString& path, const QString& fileTitle, QString* refused = nullptr);
-    // Reads one chunk; false once the file is done (or failed).
+    // Reads one chunk; false once the file is done (or failed). The file is
+    // read up to the size it had when opened: what a writer adds meanwhile
+    // would otherwise keep the load going for as long as it writes.
     bool Step();
     // Steps driven by the event loop until done.
     void Start();
@@ -49,6 +51,7 @@ class FileListLoader final : public QObject {
     std::function<void(const QString&)> setCaption_;
     std::unique_ptr<recording::DataFileReader> reader_;
     QFile file_;
+    qint64 unread_ = 0;  // of the size at opening
     QString fileTitle_;
     session::SteppedJob job_;
     bool done_ = true;
