@@ -7,6 +7,8 @@
 #include <QTest>
 #include <QToolBar>
 
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 #include "panel_test_support.h"
@@ -119,6 +121,48 @@ TEST(DataPlotWindow, PlotOfARecordedFileEndToEnd) {
     EXPECT_EQ(CountColour(plot->Snapshot(), qRgb(255, 0, 255)), 0);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !plot->Timer1().isActive(); }, 4000));
     EXPECT_GT(CountColour(plot->Snapshot(), qRgb(255, 0, 255)), 100);
+}
+
+TEST(DataPlotWindow, CommaRecordingKeepsItsDecimals) {
+    // A recording made with the comma separator holds "23,4" in its cells.
+    PlotRig rig;
+    rig.recording.session->SetNumberFormat(1);
+    rig.recording.session->OnFrameReceived(testing::DefaultFrame());  // 23.4 °C
+    const QString path = rig.recording.Path("comma.arvd");
+    rig.recording.StartRecording(path);
+    rig.recording.Tick(120);
+    const auto recorded = static_cast<std::size_t>(rig.recording.recorder->RecordCount());
+    ASSERT_GE(recorded, 30u);
+    rig.recording.controller->Command(QStringLiteral("Save"));  // stops
+    ASSERT_TRUE(testing::ReadAll(path).contains("\t23,4\t"));
+    rig.recording.AnswerOpen(path);
+    rig.recording.controller->Command(QStringLiteral("Open"));
+    ListWindow* list = rig.recording.lists->FileList();
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list->Model().DataRowCount() == recorded; }, 5000));
+
+    ASSERT_NE(rig.Plot(*list), nullptr);
+    // A 20 to 30 degree scale, as the range dialog's OK sets it.
+    rig.graphs->PlotRanges().PlotTempMinC = 20;
+    rig.graphs->PlotRanges().PlotTempMaxC = 30;
+    rig.graphs->RecreatePlot();
+    PlotWindow* plot = rig.graphs->DataPlot();
+    ASSERT_NE(plot, nullptr);
+    plot->Fill();
+    const QImage drawn = plot->Snapshot();
+    // 23.4 lies 0.34 x 283 pixels above the bottom (y 356); 23 would lie 11
+    // pixels lower.
+    const int at = 356 - static_cast<int>(std::lround(0.34 * 283));
+    const int cut = 356 - static_cast<int>(std::lround(0.30 * 283));
+    auto blackNear = [&](int y) {
+        int n = 0;
+        for (int x = 200; x < 360; ++x)
+            for (int dy = -1; dy <= 1; ++dy)
+                if ((drawn.pixel(x, y + dy) & 0xffffff) == 0) ++n;
+        return n;
+    };
+    EXPECT_GT(blackNear(at), 150);
+    EXPECT_EQ(blackNear(cut), 0);
 }
 
 TEST(DataPlotWindow, DataListPlotAndReplacement) {

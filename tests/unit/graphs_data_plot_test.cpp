@@ -251,6 +251,13 @@ TEST(DataPlotHeights, ExactAgainstContains) {
         {Curve::Humidity, "-1", rh, -3},
         {Curve::Humidity, "100", rh, 283},
         {Curve::Humidity, "50.0abc", rh, 141.5},
+        // Cells of a file recorded with the comma separator read as numbers
+        // with their decimals, as the program reads every typed number.
+        {Curve::Temperature, "23,4", {20, 30}, 96.22f},
+        {Curve::DewPoint, "-5,3", temp, 52.00125f},
+        {Curve::WetBulb, " 12,5", temp, 114.96875f},
+        {Curve::Humidity, "49,5", rh, 140.085f},
+        {Curve::Humidity, "49,5,7", rh, 140.085f},
     };
     for (const Case& c : cases) {
         EXPECT_NEAR(PlotCellHeight(c.curve, c.cell, c.scale, p), c.height, 1e-3)
