@@ -1,5 +1,6 @@
 // The data plot and its range dialog, opened from the list windows' "Plot"
 // buttons as the program wires them.
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -191,7 +192,7 @@ TEST(DataPlotWindow, DataListPlotAndReplacement) {
     EXPECT_EQ(rig.graphs->DataPlot(), nullptr);
 }
 
-TEST(DataPlotWindow, EmptyListAndVanishedRowsDrawTheFrameOnly) {
+TEST(DataPlotWindow, EmptyListDrawsTheFrameOnly) {
     PlotRig rig;
     ListWindow* empty = rig.DataList(0);
     PlotWindow* plot = rig.Plot(*empty);
@@ -202,16 +203,66 @@ TEST(DataPlotWindow, EmptyListAndVanishedRowsDrawTheFrameOnly) {
     EXPECT_TRUE(plot->isVisible());
     EXPECT_EQ(CountColour(plot->Snapshot(), qRgb(255, 0, 255)), 0);
     EXPECT_TRUE(rig.panel.fakes.messageBox.shown.empty());
+}
 
-    // The source list closes before the timer fires.
+TEST(DataPlotWindow, KeepsItsRowsWhenItsListIsClosedOrReplaced) {
+    PlotRig rig;
+    // A DataList closed before the timer fires: the plot still draws it.
     ListWindow* data = rig.DataList(80);
-    plot = rig.Plot(*data);
+    PlotWindow* plot = rig.Plot(*data);
+    ASSERT_NE(plot, nullptr);
     data->close();
-    delete data;
-    plot->Fill();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !plot->Timer1().isActive(); }, 4000));
     EXPECT_TRUE(plot->isVisible());
     EXPECT_EQ(plot->windowTitle(), "Plot Data/File ");
-    EXPECT_EQ(CountColour(plot->Snapshot(), qRgb(255, 0, 255)), 0);
+    const QImage fromClosedList = plot->Snapshot();
+    EXPECT_GT(CountColour(fromClosedList, qRgb(255, 0, 255)), 100);
+
+    // A FileList plotted, then replaced by another file, then the plot
+    // resized there and back: each redraw (on the real timer) shows the
+    // first file's records.
+    const QString first = rig.recording.Path("first.arvd");
+    const QString second = rig.recording.Path("second.arvd");
+    for (const QString& path : {first, second}) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        for (int n = 1; n <= (path == first ? 150 : 20); ++n) {
+            // The second file's CO2 is far lower: its curve would not match.
+            std::string line = Row(n);
+            if (path == second) line.replace(line.find('\t', line.find('\t') + 1) + 1, 3, "100");
+            file.write((line + "\r\n").c_str());
+        }
+    }
+    rig.recording.AnswerOpen(first);
+    rig.recording.controller->Command(QStringLiteral("Open"));
+    ListWindow* list = rig.recording.lists->FileList();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list->Model().DataRowCount() == 150; }, 5000));
+    plot = rig.Plot(*list);
+    ASSERT_NE(plot, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !plot->Timer1().isActive(); }, 4000));
+    const QImage before = plot->Snapshot();
+    EXPECT_GT(CountColour(before, qRgb(255, 0, 255)), 100);
+
+    const QPointer<ListWindow> firstList = list;
+    rig.recording.AnswerOpen(second);
+    rig.recording.controller->Command(QStringLiteral("Open"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(firstList.isNull());
+    ListWindow* replaced = rig.recording.lists->FileList();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return replaced->Model().DataRowCount() == 20; }, 5000));
+    plot->resize(500, 400);
+    plot->resize(392, 383);
+    ASSERT_TRUE(plot->Timer1().isActive());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !plot->Timer1().isActive(); }, 4000));
+    EXPECT_TRUE(plot->Snapshot() == before);
+
+    // The range dialog's OK re-creates the plot over the same rows.
+    rig.graphs->RecreatePlot();
+    PlotWindow* again = rig.graphs->DataPlot();
+    ASSERT_NE(again, nullptr);
+    again->Fill();
+    EXPECT_TRUE(again->Snapshot() == before);
 }
 
 TEST(DataPlotWindow, PrintKeepsTheToolbar) {
