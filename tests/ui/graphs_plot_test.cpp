@@ -57,6 +57,22 @@ struct PlotRig {
         list.Button("Plot")->trigger();
         return graphs->DataPlot();
     }
+    // Records `ticks` samples into `name`, stops, and opens the file into
+    // FileList; the list once it holds every record (null if it does not).
+    ListWindow* RecordAndOpen(const QString& name, int ticks, std::size_t* recorded) {
+        const QString path = recording.Path(name);
+        recording.StartRecording(path);
+        recording.Tick(ticks);
+        *recorded = static_cast<std::size_t>(recording.recorder->RecordCount());
+        recording.controller->Command(QStringLiteral("Save"));  // stops
+        recording.AnswerOpen(path);
+        recording.controller->Command(QStringLiteral("Open"));
+        ListWindow* list = recording.lists->FileList();
+        if (list == nullptr ||
+            !QTest::qWaitFor([&] { return list->Model().DataRowCount() == *recorded; }, 5000))
+            return nullptr;
+        return list;
+    }
     RangeDialog* OpenLimit(PlotWindow& plot) {
         plot.Button(QStringLiteral("Limit"))->trigger();
         return graphs->PlotRangeDialog();
@@ -75,17 +91,10 @@ struct PlotRig {
 TEST(DataPlotWindow, PlotOfARecordedFileEndToEnd) {
     PlotRig rig;
     // A real recording of some 300 samples, opened into FileList.
-    const QString path = rig.recording.Path("day.arvd");
-    rig.recording.StartRecording(path);
-    rig.recording.Tick(600);
-    const auto recorded = static_cast<std::size_t>(rig.recording.recorder->RecordCount());
-    ASSERT_GE(recorded, 250u);
-    rig.recording.controller->Command(QStringLiteral("Save"));  // stops
-    rig.recording.AnswerOpen(path);
-    rig.recording.controller->Command(QStringLiteral("Open"));
-    ListWindow* list = rig.recording.lists->FileList();
+    std::size_t recorded = 0;
+    ListWindow* list = rig.RecordAndOpen("day.arvd", 600, &recorded);
     ASSERT_NE(list, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return list->Model().DataRowCount() == recorded; }, 5000));
+    ASSERT_GE(recorded, 250u);
 
     PlotWindow* plot = rig.Plot(*list);
     ASSERT_NE(plot, nullptr);
@@ -129,18 +138,11 @@ TEST(DataPlotWindow, CommaRecordingKeepsItsDecimals) {
     PlotRig rig;
     rig.recording.session->SetNumberFormat(1);
     rig.recording.session->OnFrameReceived(testing::DefaultFrame());  // 23.4 °C
-    const QString path = rig.recording.Path("comma.arvd");
-    rig.recording.StartRecording(path);
-    rig.recording.Tick(120);
-    const auto recorded = static_cast<std::size_t>(rig.recording.recorder->RecordCount());
-    ASSERT_GE(recorded, 30u);
-    rig.recording.controller->Command(QStringLiteral("Save"));  // stops
-    ASSERT_TRUE(testing::ReadAll(path).contains("\t23,4\t"));
-    rig.recording.AnswerOpen(path);
-    rig.recording.controller->Command(QStringLiteral("Open"));
-    ListWindow* list = rig.recording.lists->FileList();
+    std::size_t recorded = 0;
+    ListWindow* list = rig.RecordAndOpen("comma.arvd", 120, &recorded);
     ASSERT_NE(list, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return list->Model().DataRowCount() == recorded; }, 5000));
+    ASSERT_GE(recorded, 30u);
+    ASSERT_TRUE(testing::ReadAll(rig.recording.Path("comma.arvd")).contains("\t23,4\t"));
 
     ASSERT_NE(rig.Plot(*list), nullptr);
     // A 20 to 30 degree scale, as the range dialog's OK sets it.
