@@ -117,6 +117,7 @@ void MeterSession::SetNumberFormat(unsigned numberFormat) {
 void MeterSession::OnFrameReceived(const meter::RawReading& raw) {
     readings_.Decode(raw);
     current_ = true;
+    hasReading_ = true;
     cells_ = recording::MakeReadingTexts(readings_, true, static_cast<int>(numberFormat_)).Cells();
     emit readingsUpdated();
 }

@@ -14,6 +14,7 @@
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
+#include <algorithm>
 #include <cstdio>
 
 #include "support/fake_seams.h"
@@ -114,7 +115,7 @@ void ClickRow(MemoryWindow& memory, int r) {
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, rect.center());
 }
 
-TEST(MemoryWindowLayout, NamesCaptionsHeadingsAndTemplateWidths) {
+TEST(MemoryWindowLayout, NamesCaptionsHeadingsAndPlace) {
     QMainWindow main;
     main.setGeometry(30, 40, 320, 240);
     MemoryWindow memory;
@@ -139,20 +140,8 @@ TEST(MemoryWindowLayout, NamesCaptionsHeadingsAndTemplateWidths) {
     auto* grid = memory.findChild<QTableView*>("GridSet");
     ASSERT_NE(grid, nullptr);
     const char* headings[] = {"Set", "Time", "Records", "Intv."};
-    const char* templates[] = {" No.S ", "AA:AA:AA", " Records ", "INTVV"};
-    const QFontMetrics metrics(grid->font());
-    const int margin = MemoryWindow::CellMargin(*grid);
-    EXPECT_GT(margin, 0);
-    EXPECT_LT(margin, 16);
-    for (int c = 0; c < 4; ++c) {
-        EXPECT_EQ(grid->model()->headerData(c, Qt::Horizontal).toString(), headings[c]);
-        EXPECT_EQ(grid->columnWidth(c), metrics.horizontalAdvance(templates[c]) + margin);
-    }
-    // The widest cell of each column fits without being cut.
-    // (An interval of five digits is wider than its template, as it always was.)
-    const char* widest[] = {"255", "23:59:59", "65535", "9999"};
     for (int c = 0; c < 4; ++c)
-        EXPECT_LE(metrics.horizontalAdvance(widest[c]) + margin, grid->columnWidth(c)) << c;
+        EXPECT_EQ(grid->model()->headerData(c, Qt::Horizontal).toString(), headings[c]);
     EXPECT_EQ(memory.pos(), QPoint(main.frameGeometry().right() + 1, main.frameGeometry().top()));
     // Bar and gauge are held within 0..100.
     for (const auto& [in, out] : {std::pair{-5, 0}, {37, 37}, {140, 100}}) {
@@ -161,6 +150,64 @@ TEST(MemoryWindowLayout, NamesCaptionsHeadingsAndTemplateWidths) {
         EXPECT_EQ(bar->value(), out);
         EXPECT_EQ(gauge->Value(), out);
     }
+}
+
+// The widest text of the values 0..max in this font, found by measuring
+// each of them.
+QString WidestNumber(const QFontMetrics& metrics, int max) {
+    QString widest;
+    for (int v = 0, width = -1; v <= max; ++v) {
+        const QString text = QString::number(v);
+        if (metrics.horizontalAdvance(text) > width) {
+            width = metrics.horizontalAdvance(text);
+            widest = text;
+        }
+    }
+    return widest;
+}
+
+TEST(MemoryWindowLayout, EveryGridSetColumnFitsItsWidestValue) {
+    // Each column is as wide as its template in the window's font, and wider
+    // where its widest possible value needs it: set numbers up to 255, start
+    // times of two hexadecimal digits per field (as the header's bytes give
+    // them), record counts and intervals up to 65535.
+    MemoryWindow memory;
+    memory.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&memory));
+    QTableView* grid = memory.Grid();
+    const QFontMetrics metrics(grid->font());
+    QChar widestHex;
+    for (const QChar c : QStringLiteral("0123456789ABCDEF"))
+        if (widestHex.isNull() ||
+            metrics.horizontalAdvance(c) > metrics.horizontalAdvance(widestHex))
+            widestHex = c;
+    const QString hex2(2, widestHex);
+    const QString widest[] = {WidestNumber(metrics, 255), hex2 + ':' + hex2 + ':' + hex2,
+                              WidestNumber(metrics, 65535), WidestNumber(metrics, 65535)};
+    SetListModel::Row row;
+    row.set = widest[0].toInt();
+    row.startTime = widest[1];
+    row.records = widest[2].toInt();
+    row.interval = widest[3].toInt();
+    memory.AddSet(row);
+    const QString templates[] = {" No.S ", "AA:AA:AA", " Records ", "INTVV"};
+    const int margin = MemoryWindow::CellMargin(*grid);
+    EXPECT_GT(margin, 0);
+    EXPECT_LT(margin, 16);
+    const QAbstractItemView* view = grid;
+    for (int c = 0; c < 4; ++c) {
+        SCOPED_TRACE(widest[c].toStdString());
+        EXPECT_EQ(grid->model()->index(0, c).data().toString(), widest[c]);
+        // At least what the view says it needs to show the cell uncut, and
+        // at least the template's width; no wider than the larger of them.
+        const int needed = view->sizeHintForColumn(c);
+        const int templateWidth = metrics.horizontalAdvance(templates[c]) + margin;
+        EXPECT_GE(grid->columnWidth(c), needed);
+        EXPECT_GE(grid->columnWidth(c), templateWidth);
+        EXPECT_LE(grid->columnWidth(c), std::max(needed, templateWidth) + 1);
+    }
+    // The set number's template is the wider: the column keeps its width.
+    EXPECT_LE(grid->columnWidth(0), metrics.horizontalAdvance(templates[0]) + margin + 1);
 }
 
 // Run also under Xvfb with openbox (AIRV_WINDOW_MANAGER=1), where the

@@ -43,7 +43,13 @@ bool FileListLoader::Open(const QString& path, const QString& fileTitle, QString
 }
 
 void FileListLoader::ShowProgress() {
-    if (!setCaption_ || reader_ == nullptr || done_) return;
+    if (reader_ == nullptr || done_) return;
+    // The rows read so far join the view with the caption, at its human
+    // rate, and only once they would at least double the rows shown: a big
+    // file reaches the view in a few large inserts (the view's work per
+    // insert grows with its rows), and nothing is repainted between steps.
+    if (model_.StagedRowCount() >= model_.DataRowCount()) model_.CommitStaged();
+    if (!setCaption_) return;
     setCaption_(QString::number(reader_->LinesSeen()) +
                 session::QText(texts::Str::StrRecordsCompleted));
 }
@@ -58,7 +64,6 @@ bool FileListLoader::Step() {
         return false;
     }
     reader_->Feed(std::string_view(chunk.constData(), static_cast<std::size_t>(chunk.size())));
-    model_.CommitStaged();
     return true;
 }
 

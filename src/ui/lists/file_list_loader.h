@@ -1,7 +1,8 @@
 #pragma once
 // Reads a data file into a list model a chunk at a time, as a stepped job:
 // the window stays live while a big or damaged file loads, its caption shows
-// the lines read so far at a human rate and the file's name at the end, and
+// the lines read so far at a human rate and the file's name at the end (the
+// rows read join the view with the caption, in a few large inserts), and
 // closing the window (the loader's parent) ends the load.
 #include <QFile>
 #include <QObject>

@@ -13,6 +13,8 @@
 #include <QTableView>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <array>
+#include <cmath>
 
 #include "texts/string_table.h"
 
@@ -27,9 +29,34 @@ QString T(texts::Str key) {
 constexpr texts::Str kSetHeadings[SetListModel::kColumns] = {
     texts::Str::StrSet, texts::Str::StrTime, texts::Str::StrRecords, texts::Str::StrIntv};
 
-// Each GridSet column is as wide as its template in the window's font.
+// Each GridSet column is as wide as its template in the window's font, or as
+// its widest possible value where that is wider.
 const char* const kWidthTemplates[SetListModel::kColumns] = {" No.S ", "AA:AA:AA", " Records ",
                                                              "INTVV"};
+
+// The width of a text as the view lays it out: whole pixels, rounded up.
+int TextWidth(const QFontMetricsF& metrics, const QString& text) {
+    return static_cast<int>(std::ceil(metrics.horizontalAdvance(text)));
+}
+
+// The widest character of `characters` in this font.
+QChar WidestOf(const QFontMetricsF& metrics, QStringView characters) {
+    QChar widest = characters.front();
+    for (const QChar c : characters)
+        if (metrics.horizontalAdvance(c) > metrics.horizontalAdvance(widest)) widest = c;
+    return widest;
+}
+
+// The widest value each column can show, built from the widest character of
+// each place: set numbers up to 255 (three digits), start times of two
+// hexadecimal digits per field (the header's bytes as they came), record
+// counts and intervals up to 65535 (five digits).
+std::array<QString, SetListModel::kColumns> WidestValues(const QFontMetricsF& metrics) {
+    const QChar digit = WidestOf(metrics, u"0123456789");
+    const QString hex(2, WidestOf(metrics, u"0123456789ABCDEF"));
+    return {QString(3, digit), hex + QLatin1Char(':') + hex + QLatin1Char(':') + hex,
+            QString(5, digit), QString(5, digit)};
+}
 
 }  // namespace
 
@@ -201,17 +228,20 @@ void MemoryWindow::LoadCaptions() {
 }
 
 int MemoryWindow::CellMargin(const QTableView& grid) {
-    // The view draws a cell's text inside a small frame margin on each side;
-    // the template measures the text itself.
-    return 2 * (grid.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &grid) + 1);
+    // The view draws a cell's text inside a small frame margin on each side,
+    // in the cell less its grid line; the template measures the text itself.
+    const int frame = grid.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &grid) + 1;
+    return 2 * frame + (grid.showGrid() ? 1 : 0);
 }
 
 void MemoryWindow::SetColumnWidths() {
-    const QFontMetrics metrics(grid_->font());
+    const QFontMetricsF metrics(grid_->font());
     const int margin = CellMargin(*grid_);
+    const std::array<QString, SetListModel::kColumns> widest = WidestValues(metrics);
     for (int c = 0; c < SetListModel::kColumns; ++c) {
-        grid_->setColumnWidth(
-            c, metrics.horizontalAdvance(QString::fromLatin1(kWidthTemplates[c])) + margin);
+        const int text = std::max(TextWidth(metrics, QString::fromLatin1(kWidthTemplates[c])),
+                                  TextWidth(metrics, widest[static_cast<std::size_t>(c)]));
+        grid_->setColumnWidth(c, text + margin);
     }
 }
 

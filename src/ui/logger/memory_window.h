@@ -84,8 +84,8 @@ class MemoryWindow final : public QWidget {
     QTableView* Grid() const { return grid_; }
     SetListModel& Sets() { return sets_; }
 
-    // What a GridSet column adds to its template's width: the margins the
-    // view keeps around a cell's text.
+    // What a GridSet column adds to the width of its text: the margins the
+    // view keeps around a cell's text and its grid line.
     static int CellMargin(const QTableView& grid);
 
   signals:
