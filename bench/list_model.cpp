@@ -133,7 +133,7 @@ class IdlePort final : public link::MeterPort {
   public:
     qint64 BytesWaiting() override { return 0; }
     QByteArray ReadAll() override { return {}; }
-    void DiscardInput() override {}
+    QByteArray DiscardInput() override { return {}; }
     void SendText(const QByteArray&) override {}
 };
 
