@@ -213,7 +213,7 @@ TEST_F(GraphsE2e, PlotOfADaysRecordingFromTheFileList) {
     PlotWindow* plot = graphs_->DataPlot();
     ASSERT_NE(plot, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(plot));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !plot->Timer1().isActive(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !plot->FillTimer().isActive(); }, 5000));
     const QImage image = plot->Snapshot();
     EXPECT_GT(CountColour(image, qRgb(255, 0, 255)), 200);
     EXPECT_GT(CountColour(image, qRgb(0, 0, 0)), 200);
@@ -233,7 +233,7 @@ PlotWindow* PlotOpened(ListWindows& lists, GraphsController& graphs, std::size_t
     list->Button("Plot")->trigger();
     PlotWindow* plot = graphs.DataPlot();
     if (plot == nullptr || !QTest::qWaitForWindowExposed(plot)) return nullptr;
-    if (!QTest::qWaitFor([&] { return !plot->Timer1().isActive(); }, 20000)) return nullptr;
+    if (!QTest::qWaitFor([&] { return !plot->FillTimer().isActive(); }, 20000)) return nullptr;
     return plot;
 }
 
@@ -262,11 +262,11 @@ TEST_F(GraphsE2e, CommaDayPlotsLikeThePointDayAndOutlivesItsList) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ASSERT_EQ(lists_->FileList(), nullptr);
     plot->resize(600, 450);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !plot->Timer1().isActive(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !plot->FillTimer().isActive(); }, 5000));
     const QImage large = plot->Snapshot();
     EXPECT_GT(CountColour(large, qRgb(255, 0, 255)), 400);
     plot->resize(GraphWindow::kClientWidth, GraphWindow::kClientHeight);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !plot->Timer1().isActive(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !plot->FillTimer().isActive(); }, 5000));
     EXPECT_TRUE(plot->Snapshot() == pointPicture);
     const QString shots = qEnvironmentVariable("AIRV_GRAPH_SHOTS");
     if (!shots.isEmpty()) {
@@ -306,7 +306,7 @@ TEST_F(GraphsE2e, MillionRecordsEndInsideThePlot) {
     ASSERT_NE(plot, nullptr);
     plot->resize(1270, 950);
     ASSERT_TRUE(QTest::qWaitFor([&] { return plot->Snapshot().width() == 1270; }, 5000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !plot->Timer1().isActive(); }, 120000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !plot->FillTimer().isActive(); }, 120000));
     const QImage image = plot->Snapshot();
     ASSERT_EQ(image.size(), QSize(1270, 950));
     EXPECT_EQ(plot->Plot().Area().left + plot->Plot().Area().plotWidth, 1250);

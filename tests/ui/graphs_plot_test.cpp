@@ -112,12 +112,12 @@ TEST(DataPlotWindow, PlotOfARecordedFileEndToEnd) {
     EXPECT_EQ(r.PlotRecordCount, recorded);
 
     // The frame at once, the curves 2 s later by the real one-shot timer.
-    EXPECT_TRUE(plot->Timer1().isActive());
-    EXPECT_TRUE(plot->Timer1().isSingleShot());
-    EXPECT_EQ(plot->Timer1().interval(), 2000);
+    EXPECT_TRUE(plot->FillTimer().isActive());
+    EXPECT_TRUE(plot->FillTimer().isSingleShot());
+    EXPECT_EQ(plot->FillTimer().interval(), 2000);
     EXPECT_EQ(CountColour(plot->Snapshot(), qRgb(255, 0, 255)), 0);
     QSignalSpy captions(plot, &QWidget::windowTitleChanged);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !plot->Timer1().isActive(); }, 4000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !plot->FillTimer().isActive(); }, 4000));
     const QImage drawn = plot->Snapshot();
     EXPECT_GT(CountColour(drawn, qRgb(255, 0, 255)), 100);
     EXPECT_GT(CountColour(drawn, qRgb(0, 0, 255)), 100);
@@ -127,9 +127,9 @@ TEST(DataPlotWindow, PlotOfARecordedFileEndToEnd) {
 
     // A resize clears, draws the frame and the curves again 2 s later.
     plot->resize(500, 400);
-    EXPECT_TRUE(plot->Timer1().isActive());
+    EXPECT_TRUE(plot->FillTimer().isActive());
     EXPECT_EQ(CountColour(plot->Snapshot(), qRgb(255, 0, 255)), 0);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !plot->Timer1().isActive(); }, 4000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !plot->FillTimer().isActive(); }, 4000));
     EXPECT_GT(CountColour(plot->Snapshot(), qRgb(255, 0, 255)), 100);
 }
 
@@ -215,7 +215,7 @@ TEST(DataPlotWindow, KeepsItsRowsWhenItsListIsClosedOrReplaced) {
     ASSERT_NE(plot, nullptr);
     data->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !plot->Timer1().isActive(); }, 4000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !plot->FillTimer().isActive(); }, 4000));
     EXPECT_TRUE(plot->isVisible());
     EXPECT_EQ(plot->windowTitle(), "Plot Data/File ");
     const QImage fromClosedList = plot->Snapshot();
@@ -242,7 +242,7 @@ TEST(DataPlotWindow, KeepsItsRowsWhenItsListIsClosedOrReplaced) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return list->Model().DataRowCount() == 150; }, 5000));
     plot = rig.Plot(*list);
     ASSERT_NE(plot, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !plot->Timer1().isActive(); }, 4000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !plot->FillTimer().isActive(); }, 4000));
     const QImage before = plot->Snapshot();
     EXPECT_GT(CountColour(before, qRgb(255, 0, 255)), 100);
 
@@ -255,8 +255,8 @@ TEST(DataPlotWindow, KeepsItsRowsWhenItsListIsClosedOrReplaced) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return replaced->Model().DataRowCount() == 20; }, 5000));
     plot->resize(500, 400);
     plot->resize(392, 383);
-    ASSERT_TRUE(plot->Timer1().isActive());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !plot->Timer1().isActive(); }, 4000));
+    ASSERT_TRUE(plot->FillTimer().isActive());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !plot->FillTimer().isActive(); }, 4000));
     EXPECT_TRUE(plot->Snapshot() == before);
 
     // The range dialog's OK re-creates the plot over the same rows.
@@ -328,7 +328,7 @@ TEST(PlotRange, SpanChecksAndRecreation) {
     EXPECT_EQ(plot, nullptr);
     PlotWindow* fresh = rig.graphs->DataPlot();
     ASSERT_NE(fresh, nullptr);
-    EXPECT_TRUE(fresh->Timer1().isActive());
+    EXPECT_TRUE(fresh->FillTimer().isActive());
     EXPECT_EQ(rig.graphs->PlotRanges().PlotFirstRecord, 499);
     EXPECT_EQ(rig.graphs->PlotRanges().PlotRecordCount, 2);
     fresh->Fill();

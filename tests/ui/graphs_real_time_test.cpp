@@ -48,7 +48,7 @@ struct GraphRig {
     RealTimeGraph* Open() {
         panel.panel->RunCommand(QStringLiteral("Graph"));
         RealTimeGraph* g = graphs->RealTime();
-        if (g != nullptr) g->Timer1().stop();  // steps come from the test
+        if (g != nullptr) g->SweepTimer().stop();  // steps come from the test
         return g;
     }
     RangeDialog* OpenLimit(RealTimeGraph& g) {
@@ -75,8 +75,8 @@ TEST(RealTimeGraph, GraphCommandOpensTheWindowBesideTheMainWindow) {
     EXPECT_EQ(g->size(), QSize(392, 383));
     const QRect main = rig.panel.panel->frameGeometry();
     EXPECT_EQ(g->frameGeometry().topLeft(), QPoint(main.left() + main.width(), 0));
-    EXPECT_EQ(g->Timer1().interval(), rig.panel.session->LiveCycleIntervalMs());
-    EXPECT_EQ(g->Timer1().interval(), 150);
+    EXPECT_EQ(g->SweepTimer().interval(), rig.panel.session->LiveCycleIntervalMs());
+    EXPECT_EQ(g->SweepTimer().interval(), 150);
     EXPECT_EQ(g->PlotWidth(), 210);
     EXPECT_EQ(g->font().family(), "Times New Roman");
     EXPECT_DOUBLE_EQ(g->font().pointSizeF(), 8.25);
@@ -109,7 +109,7 @@ TEST(RealTimeGraph, RealTimerDrawsTheStoredReadings) {
     rig.panel.panel->RunCommand(QStringLiteral("Graph"));
     RealTimeGraph* g = rig.graphs->RealTime();
     ASSERT_NE(g, nullptr);
-    ASSERT_TRUE(g->Timer1().isActive());
+    ASSERT_TRUE(g->SweepTimer().isActive());
     // A few 150 ms ticks: the sweep moves on and the curves appear.
     ASSERT_TRUE(QTest::qWaitFor([&] { return g->Chart().RtX() >= 4; }, 5000));
     const QImage shot = g->Snapshot();
@@ -134,9 +134,9 @@ TEST(RealTimeGraph, NothingIsDrawnBeforeTheFirstReading) {
     rig.panel.panel->RunCommand(QStringLiteral("Graph"));
     RealTimeGraph* g = rig.graphs->RealTime();
     ASSERT_NE(g, nullptr);
-    ASSERT_TRUE(g->Timer1().isActive());
+    ASSERT_TRUE(g->SweepTimer().isActive());
     const QImage opened = g->Snapshot();
-    QSignalSpy ticks(&g->Timer1(), &QTimer::timeout);
+    QSignalSpy ticks(&g->SweepTimer(), &QTimer::timeout);
     ASSERT_TRUE(QTest::qWaitFor([&] { return ticks.size() >= 6; }, 5000));
     EXPECT_TRUE(g->Snapshot() == opened);
     const QRect plotAndMargins(170, 60, 211, 305);
@@ -289,14 +289,14 @@ TEST(RealTimeRange, OkStoresAndRecreatesTheGraph) {
     RealTimeGraph* fresh = rig.graphs->RealTime();
     ASSERT_NE(fresh, nullptr);
     EXPECT_TRUE(fresh->isVisible());
-    EXPECT_TRUE(fresh->Timer1().isActive());
-    EXPECT_EQ(fresh->Timer1().interval(), 150);
+    EXPECT_TRUE(fresh->SweepTimer().isActive());
+    EXPECT_EQ(fresh->SweepTimer().interval(), 150);
     const graphs::RealTimeRanges& r = rig.graphs->RealTimeRanges();
     EXPECT_FLOAT_EQ(r.RtTempMaxF, 77.5f);
     EXPECT_FLOAT_EQ(r.RtTempMinF, 18.8f);
     EXPECT_FLOAT_EQ(r.RtStep, 0.5f);
     EXPECT_TRUE(rig.panel.fakes.messageBox.shown.empty());
-    fresh->Timer1().stop();
+    fresh->SweepTimer().stop();
     fresh->Tick();
     fresh->Tick();
     EXPECT_FLOAT_EQ(fresh->Chart().RtX(), 0.5f);

@@ -18,8 +18,7 @@ bool CanWriteSettingsIn(const QString& folder) {
 
 }  // namespace
 
-std::filesystem::path SettingsFolder(const QString& programFolder) {
-    const QString forced = qEnvironmentVariable("AIRV_SETTINGS_DIR");
+std::filesystem::path SettingsFolder(const QString& programFolder, const QString& forced) {
     if (!forced.isEmpty()) {
         QDir().mkpath(forced);
         return forced.toStdString();
