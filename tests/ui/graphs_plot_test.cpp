@@ -15,7 +15,6 @@
 #include "panel_test_support.h"
 #include "recording_test_support.h"
 #include "support/fake_image_printer.h"
-#include "ui/graphs/graph_wiring.h"
 #include "ui/graphs/range_dialog.h"
 #include "ui/lists/file_list_loader.h"
 
@@ -42,11 +41,7 @@ struct PlotRig {
     PlotRig() {
         panel.panel->move(20, 30);
         panel.panel->show();
-        graphs = std::make_unique<GraphsController>(panel.fakes.messageBox, printer,
-                                                    HostFor(*panel.panel));
-        ConnectGraphs(*panel.panel, *recording.controller, *graphs);
     }
-    ~PlotRig() { graphs.reset(); }
     ListWindow* DataList(int rows) {
         ListWindow* list = recording.lists->OpenDataList();
         for (int n = 1; n <= rows; ++n) list->AppendRow(Row(n));
@@ -64,9 +59,9 @@ struct PlotRig {
         recording.StartRecording(path);
         recording.Tick(ticks);
         *recorded = static_cast<std::size_t>(recording.recorder->RecordCount());
-        recording.controller->Command(QStringLiteral("Save"));  // stops
+        recording.Click(ui::Command::Record);  // stops
         recording.AnswerOpen(path);
-        recording.controller->Command(QStringLiteral("Open"));
+        recording.Click(ui::Command::OpenFile);
         ListWindow* list = recording.lists->FileList();
         if (list == nullptr ||
             !QTest::qWaitFor([&] { return list->Model().DataRowCount() == *recorded; }, 5000))
@@ -82,10 +77,11 @@ struct PlotRig {
     }
     void Ok(QWidget* d) { d->findChild<QPushButton*>("CmdOK")->click(); }
 
-    testing::PanelRig panel;
     testing::RecordingRig recording;
-    testing::FakeImagePrinter printer;
-    std::unique_ptr<GraphsController> graphs;
+    // One workspace: the main window, the recording and the graphs are its parts.
+    testing::WorkspaceRig& panel = recording;
+    testing::FakeImagePrinter& printer = recording.imagePrinter;
+    GraphsController* graphs = recording.graphs;
 };
 
 TEST(DataPlotWindow, PlotOfARecordedFileEndToEnd) {
@@ -237,7 +233,7 @@ TEST(DataPlotWindow, KeepsItsRowsWhenItsListIsClosedOrReplaced) {
         }
     }
     rig.recording.AnswerOpen(first);
-    rig.recording.controller->Command(QStringLiteral("Open"));
+    rig.recording.Click(ui::Command::OpenFile);
     ListWindow* list = rig.recording.lists->FileList();
     ASSERT_TRUE(QTest::qWaitFor([&] { return list->Model().DataRowCount() == 150; }, 5000));
     plot = rig.Plot(*list);
@@ -248,7 +244,7 @@ TEST(DataPlotWindow, KeepsItsRowsWhenItsListIsClosedOrReplaced) {
 
     const QPointer<ListWindow> firstList = list;
     rig.recording.AnswerOpen(second);
-    rig.recording.controller->Command(QStringLiteral("Open"));
+    rig.recording.Click(ui::Command::OpenFile);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(firstList.isNull());
     ListWindow* replaced = rig.recording.lists->FileList();
@@ -337,7 +333,7 @@ TEST(PlotRange, SpanChecksAndRecreation) {
 
 TEST(PlotRange, KeyFiltersAndRewritesPerField) {
     PlotRig rig;
-    rig.panel.state.settings.NumberFormat = 1;
+    rig.panel.session->SetNumberFormat(1);
     PlotWindow* plot = rig.Plot(*rig.DataList(50));
     RangeDialog* d = rig.OpenLimit(*plot);
     struct Case {

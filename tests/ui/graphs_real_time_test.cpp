@@ -16,7 +16,6 @@
 #include "panel_test_support.h"
 #include "recording_test_support.h"
 #include "support/fake_image_printer.h"
-#include "ui/graphs/graph_wiring.h"
 #include "ui/graphs/range_dialog.h"
 
 namespace airv::ui {
@@ -38,15 +37,11 @@ struct GraphRig {
     explicit GraphRig(bool firstReading = true) {
         panel.panel->move(20, 30);
         panel.panel->show();
-        graphs = std::make_unique<GraphsController>(panel.fakes.messageBox, printer,
-                                                    HostFor(*panel.panel));
-        ConnectGraphs(*panel.panel, *recording.controller, *graphs);
         // 800 ppm, 50.0 %, 20.0 °C.
         if (firstReading) panel.Frame(testing::Raw(0, 800, 500, 200));
     }
-    ~GraphRig() { graphs.reset(); }
     RealTimeGraph* Open() {
-        panel.panel->RunCommand(QStringLiteral("Graph"));
+        panel.panel->RunCommand(ui::Command::RealTimeGraph);
         RealTimeGraph* g = graphs->RealTime();
         if (g != nullptr) g->SweepTimer().stop();  // steps come from the test
         return g;
@@ -60,9 +55,8 @@ struct GraphRig {
     }
 
     testing::PanelRig panel;
-    testing::RecordingRig recording;
-    FakeImagePrinter printer;
-    std::unique_ptr<GraphsController> graphs;
+    FakeImagePrinter& printer = panel.imagePrinter;
+    GraphsController* graphs = panel.graphs;
 };
 
 TEST(RealTimeGraph, GraphCommandOpensTheWindowBesideTheMainWindow) {
@@ -106,7 +100,7 @@ TEST(RealTimeGraph, GraphResetsTheRangesAndReplacesAnOpenGraph) {
 
 TEST(RealTimeGraph, RealTimerDrawsTheStoredReadings) {
     GraphRig rig;
-    rig.panel.panel->RunCommand(QStringLiteral("Graph"));
+    rig.panel.panel->RunCommand(ui::Command::RealTimeGraph);
     RealTimeGraph* g = rig.graphs->RealTime();
     ASSERT_NE(g, nullptr);
     ASSERT_TRUE(g->SweepTimer().isActive());
@@ -131,7 +125,7 @@ TEST(RealTimeGraph, NothingIsDrawnBeforeTheFirstReading) {
     // the "----" of no reading yet, which would stand at the over-range
     // height, 5 pixels above the plot.
     GraphRig rig(false);
-    rig.panel.panel->RunCommand(QStringLiteral("Graph"));
+    rig.panel.panel->RunCommand(ui::Command::RealTimeGraph);
     RealTimeGraph* g = rig.graphs->RealTime();
     ASSERT_NE(g, nullptr);
     ASSERT_TRUE(g->SweepTimer().isActive());
@@ -335,7 +329,7 @@ TEST(RealTimeRange, FailedCheckShowsItsMessageAndKeepsEarlierGroups) {
 
 TEST(RealTimeRange, CommaSeparatorRewritesAsTyped) {
     GraphRig rig;
-    rig.panel.state.settings.NumberFormat = 1;
+    rig.panel.session->SetNumberFormat(1);
     RealTimeGraph* g = rig.Open();
     RangeDialog* d = rig.OpenLimit(*g);
     d->findChild<QRadioButton*>("COpt")->click();

@@ -63,7 +63,8 @@ PortWindow::PortWindow(QWidget* parent) : QWidget(parent) {
 
     // Two quick buttons kept out of sight: they skip the data check.
     for (int n : {1, 2}) {
-        auto* quick = new QPushButton(QStringLiteral("COM%1").arg(n), this);
+        const QString caption = QStringLiteral("COM%1").arg(n);  // not a user text: never shown
+        auto* quick = new QPushButton(caption, this);
         quick->setObjectName(QStringLiteral("Port%1").arg(n));
         quick->hide();
         connect(quick, &QPushButton::clicked, this, [this, n] { emit confirmedWithoutCheck(n); });
