@@ -57,6 +57,9 @@ class DataPlot {
     void Fill(Canvas& canvas, const RowSource& rows,
               const std::function<void(long record)>& progress = {});
 
+    // The language of the headings, from the next Layout on.
+    void SetLanguage(unsigned language) { language_ = language; }
+
     const Geometry& Area() const { return geometry_; }
     float PlotStep() const { return plotStep_; }
     float PlotX() const { return plotX_; }

@@ -1,5 +1,6 @@
 #include "graphs/frame.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -48,6 +49,9 @@ constexpr LabelColumn kColumns[] = {
     {&AxisRanges::co2Min, &AxisRanges::co2Max, kMagenta, 162},
 };
 
+// The least room between two headings over the plot.
+constexpr float kHeadingGap = 12;
+
 struct Heading {
     Str key;
     float dx;
@@ -92,9 +96,17 @@ void DrawFrame(Canvas& canvas, const Geometry& g, const AxisRanges& ranges, int 
     if (whitenPlot) canvas.FillRect(left, bottom, left + width, bottom - height, kWhite);
 
     const float headingY = bottom - height - 25;
+    // A heading over the plot starts at its place or, where the name before
+    // it is longer than the room the design left, a gap after that name.
+    float after = left;
     for (const Heading& heading : kHeadings) {
-        canvas.Text(left + heading.dx, headingY, texts::Text(heading.key, language),
-                    heading.colour);
+        const std::string& text = texts::Text(heading.key, language);
+        float x = left + heading.dx;
+        if (heading.dx > 0) {
+            x = std::max(x, after);
+            after = x + static_cast<float>(canvas.MeasureText(text).width) + kHeadingGap;
+        }
+        canvas.Text(x, headingY, text, heading.colour);
     }
 }
 
