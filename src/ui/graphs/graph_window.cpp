@@ -12,11 +12,11 @@
 
 namespace airv::ui {
 
-GraphWindow::GraphWindow(const QString& objectName, const QString& caption, const QFont& font,
+GraphWindow::GraphWindow(const QString& objectName, texts::Str caption, const QFont& font,
                          ImagePrinter& printer, CommandHandler* commands, QWidget* parent)
     : QWidget(parent, Qt::Window), printer_(printer), canvas_(font) {
     setObjectName(objectName);
-    setWindowTitle(caption);
+    captions_.WindowTitle(this, caption);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFont(font);
 
@@ -25,14 +25,15 @@ GraphWindow::GraphWindow(const QString& objectName, const QString& caption, cons
     toolbar_->setMovable(false);
     toolbar_->setAutoFillBackground(true);
     for (const CommandButton& button : ButtonsOf(Toolbar::Graph)) {
-        QAction* action = toolbar_->addAction(session::QText(button.caption));
+        QAction* action = toolbar_->addAction(QString());
         action->setObjectName(QString::fromLatin1(button.objectName));
-        action->setToolTip(session::QText(button.tooltip));
+        captions_.Action(action, button.caption, button.tooltip);
         const Command command = button.command;
         connect(action, &QAction::triggered, this, [this, commands, command] {
             if (commands != nullptr) commands->Run(command, this);
         });
     }
+    captions_.Load();
     resize(kClientWidth, kClientHeight);
 }
 
@@ -96,7 +97,13 @@ void GraphWindow::resizeEvent(QResizeEvent* event) {
 
 void GraphWindow::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
-    if (event->type() != QEvent::WindowStateChange) return;
+    if (event->type() == QEvent::LanguageChange) {
+        captions_.Load();
+        toolbar_->setGeometry(0, 0, width(), toolbar_->sizeHint().height());
+        FollowLanguage();
+    } else if (event->type() != QEvent::WindowStateChange) {
+        return;
+    }
     // A minimised window has no client area; restoring it starts afresh.
     LayOut(isMinimized() ? QSize(0, 0) : size());
     update();

@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <optional>
 
+#include "ui/common/captions.h"
 #include "ui/common/commands.h"
 #include "ui/graphs/image_canvas.h"
 
@@ -23,7 +24,7 @@ class GraphWindow : public QWidget {
     static constexpr int kClientHeight = 383;
 
     // The toolbar's commands go to `commands` (may be null: they do nothing).
-    GraphWindow(const QString& objectName, const QString& caption, const QFont& font,
+    GraphWindow(const QString& objectName, texts::Str caption, const QFont& font,
                 ImagePrinter& printer, CommandHandler* commands, QWidget* parent);
     ~GraphWindow() override;
 
@@ -49,6 +50,9 @@ class GraphWindow : public QWidget {
     // Lays the drawing out for a client area of this size; (0, 0) while the
     // window is minimised.
     virtual void LayOut(QSize client) = 0;
+    // The language changed: the drawing takes it at the next LayOut, which
+    // follows at once (a new sweep, as after a resize).
+    virtual void FollowLanguage() = 0;
 
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -61,6 +65,7 @@ class GraphWindow : public QWidget {
     ImageCanvas canvas_;
     QToolBar* toolbar_ = nullptr;
     bool closedSent_ = false;
+    Captions captions_;
     // Where the frame's top left corner belongs until the window manager has
     // framed the window (its borders are unknown before that).
     std::optional<QPoint> placeAt_;

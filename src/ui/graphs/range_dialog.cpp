@@ -1,5 +1,6 @@
 #include "ui/graphs/range_dialog.h"
 
+#include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -28,14 +29,14 @@ RangeDialog::RangeDialog(Context context, graphs::RealTimeRanges& ranges,
       realTime_(&ranges),
       plotWidth_(std::move(plotWidth)) {
     setObjectName(QStringLiteral("RealTimeRange"));
-    setWindowTitle(QText(Str::StrRealTimeRange));
+    captions_.WindowTitle(this, Str::StrRealTimeRange);
     Build();
 }
 
 RangeDialog::RangeDialog(Context context, graphs::PlotRanges& ranges, QWidget* parent)
     : QDialog(parent), context_(std::move(context)), plot_(&ranges) {
     setObjectName(QStringLiteral("PlotRange"));
-    setWindowTitle(QText(Str::StrPlotRange));
+    captions_.WindowTitle(this, Str::StrPlotRange);
     Build();
     // °C is chosen when the plot's dialog is created.
     cOpt_->setChecked(true);
@@ -61,7 +62,8 @@ void RangeDialog::Build() {
         return f;
     };
     auto label = [&](const char* name, Str key) {
-        auto* l = new QLabel(QText(key), this);
+        auto* l = new QLabel(this);
+        captions_.Text(l, key);
         l->setObjectName(QString::fromLatin1(name));
         l->setFrameShape(QFrame::Panel);
         l->setFrameShadow(QFrame::Sunken);
@@ -70,7 +72,8 @@ void RangeDialog::Build() {
     };
     auto pairGroup = [&](const char* frame, Str caption, QWidget* top, QLabel* maxLabel,
                          NumberField* max, QLabel* minLabel, NumberField* min) {
-        auto* box = new QGroupBox(QText(caption), this);
+        auto* box = new QGroupBox(this);
+        captions_.Title(box, caption);
         box->setObjectName(QString::fromLatin1(frame));
         auto* grid = new QGridLayout(box);
         int row = 0;
@@ -85,9 +88,11 @@ void RangeDialog::Build() {
     auto* units = new QWidget(this);
     auto* unitRow = new QHBoxLayout(units);
     unitRow->setContentsMargins(0, 0, 0, 0);
-    cOpt_ = new QRadioButton(QText(Str::StrCelsius), units);
+    cOpt_ = new QRadioButton(units);
+    captions_.Text(cOpt_, Str::StrCelsius);
     cOpt_->setObjectName(QStringLiteral("COpt"));
-    fOpt_ = new QRadioButton(QText(Str::StrFahrenheit), units);
+    fOpt_ = new QRadioButton(units);
+    captions_.Text(fOpt_, Str::StrFahrenheit);
     fOpt_->setObjectName(QStringLiteral("FOpt"));
     unitRow->addWidget(cOpt_);
     unitRow->addWidget(fOpt_);
@@ -134,12 +139,19 @@ void RangeDialog::Build() {
         row->addWidget(txtCounts_);
         layout->addLayout(row);
     }
-    cmdOK_ = new QPushButton(QText(Str::StrOK), this);
+    cmdOK_ = new QPushButton(this);
+    captions_.Text(cmdOK_, Str::StrOK);
     cmdOK_->setObjectName(QStringLiteral("CmdOK"));
     cmdOK_->setAutoDefault(false);
     layout->addWidget(cmdOK_);
     connect(cmdOK_, &QPushButton::clicked, this, &RangeDialog::Confirm);
     layout->setSizeConstraint(QLayout::SetFixedSize);
+    captions_.Load();
+}
+
+void RangeDialog::changeEvent(QEvent* event) {
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange) captions_.Load();
 }
 
 QString RangeDialog::Shown(float value) const {

@@ -8,6 +8,7 @@
 
 #include "graphs/data_plot.h"
 #include "graphs/strip_chart.h"
+#include "ui/common/captions.h"
 
 class QRadioButton;
 class QPushButton;
@@ -41,6 +42,7 @@ class RangeDialog final : public QDialog {
 
   protected:
     void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
   private:
     void Build();
@@ -66,6 +68,7 @@ class RangeDialog final : public QDialog {
     NumberField* txtFrom_ = nullptr;
     NumberField* txtTo_ = nullptr;
     QPushButton* cmdOK_ = nullptr;
+    Captions captions_;
 };
 
 }  // namespace airv::ui

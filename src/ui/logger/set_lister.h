@@ -48,7 +48,6 @@ class SetLister final : public QObject {
     logger::SetListing listing_;
     QPointer<ListWindow> window_;
     std::function<void()> onDone_;
-    QString caption_;
     meter::Readings readings_;
     std::uint32_t next_ = 1;
     session::SteppedJob job_;

@@ -209,7 +209,6 @@ session::SteppedJob* MainCommands::RunGridJob(ListWindow& window, int rowsPerSte
                                               int rowsPerScan) {
     struct Progress {
         QPointer<ListWindow> window;
-        QString caption;
         int scanned = 0;
         int row = 0;
         int end = 0;
@@ -217,7 +216,6 @@ session::SteppedJob* MainCommands::RunGridJob(ListWindow& window, int rowsPerSte
     };
     auto progress = std::make_shared<Progress>();
     progress->window = &window;
-    progress->caption = window.windowTitle();
     // The rows at the start: a real-time list that grows meanwhile is saved
     // as it was when the command came.
     progress->end = window.Model().GridRowCount();
@@ -250,7 +248,7 @@ session::SteppedJob* MainCommands::RunGridJob(ListWindow& window, int rowsPerSte
     SetBusyPointer(true);
     connect(job, &session::SteppedJob::finished, this, [this, job, progress, done](bool completed) {
         SetBusyPointer(false);
-        if (progress->window != nullptr) progress->window->setWindowTitle(progress->caption);
+        if (progress->window != nullptr) progress->window->ShowCaption();
         const bool ok = done(completed && progress->ok && progress->window != nullptr);
         job->deleteLater();
         gridJob_ = nullptr;
