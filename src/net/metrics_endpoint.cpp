@@ -2,6 +2,7 @@
 
 #include <crypt.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <QCryptographicHash>
@@ -26,6 +27,11 @@ constexpr qsizetype kMaxConfigBytes = 1024 * 1024;
 constexpr int kSweepIntervalMs = 500;
 constexpr int kResumeAcceptMs = 500;
 constexpr int kMaxCachedVerdicts = 256;
+// After a last answer: how long and how much of the client's further input
+// is read and thrown away, so that its unread bytes do not make the kernel
+// reset the connection and destroy the answer before the client read it.
+constexpr int kLingerMs = 2000;
+constexpr qint64 kLingerBytes = 256 * 1024;
 
 QByteArray ReadSmallFile(const QString& path, QString* error) {
     QFile f(path);
@@ -156,6 +162,9 @@ struct MetricsEndpoint::Connection {
     qint64 lastActivityMs = 0;  // the last byte read or written
     qint64 unsentSinceMs = -1;  // answers waiting since then; -1 none
     bool closing = false;       // answered with Connection: close
+    bool halfClosed = false;    // our side is shut; the client's input is discarded
+    qint64 closingSinceMs = -1;
+    qint64 discarded = 0;
     bool waitingForPassword = false;
     bool rerunQueued = false;
     exports::HttpRequest held;  // the request waiting for its password check
@@ -249,6 +258,7 @@ void MetricsEndpoint::Accept(qintptr descriptor) {
         Connection& conn = *it->second;
         conn.lastActivityMs = clock_.elapsed();
         conn.unsentSinceMs = conn.Unsent() > 0 ? conn.lastActivityMs : -1;
+        if (conn.closing) HalfClose(conn);
     });
     if (auto* ssl = qobject_cast<QSslSocket*>(socket)) {
         ssl->setSslConfiguration(*security_.tls);
@@ -258,6 +268,7 @@ void MetricsEndpoint::Accept(qintptr descriptor) {
             Connection& conn = *it->second;
             conn.lastActivityMs = clock_.elapsed();
             conn.unsentSinceMs = conn.Unsent() > 0 ? conn.lastActivityMs : -1;
+            if (conn.closing) HalfClose(conn);
         });
         ssl->startServerEncryption();
     }
@@ -277,8 +288,26 @@ void MetricsEndpoint::Drop(quint64 id) {
 void MetricsEndpoint::OnReadable(quint64 id) {
     const auto it = connections_.find(id);
     if (it == connections_.end()) return;
-    it->second->rerunQueued = false;
-    Process(*it->second);
+    Connection& c = *it->second;
+    c.rerunQueued = false;
+    if (c.closing) {
+        c.discarded += c.socket->skip(kLingerBytes);
+        if (c.discarded > kLingerBytes) Drop(id);
+        return;
+    }
+    Process(c);
+}
+
+// Our side ends once the last answer is handed to the kernel; the client may
+// still send, and what it sends is read and dropped until it closes.
+void MetricsEndpoint::HalfClose(Connection& c) {
+    if (c.halfClosed || c.Unsent() > 0) return;
+    c.halfClosed = true;
+    if (qobject_cast<QSslSocket*>(c.socket)) {
+        c.socket->disconnectFromHost();
+        return;
+    }
+    ::shutdown(static_cast<int>(c.socket->socketDescriptor()), SHUT_WR);
 }
 
 void MetricsEndpoint::Process(Connection& c) {
@@ -425,7 +454,9 @@ void MetricsEndpoint::Send(Connection& c, int status, const QByteArray& body, bo
     }
     if (c.closing) {
         c.pending.clear();
-        c.socket->disconnectFromHost();
+        c.closingSinceMs = clock_.elapsed();
+        c.socket->skip(kLingerBytes);
+        HalfClose(c);
     }
 }
 
@@ -435,10 +466,16 @@ void MetricsEndpoint::Sweep() {
     for (const auto& [id, c] : connections_) {
         const bool writeStalled = c->unsentSinceMs >= 0 && c->Unsent() > 0 &&
                                   now - c->lastActivityMs > limits_.writeTimeoutMs;
-        const bool headLate = c->headStartMs >= 0 && !c->waitingForPassword &&
+        const bool headLate = c->headStartMs >= 0 && !c->waitingForPassword && !c->closing &&
                               now - c->headStartMs > limits_.headerTimeoutMs;
         const bool idle = c->headStartMs < 0 && c->Unsent() == 0 && !c->waitingForPassword &&
                           now - c->lastActivityMs > limits_.idleTimeoutMs;
+        const bool lingered =
+            c->closingSinceMs >= 0 && now - c->closingSinceMs > kLingerMs && c->Unsent() == 0;
+        if (lingered) {
+            late.push_back(id);
+            continue;
+        }
         if (writeStalled || headLate) ++counters_.timeouts;
         if (writeStalled || headLate || idle) late.push_back(id);
     }

@@ -9,6 +9,7 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <crypt.h>
 #include "net/metrics_endpoint.h"
 #include "net/net_test_support.h"
 #include "support/real_servers.h"
@@ -102,8 +103,12 @@ TEST_F(Endpoint, ServesTheCurrentStateThatPromtoolAccepts) {
         EXPECT_TRUE(
             a.body.contains("airvantis_records_written_total{meter=\"room \\\"7\\\"\\\\b\"} 3\n"))
             << c.name;
-        EXPECT_EQ(a.body.contains("airvantis_co2_ppm{"), c.withSample && c.cells[0] == "612")
+        EXPECT_EQ(a.body.contains("airvantis_co2_ppm{"), c.withSample && c.cells[0] != "----")
             << c.name;
+        // Over range is infinite, not absent: an alert on a high value holds.
+        if (c.withSample && c.cells[0] == "OL")
+            EXPECT_TRUE(a.body.contains("airvantis_co2_ppm{meter=\"room \\\"7\\\"\\\\b\"} +Inf\n"))
+                << a.body.toStdString();
         const auto [code, said] = PromtoolCheck(a.body);
         EXPECT_EQ(code, 0) << c.name << ": " << said.toStdString() << "\n" << a.body.toStdString();
         EXPECT_TRUE(said.trimmed().isEmpty()) << c.name << ": " << said.toStdString();
@@ -111,9 +116,55 @@ TEST_F(Endpoint, ServesTheCurrentStateThatPromtoolAccepts) {
     EXPECT_EQ(endpoint_->Scrapes(), 3u);
 }
 
-TEST_F(Endpoint, OtherPathsAreNotFound) {
-    EXPECT_EQ(Get(endpoint_->Port(), "/").status, 404);
-    EXPECT_EQ(Get(endpoint_->Port(), "/metricsx").status, 404);
+// One exchange over a raw socket: what the server sent until it closed or
+// `ms` passed.
+QByteArray Exchange(quint16 port, const QByteArray& request, int ms = 5000) {
+    QTcpSocket s;
+    s.connectToHost(QHostAddress::LocalHost, port);
+    if (!s.waitForConnected(5000)) return "no connection";
+    s.write(request);
+    QByteArray got;
+    airv::testing::WaitFor(
+        [&] {
+            got += s.readAll();
+            return s.state() == QAbstractSocket::UnconnectedState;
+        },
+        ms);
+    return got + s.readAll();
+}
+
+TEST_F(Endpoint, MethodsAndPaths) {
+    struct Case {
+        QByteArray request;
+        QByteArray statusLine;
+        QByteArray alsoHas;
+        bool bodyExpected;
+    };
+    const Case cases[] = {
+        {"GET / HTTP/1.1\r\nHost: a\r\nConnection: close\r\n\r\n", "HTTP/1.1 404 Not Found", "",
+         true},
+        {"GET /metricsx HTTP/1.1\r\nHost: a\r\nConnection: close\r\n\r\n", "HTTP/1.1 404 Not Found",
+         "", true},
+        {"POST /metrics HTTP/1.1\r\nHost: a\r\nContent-Length: 3\r\n\r\nabc",
+         "HTTP/1.1 405 Method Not Allowed", "\r\nAllow: GET, HEAD\r\n", true},
+        {"DELETE /metrics HTTP/1.1\r\nHost: a\r\nConnection: close\r\n\r\n",
+         "HTTP/1.1 405 Method Not Allowed", "\r\nAllow: GET, HEAD\r\n", true},
+        {"HEAD /metrics HTTP/1.1\r\nHost: a\r\nConnection: close\r\n\r\n", "HTTP/1.1 200 OK",
+         "text/plain; version=0.0.4", false},
+        {"GET /metrics HTTP/2.0\r\n\r\n", "HTTP/1.1 505 ", "", true},
+        {"GET /metrics\r\n\r\n", "HTTP/1.1 400 Bad Request", "", true},
+    };
+    for (const Case& c : cases) {
+        const QByteArray answer = Exchange(endpoint_->Port(), c.request);
+        EXPECT_TRUE(answer.startsWith(c.statusLine + "\r\n") || answer.startsWith(c.statusLine))
+            << c.request.toStdString() << " -> " << answer.left(200).toStdString();
+        EXPECT_TRUE(answer.contains(c.alsoHas)) << answer.toStdString();
+        const qsizetype headEnd = answer.indexOf("\r\n\r\n");
+        ASSERT_GE(headEnd, 0) << answer.toStdString();
+        EXPECT_EQ(answer.size() > headEnd + 4, c.bodyExpected) << c.request.toStdString();
+    }
+    // Every connection ends once its client has closed.
+    EXPECT_TRUE(airv::testing::WaitFor([&] { return endpoint_->OpenConnections() == 0; }, 5000));
 }
 
 TEST_F(Endpoint, AStalledScraperDoesNotStopTheNextOne) {
@@ -135,6 +186,138 @@ TEST_F(Endpoint, AStalledScraperDoesNotStopTheNextOne) {
     const Answer a = Get(endpoint_->Port(), "/metrics");
     EXPECT_EQ(a.status, 200);
     EXPECT_TRUE(a.body.contains("airvantis_meter_answering{meter=\"COM1\"} 0"));
+}
+
+// An endpoint with small limits, so that tests reach them quickly.
+class LimitedEndpoint : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        limits_.http.maxRequestLine = 256;
+        limits_.http.maxHeaderBytes = 2048;
+        limits_.http.maxHeaderCount = 20;
+        limits_.headerTimeoutMs = 1500;
+        limits_.idleTimeoutMs = 1500;
+        limits_.writeTimeoutMs = 1500;
+        limits_.maxConnections = 4;
+        limits_.maxUnsentBytes = 64 * 1024;
+        state_.meter = "COM1";
+        state_.last = testing::SampleNumber(1);
+        endpoint_ =
+            std::make_unique<MetricsEndpoint>([this] { return std::vector{state_}; }, limits_);
+        QString error;
+        ASSERT_TRUE(endpoint_->Listen(QHostAddress::LocalHost, 0, &error)) << error.toStdString();
+    }
+    EndpointLimits limits_;
+    exports::MeterMetrics state_;
+    std::unique_ptr<MetricsEndpoint> endpoint_;
+};
+
+TEST_F(LimitedEndpoint, EndlessHeadsAreRefusedAtTheirLimit) {
+    struct Case {
+        const char* name;
+        QByteArray start;
+        QByteArray repeat;
+        QByteArray status;
+    };
+    const Case cases[] = {
+        {"endless request line", "GET /", QByteArray(1000, 'a'), "414"},
+        {"endless header lines", "GET /metrics HTTP/1.1\r\n", "X-A: b\r\n", "431"},
+        {"one endless header", "GET /metrics HTTP/1.1\r\nX: ", QByteArray(1000, 'b'), "431"},
+    };
+    for (const Case& c : cases) {
+        QTcpSocket s;
+        s.connectToHost(QHostAddress::LocalHost, endpoint_->Port());
+        ASSERT_TRUE(s.waitForConnected(5000));
+        s.write(c.start);
+        QByteArray got;
+        qint64 sent = c.start.size();
+        // Keeps sending until the server answers and closes, at most 4 MB.
+        airv::testing::WaitFor(
+            [&] {
+                if (s.state() == QAbstractSocket::ConnectedState && sent < 4'000'000 &&
+                    s.bytesToWrite() < 65536) {
+                    s.write(c.repeat);
+                    sent += c.repeat.size();
+                }
+                got += s.readAll();
+                return s.state() == QAbstractSocket::UnconnectedState;
+            },
+            10000);
+        got += s.readAll();
+        EXPECT_TRUE(got.startsWith("HTTP/1.1 " + c.status)) << c.name << ": " << got.toStdString();
+        EXPECT_TRUE(got.contains("Connection: close")) << c.name;
+        EXPECT_EQ(s.state(), QAbstractSocket::UnconnectedState) << c.name << " still open";
+        EXPECT_LT(sent, 4'000'000) << c.name << ": never refused";
+    }
+    EXPECT_EQ(endpoint_->Counters().badRequests, 3u);
+}
+
+TEST_F(LimitedEndpoint, AClientThatDoesNotReadIsDropped) {
+    // Pipelined scrapes whose answers are never read: the answers pile up in
+    // the server up to the limit, then the client is dropped.
+    QTcpSocket s;
+    s.setReadBufferSize(1);  // this client reads next to nothing
+    s.connectToHost(QHostAddress::LocalHost, endpoint_->Port());
+    ASSERT_TRUE(s.waitForConnected(5000));
+    const QByteArray request = "GET /metrics HTTP/1.1\r\nHost: a\r\n\r\n";
+    qint64 sent = 0;
+    const bool dropped = airv::testing::WaitFor(
+        [&] {
+            if (s.state() == QAbstractSocket::ConnectedState && s.bytesToWrite() < 65536 &&
+                sent < 200'000'000) {
+                QByteArray burst;
+                for (int i = 0; i < 100; ++i) burst += request;
+                s.write(burst);
+                sent += burst.size();
+            }
+            return endpoint_->Counters().slowReaders > 0;
+        },
+        30000);
+    EXPECT_TRUE(dropped) << "sent " << sent << " bytes, still connected";
+    EXPECT_TRUE(airv::testing::WaitFor([&] { return endpoint_->OpenConnections() == 0; }, 5000));
+    // Meanwhile and afterwards, a normal scrape is served.
+    const QByteArray answer = Exchange(
+        endpoint_->Port(), "GET /metrics HTTP/1.1\r\nHost: a\r\nConnection: close\r\n\r\n");
+    EXPECT_TRUE(answer.startsWith("HTTP/1.1 200 OK")) << answer.left(100).toStdString();
+}
+
+TEST_F(LimitedEndpoint, ConnectionsBeyondTheLimitAndIdleOnesAreClosed) {
+    std::vector<std::unique_ptr<QTcpSocket>> idle;
+    for (int i = 0; i < limits_.maxConnections + 3; ++i) {
+        auto s = std::make_unique<QTcpSocket>();
+        s->connectToHost(QHostAddress::LocalHost, endpoint_->Port());
+        ASSERT_TRUE(s->waitForConnected(5000));
+        idle.push_back(std::move(s));
+    }
+    // The three over the limit are closed at once; the others when their
+    // first request does not come in time.
+    ASSERT_TRUE(airv::testing::WaitFor(
+        [&] { return endpoint_->Counters().refusedConnections == 3; }, 5000));
+    EXPECT_EQ(endpoint_->OpenConnections(), limits_.maxConnections);
+    ASSERT_TRUE(airv::testing::WaitFor([&] { return endpoint_->OpenConnections() == 0; }, 10000));
+    EXPECT_TRUE(airv::testing::WaitFor(
+        [&] {
+            for (auto& s : idle)
+                if (s->state() != QAbstractSocket::UnconnectedState) return false;
+            return true;
+        },
+        5000));
+    EXPECT_EQ(endpoint_->Counters().timeouts, static_cast<std::uint64_t>(limits_.maxConnections));
+
+    // A kept-alive connection is closed after its idle time.
+    QTcpSocket kept;
+    kept.connectToHost(QHostAddress::LocalHost, endpoint_->Port());
+    ASSERT_TRUE(kept.waitForConnected(5000));
+    kept.write("GET /metrics HTTP/1.1\r\nHost: a\r\n\r\n");
+    QByteArray got;
+    ASSERT_TRUE(airv::testing::WaitFor(
+        [&] {
+            got += kept.readAll();
+            return got.contains("airvantis_build_info");
+        },
+        5000));
+    EXPECT_TRUE(airv::testing::WaitFor(
+        [&] { return kept.state() == QAbstractSocket::UnconnectedState; }, 10000));
 }
 
 TEST(MetricsListen, ABusyPortIsRefusedWithTheReason) {
