@@ -2,11 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <QEventLoop>
+#include <QFile>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QProcess>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <crypt.h>
@@ -318,6 +320,115 @@ TEST_F(LimitedEndpoint, ConnectionsBeyondTheLimitAndIdleOnesAreClosed) {
         5000));
     EXPECT_TRUE(airv::testing::WaitFor(
         [&] { return kept.state() == QAbstractSocket::UnconnectedState; }, 10000));
+}
+
+// curl, run while this process's event loop serves: exit code and output
+// (with -w, the status code last).
+std::pair<int, QByteArray> Curl(const QStringList& args) {
+    const QString curl = FindProgram("curl");
+    if (curl.isEmpty()) return {-1, "curl not found (see scripts/install-deps.sh)"};
+    QProcess p;
+    p.start(curl, QStringList{"-sS", "--max-time", "20", "-w", "\n%{http_code}"} + args);
+    airv::testing::WaitFor([&] { return p.state() == QProcess::NotRunning; }, 30000);
+    return {p.exitCode(), p.readAllStandardOutput() + p.readAllStandardError()};
+}
+
+QByteArray BcryptHash(const QByteArray& password) {
+    char salt[CRYPT_GENSALT_OUTPUT_SIZE];
+    if (!crypt_gensalt_rn("$2b$", 5, nullptr, 0, salt, sizeof salt)) return {};
+    crypt_data data{};
+    const char* hash = crypt_rn(password.constData(), salt, &data, sizeof data);
+    return hash ? QByteArray(hash) : QByteArray();
+}
+
+TEST(MetricsSecurity, TlsAndBasicAuthFromAWebConfigFile) {
+    QTemporaryDir dir;
+    airv::testing::TestCertificates certs;
+    QString error;
+    ASSERT_TRUE(airv::testing::MakeCertificates(dir.path(), &certs, &error)) << error.toStdString();
+    const QByteArray hash = BcryptHash("s3cret:with colon");
+    ASSERT_TRUE(hash.startsWith("$2b$05$")) << hash.toStdString();
+    struct Variant {
+        const char* name;
+        bool clientCertificates;
+    };
+    for (const Variant v : {Variant{"server TLS", false}, Variant{"mutual TLS", true}}) {
+        // Paths relative to the file, as Prometheus exporters read them.
+        QByteArray config =
+            "tls_server_config:\n  cert_file: localhost.crt\n"
+            "  key_file: localhost.key\n";
+        if (v.clientCertificates)
+            config += "  client_auth_type: RequireAndVerifyClientCert\n  client_ca_file: ca.crt\n";
+        config += "basic_auth_users:\n  prometheus: '" + hash + "'\n";
+        const QString configPath = dir.filePath("web.yml");
+        QFile f(configPath);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(config);
+        f.close();
+        auto security = LoadWebConfig(configPath, &error);
+        ASSERT_TRUE(security) << error.toStdString();
+        exports::MeterMetrics state;
+        state.meter = "COM1";
+        MetricsEndpoint endpoint([&] { return std::vector{state}; });
+        endpoint.SetSecurity(*security);
+        ASSERT_TRUE(endpoint.Listen(QHostAddress::LocalHost, 0, &error)) << error.toStdString();
+        const QString url = QStringLiteral("https://localhost:%1/metrics").arg(endpoint.Port());
+        QStringList tls = {"--cacert", certs.ca};
+        if (v.clientCertificates) tls += {"--cert", certs.clientCert, "--key", certs.clientKey};
+
+        auto [code, out] = Curl(tls + QStringList{"-u", "prometheus:s3cret:with colon", url});
+        EXPECT_EQ(code, 0) << v.name << ": " << out.toStdString();
+        EXPECT_TRUE(out.endsWith("\n200")) << v.name << ": " << out.toStdString();
+        EXPECT_TRUE(out.contains("airvantis_meter_answering{meter=\"COM1\"} 0")) << v.name;
+        std::tie(code, out) = Curl(tls + QStringList{"-u", "prometheus:wrong", url});
+        EXPECT_TRUE(out.endsWith("\n401")) << v.name << ": " << out.toStdString();
+        std::tie(code, out) = Curl(tls + QStringList{"-u", "grafana:s3cret:with colon", url});
+        EXPECT_TRUE(out.endsWith("\n401")) << v.name << ": " << out.toStdString();
+        std::tie(code, out) = Curl(tls + QStringList{url});
+        EXPECT_TRUE(out.endsWith("\n401")) << v.name << ": " << out.toStdString();
+        // Not in the clear.
+        std::tie(code, out) =
+            Curl({"-u", "prometheus:s3cret:with colon",
+                  QStringLiteral("http://127.0.0.1:%1/metrics").arg(endpoint.Port())});
+        EXPECT_FALSE(out.endsWith("\n200")) << v.name << ": " << out.toStdString();
+        if (v.clientCertificates) {
+            // Without the client's certificate the handshake fails.
+            std::tie(code, out) =
+                Curl({"--cacert", certs.ca, "-u", "prometheus:s3cret:with colon", url});
+            EXPECT_NE(code, 0) << v.name << ": " << out.toStdString();
+            EXPECT_FALSE(out.endsWith("\n200")) << v.name;
+        }
+        EXPECT_GE(endpoint.Counters().unauthorized, 3u) << v.name;
+    }
+}
+
+TEST(MetricsSecurity, AWebConfigThatCannotBeHonouredIsRefused) {
+    QTemporaryDir dir;
+    const auto write = [&](const QByteArray& text) {
+        QFile f(dir.filePath("web.yml"));
+        f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        f.write(text);
+        return f.fileName();
+    };
+    struct Case {
+        QByteArray text;
+        const char* saying;
+    };
+    const Case cases[] = {
+        {"tls_server_config:\n  cert_file: missing.crt\n  key_file: missing.key\n", "missing.crt"},
+        {"tls_server_config:\n  cert_file: a\n  key_file: b\n  client_auth_type: "
+         "RequestClientCert\n",
+         "not supported"},
+        {"basic_auth_users:\n  a: plain\n", "line 2"},
+    };
+    for (const Case& c : cases) {
+        QString error;
+        EXPECT_FALSE(LoadWebConfig(write(c.text), &error)) << c.text.toStdString();
+        EXPECT_TRUE(error.contains(c.saying)) << error.toStdString();
+    }
+    QString error;
+    EXPECT_FALSE(LoadWebConfig(dir.filePath("none.yml"), &error));
+    EXPECT_TRUE(error.contains("none.yml")) << error.toStdString();
 }
 
 TEST(MetricsListen, ABusyPortIsRefusedWithTheReason) {

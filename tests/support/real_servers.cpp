@@ -319,8 +319,11 @@ bool Subscriber::Start(quint16 brokerPort, const QString& topic, QString* error)
             pending_.remove(0, nl + 1);
         }
     });
-    process_.start(program, {"-h", "127.0.0.1", "-p", QString::number(brokerPort), "-t", topic,
-                             "-v", "-q", "1", "-c", "-i", id});
+    QStringList args = {"-h", "127.0.0.1", "-p", QString::number(brokerPort),
+                        "-t", topic,       "-v", "-q",
+                        "1",  "-c",        "-i", id};
+    if (!user_.isEmpty()) args += {"-u", user_, "-P", password_};
+    process_.start(program, args);
     if (!process_.waitForStarted(10000)) {
         *error = program + ": " + process_.errorString();
         return false;

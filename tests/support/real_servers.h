@@ -102,6 +102,11 @@ class InfluxServer final : public ServerProcess {
 class Subscriber {
   public:
     ~Subscriber();
+    // Before Start(): log in (for a broker that requires it).
+    void SetLogin(const QString& user, const QString& password) {
+        user_ = user;
+        password_ = password;
+    }
     bool Start(quint16 brokerPort, const QString& topic, QString* error);
     // Every complete line received so far.
     QStringList Lines();
@@ -111,6 +116,8 @@ class Subscriber {
     QProcess process_;
     QByteArray pending_;
     QStringList lines_;
+    QString user_;
+    QString password_;
 };
 
 }  // namespace airv::testing
