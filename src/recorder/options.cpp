@@ -347,25 +347,6 @@ ParseResult ParseArguments(const QStringList& arguments) {
             return Error("bad sampling time: " + parser.value(sampling) + " (1 to 86400 seconds)");
         o.samplingTime = static_cast<std::uint32_t>(v);
     }
-    if (parser.isSet(output)) {
-        o.output = parser.value(output);
-        if (o.output.isEmpty()) return Error("the output file name is empty");
-        // Checked before the meter is opened: a recording that cannot start
-        // is a mistake in the command, not a failure of the run.
-        const QFileInfo file(o.output);
-        const QFileInfo folder(file.absolutePath());
-        if (!folder.isDir())
-            return Error("the folder of the output file does not exist: " + folder.filePath());
-        if (::access(QFile::encodeName(folder.filePath()).constData(), W_OK | X_OK) != 0)
-            return Error("the folder of the output file is not writable: " + folder.filePath());
-        if (file.isDir()) return Error("the output file is a folder: " + o.output);
-        o.force = parser.isSet(force);
-        if (file.exists() && !o.force)
-            return Error("the output file exists: " + o.output +
-                         " (--force overwrites it; choose another name to keep it)");
-    } else if (parser.isSet(force)) {
-        return Error("--force needs --output");
-    }
     if (parser.isSet(decimal)) {
         const QString d = parser.value(decimal).toLower();
         if (d == "point" || d == ".")
@@ -547,6 +528,28 @@ ParseResult ParseArguments(const QStringList& arguments) {
         if (o.downloadDir.isEmpty() || !folder.isDir() || !folder.isWritable())
             return Error("bad --download folder: " + o.downloadDir +
                          " (an existing folder you may write to)");
+    }
+    if (parser.isSet(output)) {
+        o.output = parser.value(output);
+        if (o.output.isEmpty()) return Error("the output file name is empty");
+        // Checked last, so that other mistakes are told first, and before
+        // the meter is opened: a recording that cannot start
+        // is a mistake in the command, not a failure of the run.
+        const QFileInfo file(o.output);
+        const QFileInfo folder(file.absolutePath());
+        if (!folder.isDir())
+            return Error("the folder of the output file does not exist: " + folder.filePath());
+        if (::access(QFile::encodeName(folder.filePath()).constData(), W_OK | X_OK) != 0)
+            return Error("the folder of the output file is not writable: " + folder.filePath());
+        if (file.isDir()) return Error("the output file is a folder: " + o.output);
+        if (file.exists() && !file.isFile())
+            return Error("the output file is not a regular file: " + o.output);
+        o.force = parser.isSet(force);
+        if (file.exists() && !o.force)
+            return Error("the output file exists: " + o.output +
+                         " (--force overwrites it; choose another name to keep it)");
+    } else if (parser.isSet(force)) {
+        return Error("--force needs --output");
     }
     ParseResult r;
     r.action = ParseResult::Action::Run;
