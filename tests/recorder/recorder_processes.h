@@ -92,6 +92,7 @@ class RecProcess {
         return lines;
     }
     QString Err() const { return QString::fromLocal8Bit(err_); }
+    qint64 Pid() const { return process_.processId(); }
 
   private:
     QProcess process_;
