@@ -252,24 +252,10 @@ void MetricsEndpoint::Accept(qintptr descriptor) {
     connect(socket, &QTcpSocket::readyRead, this, [this, id] { OnReadable(id); });
     connect(socket, &QTcpSocket::disconnected, this, [this, id] { Drop(id); });
     connect(socket, &QTcpSocket::errorOccurred, this, [this, id] { Drop(id); });
-    connect(socket, &QTcpSocket::bytesWritten, this, [this, id] {
-        const auto it = connections_.find(id);
-        if (it == connections_.end()) return;
-        Connection& conn = *it->second;
-        conn.lastActivityMs = clock_.elapsed();
-        conn.unsentSinceMs = conn.Unsent() > 0 ? conn.lastActivityMs : -1;
-        if (conn.closing) HalfClose(conn);
-    });
+    connect(socket, &QTcpSocket::bytesWritten, this, [this, id] { OnWritten(id); });
     if (auto* ssl = qobject_cast<QSslSocket*>(socket)) {
         ssl->setSslConfiguration(*security_.tls);
-        connect(ssl, &QSslSocket::encryptedBytesWritten, this, [this, id] {
-            const auto it = connections_.find(id);
-            if (it == connections_.end()) return;
-            Connection& conn = *it->second;
-            conn.lastActivityMs = clock_.elapsed();
-            conn.unsentSinceMs = conn.Unsent() > 0 ? conn.lastActivityMs : -1;
-            if (conn.closing) HalfClose(conn);
-        });
+        connect(ssl, &QSslSocket::encryptedBytesWritten, this, [this, id] { OnWritten(id); });
         ssl->startServerEncryption();
     }
     connections_.emplace(id, std::move(c));
@@ -296,6 +282,16 @@ void MetricsEndpoint::OnReadable(quint64 id) {
         return;
     }
     Process(c);
+}
+
+// The client took some of its answers: it is alive.
+void MetricsEndpoint::OnWritten(quint64 id) {
+    const auto it = connections_.find(id);
+    if (it == connections_.end()) return;
+    Connection& c = *it->second;
+    c.lastActivityMs = clock_.elapsed();
+    c.unsentSinceMs = c.Unsent() > 0 ? c.lastActivityMs : -1;
+    if (c.closing) HalfClose(c);
 }
 
 // Our side ends once the last answer is handed to the kernel; the client may

@@ -103,6 +103,7 @@ class MetricsEndpoint final : public QObject {
               const QList<QByteArray>& extraHeaders = {}, const QByteArray& contentType = {});
     void CheckPassword(Connection& c, const exports::HttpRequest& request);
     void OnPasswordChecked(quint64 id, const QByteArray& cacheKey, bool ok);
+    void OnWritten(quint64 id);
     void HalfClose(Connection& c);
     void Sweep();
     void Drop(quint64 id);

@@ -133,6 +133,28 @@ std::optional<QByteArray> ReadSecret(const QString& file, const char* variable,
     return secret;
 }
 
+// A user option and the password that goes with it (a file option, else the
+// environment or a credential). False with the reason.
+bool ReadLogin(const QCommandLineParser& parser, const QCommandLineOption& userOption,
+               const QCommandLineOption& passwordOption, const char* variable,
+               const char* credential, QString* user, QByteArray* password, QString* why) {
+    const QString passwordName = "--" + passwordOption.names().last();
+    *user = parser.value(userOption);
+    if (parser.isSet(passwordOption) && user->isEmpty()) {
+        *why = passwordName + " needs --" + userOption.names().last();
+        return false;
+    }
+    if (user->isEmpty()) return true;
+    QString problem;
+    const auto secret = ReadSecret(parser.value(passwordOption), variable, credential, &problem);
+    if (!secret) {
+        *why = passwordName + ": " + problem;
+        return false;
+    }
+    *password = *secret;
+    return true;
+}
+
 bool ReadableFile(const QString& path) {
     const QFileInfo f(path);
     return f.isFile() && f.isReadable();
@@ -437,15 +459,9 @@ ParseResult ParseArguments(const QStringList& arguments) {
             ReadSecret(parser.value(influxToken), "AIRV_INFLUX_TOKEN", "influx-token", &why);
         if (!token) return Error("--influx-token-file: " + why);
         o.influxToken = *token;
-        o.influxUser = parser.value(influxUser);
-        if (parser.isSet(influxPassword) && o.influxUser.isEmpty())
-            return Error("--influx-password-file needs --influx-user");
-        if (!o.influxUser.isEmpty()) {
-            const auto password = ReadSecret(parser.value(influxPassword), "AIRV_INFLUX_PASSWORD",
-                                             "influx-password", &why);
-            if (!password) return Error("--influx-password-file: " + why);
-            o.influxPassword = *password;
-        }
+        if (!ReadLogin(parser, influxUser, influxPassword, "AIRV_INFLUX_PASSWORD",
+                       "influx-password", &o.influxUser, &o.influxPassword, &why))
+            return Error(why);
         if (!o.influxToken.isEmpty() && !o.influxUser.isEmpty())
             return Error("--influx-user and a token exclude each other");
         if (parser.isSet(influxCa)) {
@@ -469,16 +485,10 @@ ParseResult ParseArguments(const QStringList& arguments) {
         if (!SplitHostPort(parser.value(mqtt), &o.mqttHost, &o.mqttPort, false) ||
             o.mqttHost.isEmpty())
             return Error("bad --mqtt: " + parser.value(mqtt) + " (HOST or HOST:PORT)");
-        o.mqttUser = parser.value(mqttUser);
-        if (parser.isSet(mqttPassword) && o.mqttUser.isEmpty())
-            return Error("--mqtt-password-file needs --mqtt-user");
-        if (!o.mqttUser.isEmpty()) {
-            QString why;
-            const auto password =
-                ReadSecret(parser.value(mqttPassword), "AIRV_MQTT_PASSWORD", "mqtt-password", &why);
-            if (!password) return Error("--mqtt-password-file: " + why);
-            o.mqttPassword = *password;
-        }
+        QString why;
+        if (!ReadLogin(parser, mqttUser, mqttPassword, "AIRV_MQTT_PASSWORD", "mqtt-password",
+                       &o.mqttUser, &o.mqttPassword, &why))
+            return Error(why);
         o.mqttCaFile = parser.value(mqttCa);
         o.mqttCertFile = parser.value(mqttCert);
         o.mqttKeyFile = parser.value(mqttKey);

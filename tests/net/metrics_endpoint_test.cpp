@@ -57,16 +57,23 @@ std::pair<int, QByteArray> PromtoolCheck(const QByteArray& text) {
     return {p.exitCode(), p.readAll()};
 }
 
-class Endpoint : public ::testing::Test {
+// An endpoint on a free loopback port that serves `state_`.
+class EndpointFixture : public ::testing::Test {
   protected:
-    void SetUp() override {
-        endpoint_ = std::make_unique<MetricsEndpoint>([this] { return std::vector{state_}; });
+    void Serve(EndpointLimits limits) {
+        endpoint_ =
+            std::make_unique<MetricsEndpoint>([this] { return std::vector{state_}; }, limits);
         QString error;
         ASSERT_TRUE(endpoint_->Listen(QHostAddress::LocalHost, 0, &error)) << error.toStdString();
         ASSERT_NE(endpoint_->Port(), 0);
     }
     exports::MeterMetrics state_;
     std::unique_ptr<MetricsEndpoint> endpoint_;
+};
+
+class Endpoint : public EndpointFixture {
+  protected:
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(Serve({})); }
 };
 
 TEST_F(Endpoint, ServesTheCurrentStateThatPromtoolAccepts) {
@@ -191,7 +198,7 @@ TEST_F(Endpoint, AStalledScraperDoesNotStopTheNextOne) {
 }
 
 // An endpoint with small limits, so that tests reach them quickly.
-class LimitedEndpoint : public ::testing::Test {
+class LimitedEndpoint : public EndpointFixture {
   protected:
     void SetUp() override {
         limits_.http.maxRequestLine = 256;
@@ -204,14 +211,9 @@ class LimitedEndpoint : public ::testing::Test {
         limits_.maxUnsentBytes = 64 * 1024;
         state_.meter = "COM1";
         state_.last = testing::SampleNumber(1);
-        endpoint_ =
-            std::make_unique<MetricsEndpoint>([this] { return std::vector{state_}; }, limits_);
-        QString error;
-        ASSERT_TRUE(endpoint_->Listen(QHostAddress::LocalHost, 0, &error)) << error.toStdString();
+        ASSERT_NO_FATAL_FAILURE(Serve(limits_));
     }
     EndpointLimits limits_;
-    exports::MeterMetrics state_;
-    std::unique_ptr<MetricsEndpoint> endpoint_;
 };
 
 TEST_F(LimitedEndpoint, EndlessHeadsAreRefusedAtTheirLimit) {
