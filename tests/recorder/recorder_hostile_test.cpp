@@ -177,6 +177,12 @@ TEST_F(HostileClients, SamplesStayOnTheirTickAndMemoryStaysBounded) {
         const quint16 port = airv::testing::FreeLoopbackPort();
         const QString path = dir_.filePath(QStringLiteral("hostile-%1.arvd").arg(port));
         RecProcess rec(sim_.PortsFolder());
+        // Under AddressSanitizer freed memory waits in a quarantine of up to
+        // 256 MB before it is reused: resident memory would then measure the
+        // sanitizer, not the recorder. A small quarantine keeps it honest.
+        const QByteArray asan = qgetenv("ASAN_OPTIONS");
+        rec.SetEnv("ASAN_OPTIONS", QString::fromLocal8Bit(asan + (asan.isEmpty() ? "" : ":")) +
+                                       "quarantine_size_mb=4");
         rec.Start({"-p", "COM3", "-s", "1", "--format", "json", "-o", path, "--prometheus-listen",
                    QStringLiteral("127.0.0.1:%1").arg(port)},
                   "ulimit -n 128");
