@@ -1,7 +1,8 @@
 // airvantis-rec's /metrics against hostile clients on loopback, as a program
 // on meter-sim: a client that pipelines scrapes and never reads, clients
 // that send header lines without end, and a flood of idle connections at a
-// low limit of open files. Throughout, every sample must come on its 960 ms
+// low limit of open files (with a replugged meter and a restarted broker to
+// reach again). Throughout, every sample must come on its 960 ms
 // tick with its stamp on time, and the recorder's memory must stay bounded.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -155,8 +156,22 @@ class HostileClients : public ::testing::Test {
         files.rlim_cur = std::min<rlim_t>(files.rlim_max, 8192);
         setrlimit(RLIMIT_NOFILE, &files);
         ASSERT_TRUE(sim_.Ready());
+        QString error;
+        ASSERT_TRUE(broker_.Start(&error)) << error.toStdString();
+        ASSERT_TRUE(sub_.Start(broker_.Port(), "hostile/+/reading", &error)) << error.toStdString();
+    }
+    // The newest sample number the broker passed on.
+    qint64 NewestPublished() {
+        qint64 newest = 0;
+        for (const QString& line : sub_.Lines())
+            newest = std::max(newest, QJsonDocument::fromJson(line.section(' ', 1).toUtf8())
+                                          .object()["sample"]
+                                          .toInteger());
+        return newest;
     }
     SimProcess sim_;
+    airv::testing::MosquittoBroker broker_;
+    airv::testing::Subscriber sub_;
     QTemporaryDir dir_;
 };
 
@@ -184,7 +199,9 @@ TEST_F(HostileClients, SamplesStayOnTheirTickAndMemoryStaysBounded) {
         rec.SetEnv("ASAN_OPTIONS", QString::fromLocal8Bit(asan + (asan.isEmpty() ? "" : ":")) +
                                        "quarantine_size_mb=4");
         rec.Start({"-p", "COM3", "-s", "1", "--format", "json", "-o", path, "--prometheus-listen",
-                   QStringLiteral("127.0.0.1:%1").arg(port)},
+                   QStringLiteral("127.0.0.1:%1").arg(port), "--mqtt",
+                   QStringLiteral("127.0.0.1:%1").arg(broker_.Port()), "--mqtt-topic", "hostile",
+                   "--mqtt-discovery", "off"},
                   "ulimit -n 128");
         ASSERT_TRUE(rec.WaitOutLines(3, 20000)) << c.name << ": " << rec.Err().toStdString();
         const qint64 rssBefore = RssKiB(rec.Pid());
@@ -200,6 +217,7 @@ TEST_F(HostileClients, SamplesStayOnTheirTickAndMemoryStaysBounded) {
         drive.start(10);
         const bool replugCheck = std::string(c.name).find("idle") != std::string::npos;
         bool readingAfterReplug = true;
+        bool publishedAfterRestart = true;
         if (replugCheck) {
             // With the files taken by the flood, a replugged meter is still
             // opened again: the recorder keeps descriptors for itself.
@@ -217,6 +235,13 @@ TEST_F(HostileClients, SamplesStayOnTheirTickAndMemoryStaysBounded) {
                     return false;
                 },
                 kAttackMs);
+            // And a broker that went away is reached again.
+            broker_.Stop();
+            const qint64 before = NewestPublished();
+            QString error;
+            ASSERT_TRUE(broker_.Start(&error)) << error.toStdString();
+            publishedAfterRestart =
+                airv::testing::WaitFor([&] { return NewestPublished() > before + 1; }, 30000);
         }
         const qsizetype target = firstDuring + kAttackMs / 960;
         ASSERT_TRUE(rec.WaitOutLines(static_cast<int>(target), kAttackMs + 15000))
@@ -271,6 +296,7 @@ TEST_F(HostileClients, SamplesStayOnTheirTickAndMemoryStaysBounded) {
             EXPECT_LE(std::abs(offset), 3) << c.name << ": stamp " << s[i].stamp.toStdString();
         }
         EXPECT_TRUE(readingAfterReplug) << c.name << ": no reading after the replug";
+        EXPECT_TRUE(publishedAfterRestart) << c.name << ": MQTT did not reconnect";
         EXPECT_LT(rssPeak - rssBefore, 40 * 1024) << c.name;
         std::cout << "[ figures  ] " << c.name << ": RSS " << rssBefore / 1024 << " MB before, "
                   << rssPeak / 1024 << " MB at most, " << rssAfter / 1024
