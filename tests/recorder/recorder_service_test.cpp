@@ -69,7 +69,7 @@ TEST(RecorderService, TheStartCommandRecordsAndServesWhatTheInstanceSays) {
     SimProcess sim;
     ASSERT_TRUE(sim.Ready());
     const QString unit = Unit();
-    // systemd's own expansion of the command: specifiers, "%%" and "$$".
+    // systemd's own expansion of the command: %i, "%%" and "$$".
     QString command = Setting(unit, "ExecStart");
     command.replace("%%", "\x01").replace("%i", "COM3").replace('\x01', '%').replace("$$", "$");
     // The example's settings, with this test's own metrics port and a count.
