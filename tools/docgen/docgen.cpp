@@ -18,6 +18,8 @@
 #include <QTextDocument>
 #include <cstdio>
 
+#include "shell/app_icon.h"
+
 namespace {
 
 int Fail(const QString& message) {
@@ -49,45 +51,6 @@ int MakePdf(const QString& in, const QString& out, const QString& title) {
     return 0;
 }
 
-// The meter as a rounded body with a display window; shared by the icon and
-// the pictures of the medium.
-void DrawMeter(QPainter& p, const QRectF& box) {
-    const qreal u = box.width() / 10.0;
-    QLinearGradient body(box.topLeft(), box.bottomRight());
-    body.setColorAt(0, QColor(60, 120, 170));
-    body.setColorAt(1, QColor(25, 60, 100));
-    p.setPen(QPen(QColor(15, 35, 60), qMax<qreal>(1.0, u * 0.25)));
-    p.setBrush(body);
-    p.drawRoundedRect(box, u * 1.6, u * 1.6);
-    const QRectF screen(box.left() + u, box.top() + u, box.width() - 2 * u, box.height() * 0.45);
-    p.setBrush(QColor(200, 235, 215));
-    p.drawRoundedRect(screen, u * 0.5, u * 0.5);
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setBold(true);
-    font.setPixelSize(qMax(6, int(qMin(screen.height() * 0.55, screen.width() * 0.3))));
-    p.setFont(font);
-    p.setPen(QColor(20, 60, 40));
-    p.drawText(screen, Qt::AlignCenter, QStringLiteral("CO2"));
-    // Three keys below the display.
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(235, 240, 245));
-    const qreal keyY = screen.bottom() + (box.bottom() - screen.bottom()) * 0.35;
-    for (int i = 0; i < 3; ++i) {
-        const qreal cx = box.left() + box.width() * (0.25 + 0.25 * i);
-        p.drawEllipse(QPointF(cx, keyY), u * 0.8, u * 0.8);
-    }
-}
-
-QImage Icon(int size) {
-    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    const qreal w = size * 0.62;
-    DrawMeter(p, QRectF((size - w) / 2, size * 0.04, w, size * 0.92));
-    return image;
-}
-
 QImage Board() {
     // The launcher's client area at 15 twips per pixel: 7620 x 6375 twips.
     QImage image(508, 425, QImage::Format_RGB32);
@@ -97,7 +60,7 @@ QImage Board() {
     sky.setColorAt(0, QColor(225, 240, 250));
     sky.setColorAt(1, QColor(150, 195, 215));
     p.fillRect(image.rect(), sky);
-    DrawMeter(p, QRectF(330, 40, 120, 200));
+    airv::shell::DrawMeter(p, QRectF(330, 40, 120, 200));
     QFont font(QStringLiteral("DejaVu Serif"));
     font.setBold(true);
     font.setPixelSize(40);
@@ -143,7 +106,7 @@ int MakePicture(const QString& kind, const QString& out, int size) {
     QImage image;
     QByteArray format;
     if (kind == QLatin1String("setup.ico")) {
-        image = Icon(48);
+        image = airv::shell::IconImage(48);
         format = "ico";
     } else if (kind == QLatin1String("backimg.jpg")) {
         image = Board();
@@ -152,7 +115,7 @@ int MakePicture(const QString& kind, const QString& out, int size) {
         image = DriverPicture();
         format = "jpg";
     } else if (kind == QLatin1String("icon")) {
-        image = Icon(size);
+        image = airv::shell::IconImage(size);
         format = "png";
     } else {
         return Fail(QStringLiteral("unknown picture ") + kind);
