@@ -4,8 +4,10 @@
 //
 //   airv-docgen pdf <in.md> <out.pdf> <title>
 //   airv-docgen picture <setup.ico|backimg.jpg|driver.jpg|icon> <out> [size]
+#include <QAbstractTextDocumentLayout>
 #include <QFile>
 #include <QFont>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QImage>
 #include <QImageWriter>
@@ -15,7 +17,13 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPdfWriter>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
+#include <QTextFrame>
+#include <QTextLayout>
+#include <QTextTable>
+#include <cmath>
 #include <cstdio>
 
 #include "shell/app_icon.h"
@@ -27,11 +35,139 @@ int Fail(const QString& message) {
     return 1;
 }
 
+// Page geometry: the writer's margins, and 1 cm more at the foot for the page
+// number.
+constexpr qreal kFootCm = 1.0;
+constexpr qreal kLayoutDpi = 96.0;  // frame margins are given at this resolution
+
+// Qt's Markdown reader gives code blocks a fence or language property, or a
+// fixed-pitch font.
+bool IsCodeBlock(const QTextBlock& block) {
+    // The first cell of a table after a code block keeps the code's formats.
+    if (QTextCursor(block).currentTable() != nullptr) return false;
+    const QTextBlockFormat format = block.blockFormat();
+    return format.hasProperty(QTextFormat::BlockCodeFence) ||
+           format.hasProperty(QTextFormat::BlockCodeLanguage) ||
+           block.charFormat().fontFixedPitch();
+}
+
+// Code lines are copied into a terminal: none may wrap. Each stays one line
+// (no line breaking in it), in one monospace size for the whole document
+// that lets its longest line fit the text width, at most 9 pt.
+void FitCodeBlocks(QTextDocument& doc, QPaintDevice& device, qreal textWidth) {
+    QFont mono(QStringLiteral("DejaVu Sans Mono"));
+    mono.setStyleHint(QFont::Monospace);
+    mono.setPointSizeF(9);
+    const QFontMetricsF metrics(mono, &device);
+    qreal widest = 0;
+    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+        if (!IsCodeBlock(block)) continue;
+        const qreal indent =
+            block.blockFormat().leftMargin() + block.blockFormat().indent() * doc.indentWidth();
+        widest = qMax(widest, metrics.horizontalAdvance(block.text()) + indent);
+    }
+    if (widest <= 0) return;
+    // A little room for rounding between measuring and laying out.
+    const qreal size = qBound<qreal>(6.0, std::floor(9.0 * textWidth * 0.97 / widest * 4) / 4, 9.0);
+    mono.setPointSizeF(size);
+    QTextCharFormat code;
+    code.setFont(mono);
+    QTextCursor cursor(&doc);
+    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+        if (!IsCodeBlock(block)) continue;
+        cursor.setPosition(block.position());
+        QTextBlockFormat format = block.blockFormat();
+        format.setNonBreakableLines(true);
+        cursor.setBlockFormat(format);
+        cursor.setPosition(block.position() + block.length() - 1, QTextCursor::KeepAnchor);
+        cursor.mergeCharFormat(code);
+    }
+}
+
+// The whole document laid out anew. After a table's format changes, Qt's
+// incremental layout leaves the text after that table unlaid (no lines, no
+// height), and it would not be printed.
+void LayOutAgain(QTextDocument& doc) {
+    doc.markContentsDirty(0, doc.characterCount());
+}
+
+// Every table's heading row repeats at the top of each page it runs on to.
+// After a code block, Qt's Markdown reader opens the table's first cell with
+// an empty paragraph and the code's spacing, which pushes that heading down a
+// line: the cell keeps only its text.
+void RepeatTableHeadings(QTextDocument& doc) {
+    for (QTextFrame* frame : doc.rootFrame()->childFrames()) {
+        auto* table = qobject_cast<QTextTable*>(frame);
+        if (table == nullptr) continue;
+        QTextTableFormat format = table->format();
+        format.setHeaderRowCount(1);
+        table->setFormat(format);
+        for (QTextTableCell cell = table->cellAt(0, 0);
+             cell.firstCursorPosition().block() != cell.lastCursorPosition().block() &&
+             cell.firstCursorPosition().block().text().isEmpty();
+             cell = table->cellAt(0, 0))
+            cell.firstCursorPosition().deleteChar();
+        QTextCursor cursor = table->cellAt(0, 0).firstCursorPosition();
+        QTextBlockFormat spacing = cursor.blockFormat();
+        spacing.setTopMargin(0);
+        spacing.setBottomMargin(0);
+        cursor.setBlockFormat(spacing);
+        // The heading row in bold, the first cell as the others.
+        QTextCharFormat bold;
+        bold.setFontWeight(QFont::Bold);
+        for (int column = 0; column < table->columns(); ++column) {
+            const QTextTableCell cell = table->cellAt(0, column);
+            QTextCursor text = cell.firstCursorPosition();
+            text.setPosition(cell.lastCursorPosition().position(), QTextCursor::KeepAnchor);
+            text.mergeCharFormat(bold);
+        }
+    }
+}
+
+// A heading never ends a page: one whose next line would fall on the next
+// page starts that page. Each move can move later text, so the check starts
+// again after it.
+void KeepHeadingsWithTheirText(QTextDocument& doc) {
+    QAbstractTextDocumentLayout* layout = doc.documentLayout();
+    const qreal pageHeight = doc.pageSize().height();
+    const auto page = [pageHeight](qreal y) { return int(y / pageHeight); };
+    for (bool moved = true; moved;) {
+        moved = false;
+        for (QTextBlock block = doc.begin(); block.isValid() && block.next().isValid();
+             block = block.next()) {
+            QTextBlockFormat format = block.blockFormat();
+            if (format.headingLevel() == 0 ||
+                format.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)
+                continue;
+            const QTextBlock next = block.next();
+            const QRectF heading = layout->blockBoundingRect(block);
+            const QRectF following = layout->blockBoundingRect(next);
+            const QTextLayout* lines = next.layout();
+            const qreal firstLineBottom =
+                following.top() + (lines != nullptr && lines->lineCount() > 0
+                                       ? lines->lineAt(0).rect().bottom()
+                                       : following.height());
+            if (page(heading.top()) == page(firstLineBottom - 1)) continue;
+            format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+            QTextCursor(block).setBlockFormat(format);
+            LayOutAgain(doc);
+            moved = true;
+            break;
+        }
+    }
+}
+
 int MakePdf(const QString& in, const QString& out, const QString& title) {
     QFile source(in);
     if (!source.open(QIODevice::ReadOnly))
         return Fail(in + QStringLiteral(": ") + source.errorString());
     const QString markdown = QString::fromUtf8(source.readAll());
+
+    QPdfWriter writer(out);
+    writer.setTitle(title);
+    writer.setCreator(QStringLiteral("Airvantis"));
+    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                                     QMarginsF(18, 18, 18, 18), QPageLayout::Millimeter));
 
     QTextDocument doc;
     QFont font(QStringLiteral("DejaVu Sans"));
@@ -39,14 +175,43 @@ int MakePdf(const QString& in, const QString& out, const QString& title) {
     doc.setDefaultFont(font);
     doc.setMarkdown(markdown, QTextDocument::MarkdownDialectGitHub);
     doc.setMetaInformation(QTextDocument::DocumentTitle, title);
+    // Laid out on the writer's own pages, in its units.
+    doc.documentLayout()->setPaintDevice(&writer);
+    const qreal scale = writer.logicalDpiY() / kLayoutDpi;
+    const qreal foot = kFootCm / 2.54 * kLayoutDpi;
+    QTextFrameFormat frame = doc.rootFrame()->frameFormat();
+    frame.setMargin(0);
+    frame.setBottomMargin(foot);
+    doc.rootFrame()->setFrameFormat(frame);
+    doc.setPageSize(QSizeF(writer.width(), writer.height()));
 
-    QPdfWriter writer(out);
-    writer.setTitle(title);
-    writer.setCreator(QStringLiteral("Airvantis"));
-    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
-                                     QMarginsF(18, 18, 18, 18), QPageLayout::Millimeter));
-    // print() lays the text out on the writer's pages and numbers them.
-    doc.print(&writer);
+    FitCodeBlocks(doc, writer, writer.width());
+    RepeatTableHeadings(doc);
+    LayOutAgain(doc);
+    KeepHeadingsWithTheirText(doc);
+
+    QPainter painter(&writer);
+    const QSizeF page = doc.pageSize();
+    const QFontMetricsF numbers(doc.defaultFont(), &writer);
+    for (int i = 0; i < doc.pageCount(); ++i) {
+        if (i > 0) writer.newPage();
+        painter.save();
+        painter.translate(0, -i * page.height());
+        QAbstractTextDocumentLayout::PaintContext context;
+        // Not the foot: the layout leaves it empty, and a block that starts the
+        // next page would otherwise be drawn (as hidden text) there too.
+        context.clip = QRectF(0, i * page.height(), page.width(), page.height() - foot * scale);
+        painter.setClipRect(context.clip);
+        context.palette.setColor(QPalette::Text, Qt::black);
+        doc.documentLayout()->draw(&painter, context);
+        painter.restore();
+        const QString number = QString::number(i + 1);
+        painter.setFont(doc.defaultFont());
+        painter.drawText(QPointF(page.width() - numbers.horizontalAdvance(number),
+                                 page.height() - foot * scale / 2 + numbers.ascent() / 2),
+                         number);
+    }
+    painter.end();
     if (!QFile::exists(out)) return Fail(out + QStringLiteral(": not written"));
     return 0;
 }
