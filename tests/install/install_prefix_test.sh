@@ -8,7 +8,8 @@
 # Usage: install_prefix_test.sh BUILD-DIR
 set -euo pipefail
 build=$1
-for tool in desktop-file-validate update-mime-database update-desktop-database xdg-mime man file; do
+for tool in desktop-file-validate update-mime-database update-desktop-database xdg-mime man file \
+            rsvg-convert compare; do
     command -v "$tool" >/dev/null || { echo "missing $tool" >&2; exit 1; }
 done
 prefix=$(mktemp -d)
@@ -59,6 +60,14 @@ for size in 16 24 32 48 64 128 256; do
     actual=$(file -b "$prefix/share/icons/hicolor/${size}x${size}/apps/airvantis.png" | grep -o "[0-9]* x [0-9]*" || true)
     [ "$actual" = "$size x $size" ] || { echo "icon ${size}: $actual" >&2; fail=1; }
 done
+# The scalable icon draws the same meter as the PNG icons (root-mean-square
+# difference of the 256-pixel pictures under 3 %).
+rsvg-convert -w 256 -h 256 "$prefix/share/icons/hicolor/scalable/apps/airvantis.svg" -o "$work/svg.png"
+# compare's exit status says only whether the pictures differ at all.
+rmse=$( (compare -metric RMSE "$work/svg.png" "$prefix/share/icons/hicolor/256x256/apps/airvantis.png" \
+       null: 2>&1 || true) | sed -n 's/.*(\([0-9.e-]*\)).*/\1/p')
+awk -v e="$rmse" 'BEGIN { exit !(e != "" && e < 0.03) }' ||
+    { echo "the SVG icon differs from the PNG icon (RMSE ${rmse:-unknown})" >&2; fail=1; }
 # Everything installed is in the manifest, the service unit among them.
 installed=$(cd "$prefix" && find . -type f | sed "s|^\.|$prefix|" | sort)
 missing=$(comm -23 <(echo "$installed") <(sort "$work/manifest.txt"))
