@@ -27,8 +27,33 @@ struct Programs {
             p->waitForFinished(5000);
         }
     }
+    // meter-sim publishes COM 1 and airvantis, on the test's display,
+    // confirms it; `variables` ("NAME=value") and `arguments` go to airvantis.
+    void Start(const QStringList& arguments = {}, const QStringList& variables = {}) {
+        ASSERT_TRUE(ports.isValid() && settings.isValid());
+        env = QProcessEnvironment::systemEnvironment();
+        env.insert("AIRV_PORTS_DIR", ports.path());
+        env.insert("AIRV_SETTINGS_DIR", settings.path());
+        env.insert("DISPLAY", WmSession()->Display());
+        env.insert("QT_QPA_PLATFORM", "xcb");
+        sim.setProcessEnvironment(env);
+        sim.start(QStringLiteral(AIRV_BIN_DIR "/meter-sim"),
+                  {"--com", "1", "--ports-dir", ports.path()});
+        ASSERT_TRUE(sim.waitForStarted(5000));
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return QFileInfo::exists(ports.filePath("COM1")); }, 5000))
+            << "meter-sim did not publish COM1";
+        env.insert("AIRV_AUTO_PORT", "1");
+        for (const QString& variable : variables)
+            env.insert(variable.section(QLatin1Char('='), 0, 0),
+                       variable.section(QLatin1Char('='), 1));
+        app.setProcessEnvironment(env);
+        app.start(QStringLiteral(AIRV_BIN_DIR "/airvantis"), arguments);
+        ASSERT_TRUE(app.waitForStarted(5000));
+    }
     QTemporaryDir ports;
     QTemporaryDir settings;
+    QProcessEnvironment env;
     QProcess sim;
     QProcess app;
 };
@@ -47,23 +72,7 @@ unsigned long WindowNamed(const QString& title) {
 TEST(AirvantisUnderWm, MainWindowFrameAtTheScreenCorner) {
     ASSERT_NE(WmSession(), nullptr) << airv::testing::StartError().toStdString();
     Programs run;
-    ASSERT_TRUE(run.ports.isValid() && run.settings.isValid());
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("AIRV_PORTS_DIR", run.ports.path());
-    env.insert("AIRV_SETTINGS_DIR", run.settings.path());
-    env.insert("DISPLAY", WmSession()->Display());
-    env.insert("QT_QPA_PLATFORM", "xcb");
-    run.sim.setProcessEnvironment(env);
-    run.sim.start(QStringLiteral(AIRV_BIN_DIR "/meter-sim"),
-                  {"--com", "1", "--ports-dir", run.ports.path()});
-    ASSERT_TRUE(run.sim.waitForStarted(5000));
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return QFileInfo::exists(run.ports.filePath("COM1")); }, 5000))
-        << "meter-sim did not publish COM1";
-    env.insert("AIRV_AUTO_PORT", "1");
-    run.app.setProcessEnvironment(env);
-    run.app.start(QStringLiteral(AIRV_BIN_DIR "/airvantis"), {});
-    ASSERT_TRUE(run.app.waitForStarted(5000));
+    ASSERT_NO_FATAL_FAILURE(run.Start());
 
     const QString title = QStringLiteral("ZQ61    V10.01");
     unsigned long id = 0;
@@ -114,28 +123,12 @@ bool HasTheProgramsIcon(unsigned long id, QString* said) {
 TEST(AirvantisUnderWm, ADataFileOnTheCommandLineOpensAndEveryWindowHasTheIcon) {
     ASSERT_NE(WmSession(), nullptr) << airv::testing::StartError().toStdString();
     Programs run;
-    ASSERT_TRUE(run.ports.isValid() && run.settings.isValid());
     const QString data = run.settings.filePath(QStringLiteral("room 2.arvd"));
     QFile file(data);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("1\t14:02:10\t788\t22.4\t11.6\t15.5\t50.3\t72.3\t52.8\t59.9\r\n");
+    file.write("1\t14:02:10\t788\t22.4\t11.5\t15.9\t50.3\t72.3\t52.8\t60.7\r\n");
     file.close();
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("AIRV_PORTS_DIR", run.ports.path());
-    env.insert("AIRV_SETTINGS_DIR", run.settings.path());
-    env.insert("DISPLAY", WmSession()->Display());
-    env.insert("QT_QPA_PLATFORM", "xcb");
-    run.sim.setProcessEnvironment(env);
-    run.sim.start(QStringLiteral(AIRV_BIN_DIR "/meter-sim"),
-                  {"--com", "1", "--ports-dir", run.ports.path()});
-    ASSERT_TRUE(run.sim.waitForStarted(5000));
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return QFileInfo::exists(run.ports.filePath("COM1")); }, 5000));
-    env.insert("AIRV_AUTO_PORT", "1");
-    env.insert("AIRV_OPEN_GRAPH", "1");
-    run.app.setProcessEnvironment(env);
-    run.app.start(QStringLiteral(AIRV_BIN_DIR "/airvantis"), {data});
-    ASSERT_TRUE(run.app.waitForStarted(5000));
+    ASSERT_NO_FATAL_FAILURE(run.Start({data}, {QStringLiteral("AIRV_OPEN_GRAPH=1")}));
 
     for (const QString& title : {QStringLiteral("ZQ61    V10.01"), QStringLiteral("room 2.arvd"),
                                  QStringLiteral("Real Time Graph")}) {
@@ -150,7 +143,7 @@ TEST(AirvantisUnderWm, ADataFileOnTheCommandLineOpensAndEveryWindowHasTheIcon) {
     }
 
     QProcess velquist;
-    velquist.setProcessEnvironment(env);
+    velquist.setProcessEnvironment(run.env);
     velquist.start(QStringLiteral(AIRV_BIN_DIR "/velquist"), {QStringLiteral(AIRV_MEDIUM_DIR)});
     ASSERT_TRUE(velquist.waitForStarted(5000));
     unsigned long id = 0;
