@@ -31,7 +31,7 @@ ui::ListModel& Model(std::uint32_t records) {
 }
 
 QImage Draw(ui::ImageCanvas& canvas, std::uint32_t records) {
-    const ui::ListRows rows(&Model(records));
+    const ui::ListRows rows(Model(records).Rows().get());
     canvas.Resize(QSize(392, 383));
     graphs::DataPlot plot(graphs::PlotRanges::ForRecords(records), 0, 0);
     plot.Layout(canvas, 392, 383);
@@ -41,7 +41,7 @@ QImage Draw(ui::ImageCanvas& canvas, std::uint32_t records) {
 
 void FillPlot(benchmark::State& state, bool merged) {
     const auto records = static_cast<std::uint32_t>(state.range(0));
-    const ui::ListRows rows(&Model(records));
+    const ui::ListRows rows(Model(records).Rows().get());
     const graphs::PlotRanges ranges = graphs::PlotRanges::ForRecords(records);
     ui::ImageCanvas canvas(QApplication::font(), merged);
     canvas.Resize(QSize(392, 383));

@@ -2,10 +2,13 @@
 // pseudo-terminal: the simulated meter (on its own thread, as a meter is its
 // own machine) paces its bytes at 2,880 bytes/s; the application side runs
 // the transfer driver on a SerialMeterPort. Reported: the total time against
-// the goal of 1.05 x the bytes' wire time plus the protocol's 0.2 s per set,
+// the goal of 1.05 x the bytes' wire time plus the protocol's 0.2 s per set
+// and the 5 ms of quiet line before each pacing byte,
 // and the CPU the application side used (its thread only).
 #include <benchmark/benchmark.h>
 #include <time.h>
+
+#include <cmath>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -70,7 +73,12 @@ void BM_FullLoggerTransferAtWireRate(benchmark::State& state) {
     const sim::SimLogger logger = meter->Logger();
     // Announcement, headers and records: M - 1280 is headers plus records.
     const double lineBytes = 15.0 + (logger.EndAddress() - 1280.0);
-    const double goalSeconds = 1.05 * lineBytes / 2880.0 + 0.2 * logger.SetCount();
+    // One pacing byte per header, per 256 record bytes begun, and the last.
+    double pacingBytes = 1;
+    for (const sim::SimLoggerSet& set : logger.Sets())
+        pacingBytes += 1 + std::ceil(set.records * 8 / 256.0);
+    const double goalSeconds =
+        1.05 * lineBytes / 2880.0 + 0.2 * logger.SetCount() + 0.005 * pacingBytes;
     double seconds = 0, cpu = 0;
     for (auto _ : state) {
         logger::SetStores stores;

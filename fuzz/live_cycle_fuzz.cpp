@@ -21,6 +21,17 @@ struct Run {
     bool inNoData = false;
 
     void Apply(live::Actions a, fuzz::Input& in) {
+        if (a.discardInput) {
+            // What the port held: anything, often a frame and an
+            // announcement's beginning.
+            const std::string_view dropped = in.Bytes(in.Byte() % 40);
+            a = cycle.OnDiscarded(
+                now,
+                std::span(reinterpret_cast<const std::uint8_t*>(dropped.data()), dropped.size()),
+                a);
+            fuzz::Check(!a.discardInput, "discard requested twice");
+            fuzz::Check(cycle.KeptBytes() < 15, "a whole announcement kept back");
+        }
         if (a.readAll) {
             fuzz::Check(cycle.state() == State::Receiving, "read requested outside a receive step");
             const std::string_view burst = in.Bytes(in.Byte() % 40);
@@ -28,11 +39,13 @@ struct Run {
                 now, std::span(reinterpret_cast<const std::uint8_t*>(burst.data()), burst.size()));
             fuzz::Check(!a.readAll, "read requested twice");
         }
-        int groups = 0;
-        groups += a.frame.has_value();
-        groups += a.announcement.has_value();
-        groups += a.noDataStarted || a.noDataEnded || a.comLabelVisible.has_value();
-        fuzz::Check(groups <= 1, "more than one output group");
+        // A frame or the end of a silence may come with an announcement that
+        // followed it; nothing else comes together.
+        fuzz::Check(!(a.frame && (a.noDataStarted || a.noDataEnded || a.comLabelVisible)),
+                    "a frame with a label change");
+        fuzz::Check(!(a.announcement && (a.noDataStarted || (a.comLabelVisible && !a.noDataEnded))),
+                    "an announcement with a label change");
+        fuzz::Check(cycle.KeptBytes() < 15, "a whole announcement kept back");
         if (a.noDataStarted) {
             fuzz::Check(!inNoData, "no data started twice");
             fuzz::Check(a.comLabelVisible == false, "no data starts without hiding the label");

@@ -2,6 +2,7 @@
 // send, in any split, with time passing and the link going away, then every
 // stored set listed. Input: N, three bytes of M, then events: an opcode
 // byte and its operands.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -58,6 +59,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             case 3:
                 if (op == 0xFF) {
                     a = transfer.OnLinkLost(now);
+                } else if (op == 0xFB) {
+                    a = transfer.Cancel(now);
                 } else {
                     now += op;
                     a = transfer.OnDeadline(now);
@@ -70,6 +73,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             Check(a.finished->completeSets <= a.finished->setCount);
         }
         if (a.deadlineMs) Check(*a.deadlineMs >= now - 10000);
+        // The announcement bounds what is taken as records.
+        Check(transfer.ReceivedRecordBytes() <=
+              std::max<std::int64_t>(0, announcement.RecordBytes()));
     }
 
     // Whatever arrived, listing a set never reads past its bytes.

@@ -16,8 +16,10 @@ echo
 echo "== Data file reader and writer (core)"
 build/bench/bench_data_file 2>&1 | quiet | tail -6
 echo
-echo "== Lists: open 34,800 records (goal <= 100 ms), 1,000,000 records (goal <= 2 s,"
-echo "   memory growth <= 3x the file), SaveGridToFile of 34,800 rows (goal <= 200 ms)"
+echo "== Lists: a file into the model, 34,800 records (goal <= 100 ms), 1,000,000 records"
+echo "   (goal <= 2 s, memory growth <= 3x the file); \"Open\" to the painted FileList window"
+echo "   (Window*: an empty file, 34,800 records (goal <= 10 ms), 1,000,000 (goal <= 250 ms));"
+echo "   SaveGridToFile of 34,800 rows (goal <= 200 ms). faults: fresh memory pages touched"
 build/bench/bench_list_model 2>&1 | quiet | tail -6
 echo
 echo "== Real-time graph: tick on the retained image (goal median <= 50 us), a simulated"

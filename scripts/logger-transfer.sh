@@ -2,7 +2,8 @@
 # A full 128 K logger transfer between the real programs at the wire rate:
 # meter-sim --wire-rate --logger full announces, airvantis downloads. Prints
 # the time from the announcement to the end of the transfer beside its goal
-# (1.05 x the wire time of the bytes + 0.2 s per set) and the CPU share of
+# (1.05 x the wire time of the bytes + 0.2 s per set + the 5 ms of quiet line
+# that each of the 509 pacing bytes waits for) and the CPU share of
 # airvantis meanwhile (goal <= 2 % of one core).
 # Usage: scripts/logger-transfer.sh [build-dir]
 set -euo pipefail
@@ -46,7 +47,7 @@ grep -q "shown CO2" "$work/app.log" || { echo "airvantis shows no readings" >&2;
 
 ticks=$(getconf CLK_TCK)
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$app/stat"; }
-# meter-sim stops its frames for 2.5 s before it announces.
+# meter-sim announces right after its next frame.
 echo announce >&3
 for _ in $(seq 100); do grep -q "logger announced" "$work/app.log" && break; sleep 0.05; done
 start_cpu=$(cpu_ticks)
@@ -59,7 +60,7 @@ end_ns=$(awk '/logger done/ { print $1; exit }' "$work/app.log")
 
 # 15 announcement bytes, 2 headers and 16,190 records = 129,551 bytes.
 awk -v c=$((end_cpu - start_cpu)) -v t="$ticks" -v ns=$((end_ns - start_ns)) 'BEGIN {
-    wire = 129551 / 2880; goal = 1.05 * wire + 0.2 * 2; s = ns / 1e9
+    wire = 129551 / 2880; goal = 1.05 * wire + 0.2 * 2 + 0.005 * 509; s = ns / 1e9
     printf "full transfer: %.2f s (wire time %.2f s, goal <= %.2f s)\n", s, wire, goal
     printf "airvantis CPU during the transfer: %.2f %% of one core (%d ticks, goal <= 2 %%)\n", 100 * (c / t) / s, c
 }'

@@ -1,4 +1,6 @@
 // airvantis: the ZQ61 meter application.
+#include <signal.h>
+
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -7,6 +9,7 @@
 #include <memory>
 
 #include "link/live_cycle_driver.h"
+#include "process/quit_on_signals.h"
 #include "program/info_option.h"
 #include "session/recorder.h"
 #include "session/wall_clock.h"
@@ -121,6 +124,21 @@ int main(int argc, char* argv[]) {
         if (airv::ui::TraceEnabled()) airv::ui::TraceLine(QStringLiteral("main window shown"));
     };
     airv::ui::Startup startup(state, platform, std::move(hooks));
+    // A kill, Ctrl+C or a closed terminal ends the program as closing the main
+    // window does (before there is one: as closing the port choice does), so
+    // the port and its lock file are released for the next user.
+    bool quitRequested = false;
+    const airv::process::QuitOnSignals quitOnSignals(
+        {SIGINT, SIGTERM, SIGHUP}, [&startup, &quitRequested](int) {
+            quitRequested = true;
+            airv::ui::Panel* panel = startup.MainWindow();
+            if (panel != nullptr && panel->isVisible()) {
+                panel->close();
+            } else {
+                QCoreApplication::exit(0);
+            }
+        });
+    if (!quitOnSignals.Ok()) return 1;
     startup.Begin();
 
     // Demo and test runs choose a port without a user: AIRV_AUTO_PORT=n selects
@@ -131,7 +149,9 @@ int main(int argc, char* argv[]) {
         startup.Port()->Ports()->setCurrentIndex(autoPort - 1);
         QTimer::singleShot(0, &startup, [&startup] { startup.ConfirmSelected(); });
     }
-    const int code = app.exec();
+    // A signal that came while a note of the start waited for OK, before the
+    // event loop ran, has nothing left to end.
+    const int code = quitRequested ? 0 : app.exec();
     // The recording closes its data file and the list windows go while the
     // main window and its session still exist.
     loggerDownload.reset();

@@ -171,6 +171,10 @@ QString DeviceRefusal(const QString& device) {
     if (::stat(path.constData(), &st) != 0) return DescribeOpenFailure(device, errno);
     if (!S_ISCHR(st.st_mode))
         return device + " is " + Local(files::KindName(st.st_mode)) + ", not a serial device";
+    // A terminal alias or a console, by its numbers whatever its name: the
+    // check below knows only terminals that a session names as its own.
+    if (const auto alias = live::TerminalAliasKind(major(st.st_rdev), minor(st.st_rdev)))
+        return device + " is " + Local(*alias) + ", not a meter";
     // Another session's terminal: opening it would take the user's keystrokes
     // and switch their terminal to raw mode.
     const QString session = SessionUsing(st.st_rdev);

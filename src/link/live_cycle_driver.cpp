@@ -4,8 +4,6 @@
 
 #include <QMetaType>
 #include <QPointer>
-#include <algorithm>
-#include <vector>
 
 namespace airv::link {
 
@@ -88,11 +86,13 @@ void LiveCycleDriver::OnReadyRead() {
 }
 
 void LiveCycleDriver::Apply(live::Actions actions) {
-    if (actions.discardInput) port_.DiscardInput();
+    if (actions.discardInput) {
+        const QByteArray dropped = port_.DiscardInput();
+        actions = cycle_.OnDiscarded(clock_.NowMs(), ByteSpan(dropped), std::move(actions));
+    }
     if (actions.readAll) {
         const QByteArray bytes = port_.ReadAll();
-        const std::vector<std::uint8_t> burst(bytes.begin(), bytes.end());
-        actions = cycle_.OnBurst(clock_.NowMs(), burst);
+        actions = cycle_.OnBurst(clock_.NowMs(), ByteSpan(bytes));
     }
     // Arm before emitting: a slot may Stop() or destroy this driver.
     ArmDeadline(deadlineTimer_, actions.deadlineMs, clock_.NowMs());
@@ -101,17 +101,21 @@ void LiveCycleDriver::Apply(live::Actions actions) {
         emit comLabelBlink(true);
         if (!alive) return;
         emit noDataEnded();
-        return;
+        if (!alive) return;
+    } else {
+        if (actions.noDataStarted) {
+            emit noDataStarted();
+            if (!alive) return;
+        }
+        if (actions.comLabelVisible) {
+            emit comLabelBlink(*actions.comLabelVisible);
+            if (!alive) return;
+        }
     }
-    if (actions.noDataStarted) {
-        emit noDataStarted();
+    if (actions.frame) {
+        emit frameReceived(*actions.frame);
         if (!alive) return;
     }
-    if (actions.comLabelVisible) {
-        emit comLabelBlink(*actions.comLabelVisible);
-        if (!alive) return;
-    }
-    if (actions.frame) emit frameReceived(*actions.frame);
     if (actions.announcement) emit announcementReceived(*actions.announcement);
 }
 

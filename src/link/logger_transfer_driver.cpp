@@ -1,9 +1,10 @@
 #include "link/logger_transfer_driver.h"
 
+#include "link/deadline.h"
+
 #include <QMetaType>
 #include <QPointer>
 #include <algorithm>
-#include <vector>
 
 namespace airv::link {
 
@@ -60,6 +61,10 @@ void LoggerTransferDriver::LinkLost() {
     Apply(transfer_.OnLinkLost(clock_.NowMs()));
 }
 
+void LoggerTransferDriver::Cancel() {
+    Apply(transfer_.Cancel(clock_.NowMs()));
+}
+
 void LoggerTransferDriver::ProcessDeadline() {
     Apply(transfer_.OnDeadline(clock_.NowMs()));
 }
@@ -67,19 +72,20 @@ void LoggerTransferDriver::ProcessDeadline() {
 void LoggerTransferDriver::OnReadyRead() {
     if (!transfer_.Running()) return;
     const QByteArray bytes = port_.ReadAll();
-    const std::vector<std::uint8_t> data(bytes.begin(), bytes.end());
-    Apply(transfer_.OnBytes(clock_.NowMs(), data));
+    Apply(transfer_.OnBytes(clock_.NowMs(), ByteSpan(bytes)));
 }
 
 void LoggerTransferDriver::Apply(const logger::TransferActions& actions) {
     if (actions.discardInput) port_.DiscardInput();
     if (actions.sendPacing) port_.SendText(QByteArray(1, ' '));
-    // Arm before emitting: a slot may destroy this driver.
-    if (actions.deadlineMs) {
-        const qint64 delay = std::max<qint64>(0, *actions.deadlineMs - clock_.NowMs());
-        deadlineTimer_.start(static_cast<int>(std::min<qint64>(delay, 24 * 3600 * 1000)));
-    } else {
+    // Arm before emitting: a slot may destroy this driver. A later deadline
+    // leaves an earlier armed one running: woken early, the transfer arms
+    // again. That spares a timer restart for every read of a transfer.
+    if (!actions.deadlineMs) {
         deadlineTimer_.stop();
+    } else if (!deadlineTimer_.isActive() || *actions.deadlineMs < armedAtMs_) {
+        ArmDeadline(deadlineTimer_, actions.deadlineMs, clock_.NowMs());
+        armedAtMs_ = *actions.deadlineMs;
     }
     QPointer<LoggerTransferDriver> alive(this);
     if (actions.progress) {

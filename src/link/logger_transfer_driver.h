@@ -46,6 +46,8 @@ class LoggerTransferDriver : public QObject {
 
     // The port went away: the transfer ends as after a silence.
     void LinkLost();
+    // The user ends the transfer: as after a silence.
+    void Cancel();
     // What the deadline timer calls; tests on a fake clock call it directly.
     void ProcessDeadline();
 
@@ -65,6 +67,7 @@ class LoggerTransferDriver : public QObject {
     MonotonicClock& clock_;
     logger::LoggerTransfer transfer_;
     QTimer deadlineTimer_;
+    std::int64_t armedAtMs_ = 0;
 };
 
 }  // namespace airv::link

@@ -143,11 +143,13 @@ QByteArray SerialMeterPort::ReadAll() {
     return IsConnected() ? port_.readAll() : QByteArray();
 }
 
-void SerialMeterPort::DiscardInput() {
-    if (!IsConnected()) return;
-    // Bytes already in the driver would otherwise survive the discard.
-    port_.clear(QSerialPort::Input);
-    port_.readAll();
+QByteArray SerialMeterPort::DiscardInput() {
+    if (!IsConnected()) return {};
+    // What the system holds but has not handed over yet arrived within the
+    // last turn of the event loop: it is left to come as the next bytes. A
+    // flush would drop it unseen, and with it perhaps the start of an
+    // announcement that the meter sends only once.
+    return port_.readAll();
 }
 
 void SerialMeterPort::SendText(const QByteArray& text) {

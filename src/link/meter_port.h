@@ -7,10 +7,18 @@
 #include <QSerialPort>
 #include <QString>
 #include <QTimer>
+#include <cstdint>
+#include <span>
 
 #include "live/device_return.h"
 
 namespace airv::link {
+
+// The bytes of `bytes` as the core's parsers and state machines take them.
+inline std::span<const std::uint8_t> ByteSpan(const QByteArray& bytes) {
+    return {reinterpret_cast<const std::uint8_t*>(bytes.constData()),
+            static_cast<std::size_t>(bytes.size())};
+}
 
 class MeterPort : public QObject {
     Q_OBJECT
@@ -22,8 +30,9 @@ class MeterPort : public QObject {
     virtual qint64 BytesWaiting() = 0;
     // Returns and removes everything waiting (possibly nothing).
     virtual QByteArray ReadAll() = 0;
-    // Drops everything received so far.
-    virtual void DiscardInput() = 0;
+    // Drops everything received so far and returns it, so that a receiver
+    // can look at what it drops.
+    virtual QByteArray DiscardInput() = 0;
     // Writes bytes to the meter (in practice one pacing byte " ").
     virtual void SendText(const QByteArray& text) = 0;
 
@@ -66,7 +75,7 @@ class SerialMeterPort : public MeterPort {
 
     qint64 BytesWaiting() override;
     QByteArray ReadAll() override;
-    void DiscardInput() override;
+    QByteArray DiscardInput() override;
     void SendText(const QByteArray& text) override;
 
   signals:

@@ -1,25 +1,12 @@
 // airvantis-rec: the headless recorder. See --help.
 #include <signal.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <QCoreApplication>
-#include <QSocketNotifier>
 #include <cstdio>
 
+#include "process/quit_on_signals.h"
 #include "recorder/options.h"
 #include "recorder/recorder_app.h"
-
-namespace {
-
-int g_signalPipe[2] = {-1, -1};
-
-void OnSignal(int) {
-    const char c = 1;
-    [[maybe_unused]] const auto n = ::write(g_signalPipe[1], &c, 1);
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
@@ -45,23 +32,12 @@ int main(int argc, char** argv) {
     // away is no reason to stop recording either.
     ::signal(SIGXFSZ, SIG_IGN);
     ::signal(SIGPIPE, SIG_IGN);
+    airv::recorder::RecorderApp recorder(parsed.options, stdout, stderr);
     // SIGINT and SIGTERM end the run through the event loop, so the data file
     // is closed and the exports say goodbye.
-    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_signalPipe) != 0) return 1;
-    struct sigaction sa {};
-    sa.sa_handler = OnSignal;
-    sigemptyset(&sa.sa_mask);
-    sa.sa_flags = SA_RESTART;
-    sigaction(SIGINT, &sa, nullptr);
-    sigaction(SIGTERM, &sa, nullptr);
-
-    airv::recorder::RecorderApp recorder(parsed.options, stdout, stderr);
-    QSocketNotifier signalNotifier(g_signalPipe[0], QSocketNotifier::Read);
-    QObject::connect(&signalNotifier, &QSocketNotifier::activated, &recorder, [&] {
-        char c;
-        [[maybe_unused]] const auto n = ::read(g_signalPipe[0], &c, 1);
-        recorder.Finish(airv::recorder::kExitOk);
-    });
+    const airv::process::QuitOnSignals quitOnSignals(
+        {SIGINT, SIGTERM}, [&recorder](int) { recorder.Finish(airv::recorder::kExitOk); });
+    if (!quitOnSignals.Ok()) return 1;
     QObject::connect(
         &recorder, &airv::recorder::RecorderApp::finished, &app,
         [](int code) { QCoreApplication::exit(code); }, Qt::QueuedConnection);

@@ -196,6 +196,11 @@ void RecorderApp::OnSample(const session::Sample& sample) {
 
 void RecorderApp::Finish(int code) {
     if (finishing_) return;
+    if (download_) {
+        // What has arrived is still written; the download says when it is done.
+        download_->Interrupt();
+        return;
+    }
     finishing_ = true;
     exitCode_ = code;
     durationTimer_.stop();
@@ -209,7 +214,7 @@ void RecorderApp::Finish(int code) {
     if (session_) session_->StopLiveCycle();
     if (exports_) exports_->Finish(kFinishMs);
     if (!options_.downloadDir.isEmpty()) {
-        Complain("stopped before a logger transfer ended; nothing written");
+        Complain("stopped before the meter answered");
         emit finished(code);
         return;
     }

@@ -88,6 +88,10 @@ void MeterSession::LendPort() {
     runAfterLending_ = true;
     driver_->Stop();
     portLent_ = true;
+    // No frame is read while the transfer has the port: as from "No COM", a
+    // sample taken now must not pass the last reading off as current.
+    current_ = false;
+    cells_ = recording::NoReadingCells();
 }
 
 void MeterSession::ReturnPort() {
@@ -113,6 +117,7 @@ void MeterSession::SetNumberFormat(unsigned numberFormat) {
 void MeterSession::OnFrameReceived(const meter::RawReading& raw) {
     readings_.Decode(raw);
     current_ = true;
+    hasReading_ = true;
     cells_ = recording::MakeReadingTexts(readings_, true, static_cast<int>(numberFormat_)).Cells();
     emit readingsUpdated();
 }

@@ -74,9 +74,12 @@ class MeterSession : public QObject {
 
     // The readings decoded from the last frame ("----" before the first).
     const meter::Readings& Readings() const { return readings_; }
+    // A frame has been decoded since the session began.
+    bool HasReading() const { return hasReading_; }
     // The eight record cells of the last frame, in the number format of that
-    // moment (what the main window showed). From "No COM" until the next
-    // frame there is no valid reading and every cell is "----".
+    // moment (what the main window showed). From "No COM", or from lending
+    // the port, until the next frame there is no valid reading and every cell
+    // is "----".
     const recording::SampleCells& Cells() const { return cells_; }
     bool ReadingsCurrent() const { return current_; }
 
@@ -117,6 +120,7 @@ class MeterSession : public QObject {
     bool portLent_ = false;
     bool runAfterLending_ = false;
     bool current_ = true;
+    bool hasReading_ = false;
 };
 
 }  // namespace airv::session

@@ -50,9 +50,12 @@ class Recorder : public QObject {
              QObject* parent = nullptr);
     ~Recorder() override;
 
-    // `Timer2`.
+    // `Timer2`. Enabling it while it runs leaves its rhythm alone: a restart
+    // would put off the tick that is due, and a sample with it.
     QTimer& Timer2() { return timer2_; }
-    void StartSampling() { timer2_.start(); }
+    void StartSampling() {
+        if (!timer2_.isActive()) timer2_.start();
+    }
     void StopSampling() { timer2_.stop(); }
 
     // The "Sample" setting; the next tick is a sampling moment.

@@ -1,28 +1,21 @@
 // meter-sim: a simulated ZQ61 meter on a pseudo-terminal, published as COM<n>.
 #include <signal.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QSocketNotifier>
 #include <QTextStream>
 #include <cstdio>
 
+#include "process/quit_on_signals.h"
 #include "sim/sim_meter.h"
 
 namespace {
 
-int g_signalPipe[2] = {-1, -1};
-
-void OnSignal(int) {
-    const char c = 1;
-    [[maybe_unused]] const auto n = ::write(g_signalPipe[1], &c, 1);
-}
-
 const char kHelp[] =
     "commands: silence SECONDS | misalign [COUNT] | noreading on|off | overrange +|-|off | "
-    "co2 PPM|off | unplug | replug | rate HZ | logger R,R,...|R@hh:mm:ss/I,...|full|none | "
+    "co2 PPM|off | unplug | replug | rate HZ | shift MS | logger "
+    "R,R,...|R@hh:mm:ss/I,...|full|none | "
     "announce | wire on|off | stall BYTES [SECONDS]|off | lateheader MS|off | "
     "splitheader on|off | surplus N|off | badtime SET | quit";
 
@@ -110,6 +103,13 @@ bool RunCommand(airv::sim::SimMeter& meter, const QString& line) {
             else if (hz < airv::sim::SimMeter::kMinRateHz)
                 text += " (the least meter-sim sends)";
             Say(text);
+            return true;
+        }
+    } else if (cmd == "shift") {
+        const int ms = arg.toInt(&ok);
+        if (ok && ms >= 0 && ms <= 60000) {
+            meter.ShiftFrames(ms);
+            Say(QString("next frame %1 ms late, the rhythm goes on from there").arg(ms));
             return true;
         }
     } else if (cmd == "logger") {
@@ -207,7 +207,10 @@ int main(int argc, char** argv) {
                                  "sets");
     QCommandLineOption wireOpt("wire-rate", "Send at the line's speed, 2880 bytes/s.");
     QCommandLineOption announcePauseOpt(
-        "announce-pause", "Quiet time before an announcement (default 2500).", "ms", "2500");
+        "announce-pause",
+        "Stop the live frames this long before an announcement (default 0: the "
+        "announcement follows the next frame directly, as a real meter sends it).",
+        "ms", "0");
     parser.addOptions({comOpt, dirOpt, rateOpt, seedOpt, loggerOpt, wireOpt, announcePauseOpt});
     parser.process(app);
 
@@ -246,21 +249,10 @@ int main(int argc, char** argv) {
         meter.Logger().SetSets(*sets);
     }
 
-    // SIGINT/SIGTERM end the event loop, so the COM link is removed.
-    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, g_signalPipe) != 0) return 1;
-    struct sigaction sa {};
-    sa.sa_handler = OnSignal;
-    sigemptyset(&sa.sa_mask);
-    sa.sa_flags = SA_RESTART;
-    sigaction(SIGINT, &sa, nullptr);
-    sigaction(SIGTERM, &sa, nullptr);
-    sigaction(SIGHUP, &sa, nullptr);
-    QSocketNotifier signalNotifier(g_signalPipe[0], QSocketNotifier::Read);
-    QObject::connect(&signalNotifier, &QSocketNotifier::activated, &app, [&] {
-        char c;
-        [[maybe_unused]] const auto n = ::read(g_signalPipe[0], &c, 1);
-        QCoreApplication::quit();
-    });
+    // SIGINT, SIGTERM and SIGHUP end the event loop, so the COM link is removed.
+    const airv::process::QuitOnSignals quitOnSignals({SIGINT, SIGTERM, SIGHUP},
+                                                     [](int) { QCoreApplication::quit(); });
+    if (!quitOnSignals.Ok()) return 1;
 
     QString error;
     if (!meter.Start(&error)) {

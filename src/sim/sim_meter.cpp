@@ -36,9 +36,10 @@ void MakeRaw(int fd) {
 }  // namespace
 
 namespace {
-// Bytes written to the line in one go at the wire rate: about 11 ms of it,
-// near what a USB serial adapter hands over at a time.
-constexpr qsizetype kWireBatch = 32;
+// Bytes written to the line in one go at the wire rate: about 3 ms of it.
+// A USB serial adapter hands received bytes over within a few milliseconds;
+// coarser batches would hide gaps and trailing bytes a receiver must handle.
+constexpr qsizetype kWireBatch = 8;
 }  // namespace
 
 SimMeter::SimMeter(QObject* parent)
@@ -46,6 +47,7 @@ SimMeter::SimMeter(QObject* parent)
       streamTimer_(this),
       outTimer_(this),
       announceTimer_(this),
+      giveUpTimer_(this),
       resumeTimer_(this) {
     clock_.start();
     // A coarse timer may stretch a 20 ms interval by 5 %.
@@ -56,7 +58,10 @@ SimMeter::SimMeter(QObject* parent)
     outTimer_.setTimerType(Qt::PreciseTimer);
     connect(&outTimer_, &QTimer::timeout, this, &SimMeter::PumpOut);
     announceTimer_.setSingleShot(true);
-    connect(&announceTimer_, &QTimer::timeout, this, &SimMeter::SendAnnouncement);
+    connect(&announceTimer_, &QTimer::timeout, this, [this] { SendAnnouncement(); });
+    giveUpTimer_.setSingleShot(true);
+    giveUpTimer_.setInterval(kGiveUpMs);
+    connect(&giveUpTimer_, &QTimer::timeout, this, [this] { EndTransfer(false); });
     resumeTimer_.setSingleShot(true);
     connect(&resumeTimer_, &QTimer::timeout, this, [this] {
         if (stalled_) {
@@ -211,6 +216,17 @@ void SimMeter::Silence(int ms) {
     silentUntilMs_ = clock_.elapsed() + std::max(0, ms);
 }
 
+void SimMeter::ShiftFrames(int ms) {
+    if (!streamTimer_.isActive()) return;
+    const int interval = streamTimer_.interval();
+    streamTimer_.stop();
+    QTimer::singleShot(interval + std::max(0, ms), Qt::PreciseTimer, this, [this] {
+        if (!started_) return;
+        SendNext();
+        streamTimer_.start();
+    });
+}
+
 void SimMeter::SetScript(std::vector<SimReading> script) {
     script_ = std::move(script);
     rawScript_.clear();
@@ -245,7 +261,8 @@ void SimMeter::Drift() {
 }
 
 void SimMeter::SendNext() {
-    if (!streaming_ || liveHeld_ || masterFd_ < 0) return;
+    if (!streaming_ || masterFd_ < 0) return;
+    if (liveHeld_ && !announceWithFrame_) return;
     if (clock_.elapsed() < silentUntilMs_) return;
     QByteArray bytes;
     if (misalignLeft_ > 0) {
@@ -267,9 +284,14 @@ void SimMeter::SendNext() {
         if (co2Override_) r.co2Ppm = *co2Override_;
         bytes.append(EncodeLiveFrame(r));
     }
-    Emit(bytes);
     ++framesSent_;
     emit frameSent(bytes);
+    if (announceWithFrame_) {
+        announceWithFrame_ = false;
+        SendAnnouncement(bytes);
+        return;
+    }
+    Emit(bytes);
 }
 
 void SimMeter::OnMasterReadable() {
@@ -352,37 +374,40 @@ void SimMeter::Announce() {
     if (!started_ || masterFd_ < 0) return;
     logger_.AbandonTransfer();
     resumeTimer_.stop();
+    giveUpTimer_.stop();
     stalled_ = false;
     liveHeld_ = true;
     announcing_ = logger_.SetCount() > 0;
-    announceRepeats_ = 0;
     transferBytes_ = 0;
     pacingSeen_ = 0;
-    announceTimer_.start(std::max(0, announcePauseMs_));
+    if (announcePauseMs_ > 0 || !streaming_) {
+        announceTimer_.start(std::max(0, announcePauseMs_));
+        return;
+    }
+    // Directly after the next frame, in the same stream of bytes.
+    announceWithFrame_ = true;
 }
 
-void SimMeter::SendAnnouncement() {
-    Emit(logger_.Announcement());
+void SimMeter::SendAnnouncement(QByteArray before) {
+    Emit(before + logger_.Announcement());
     if (logger_.SetCount() == 0) {
         // Nothing will be asked for: live frames come back shortly.
         announcing_ = false;
         resumeTimer_.start(1000);
         return;
     }
-    if (announceRepeats_ == 0) logger_.BeginTransfer();
-    // A receiver that was in the middle of a frame misses it: say it again
-    // until a pacing byte answers, then give up.
-    if (++announceRepeats_ <= 5) {
-        announceTimer_.start(2500);
-    } else {
-        EndTransfer(false);
-    }
+    logger_.BeginTransfer();
+    // A stall is one event of the next transfer, not the meter's nature.
+    stallAfterBytes_ = faults_.stallAfterBytes;
+    faults_.stallAfterBytes.reset();
+    giveUpTimer_.start();
 }
 
 void SimMeter::OnPacing() {
     if (stalled_ || !logger_.InTransfer()) return;
     announcing_ = false;
     announceTimer_.stop();
+    giveUpTimer_.start();
     ++pacingSeen_;
     bool header = false, ended = false;
     QByteArray piece = logger_.NextPiece(&header, &ended);
@@ -391,12 +416,13 @@ void SimMeter::OnPacing() {
         return;
     }
 
-    if (faults_.stallAfterBytes) {
-        const qint64 left = std::max<qint64>(0, *faults_.stallAfterBytes - transferBytes_);
+    if (stallAfterBytes_) {
+        const qint64 left = std::max<qint64>(0, *stallAfterBytes_ - transferBytes_);
         if (piece.size() >= left) {
             piece.truncate(static_cast<qsizetype>(left));
             stalled_ = true;
             logger_.AbandonTransfer();
+            giveUpTimer_.stop();
             resumeTimer_.start(std::max(0, faults_.stallSeconds) * 1000);
         }
     }
@@ -417,8 +443,10 @@ void SimMeter::EndTransfer(bool complete) {
     const bool wasRunning = complete || logger_.InTransfer() || announcing_ || stalled_;
     logger_.AbandonTransfer();
     announceTimer_.stop();
+    giveUpTimer_.stop();
     resumeTimer_.stop();
     announcing_ = false;
+    announceWithFrame_ = false;
     stalled_ = false;
     liveHeld_ = false;
     if (wasRunning) emit transferEnded(complete);

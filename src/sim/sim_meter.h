@@ -57,6 +57,9 @@ class SimMeter : public QObject {
 
     // Faults.
     void Silence(int ms);
+    // The next frame comes `ms` later than due and the rhythm goes on from
+    // there: a receiver meets the frames at another phase.
+    void ShiftFrames(int ms);
     // The next `count` frames are preceded by the tail of a frame, as when
     // reception starts in the middle of one.
     void Misalign(int count = 1) { misalignLeft_ = count; }
@@ -79,20 +82,24 @@ class SimMeter : public QObject {
 
     // The data logger.
     SimLogger& Logger() { return logger_; }
-    // Starts a logger transfer as the meter's user does: the live frames
-    // stop, and after a pause the announcement goes out. With sets, it is
-    // repeated until the first pacing byte answers it; the meter then hands
-    // over one piece per pacing byte and goes back to live frames after the
-    // final one. Without sets it goes out once and live frames resume.
+    // Starts a logger transfer as the meter's user does. Like the meter, the
+    // announcement goes out once, directly after the next live frame, and
+    // the live frames stop; with a pause set, the frames stop at once and
+    // the announcement follows the pause. The meter then hands over one
+    // piece per pacing byte and goes back to live frames after the final
+    // one, or when no pacing byte has come for kGiveUpMs. Without sets live
+    // frames resume a second after the announcement.
     void Announce();
     bool InTransfer() const { return logger_.InTransfer() || announcing_; }
-    // Quiet time before the announcement, so that it lands in a fresh wait of
-    // the receiver (the default outlasts its 2 s wait); tests shorten it.
+    // Quiet time before the announcement (default none).
     void SetAnnouncePauseMs(int ms) { announcePauseMs_ = ms; }
+    static constexpr int kGiveUpMs = 10000;
 
     // Logger transfer faults.
     struct TransferFaults {
-        std::optional<qint64> stallAfterBytes;  // then silent for stallSeconds
+        // The next transfer only: silent for stallSeconds after this many
+        // bytes, then back to live frames.
+        std::optional<qint64> stallAfterBytes;
         int stallSeconds = 15;
         int lateHeaderMs = 0;      // headers come this late
         bool splitHeader = false;  // 3 bytes, then the rest 400 ms later
@@ -133,7 +140,8 @@ class SimMeter : public QObject {
     // Queues bytes for the line, not before `delayMs` from now.
     void Emit(const QByteArray& bytes, int delayMs = 0);
     void PumpOut();
-    void SendAnnouncement();
+    // The announcement's bytes, sent after `before` (a frame or nothing).
+    void SendAnnouncement(QByteArray before = {});
     void OnPacing();
     void EndTransfer(bool complete);
 
@@ -171,12 +179,14 @@ class SimMeter : public QObject {
     bool wireRate_ = false;
 
     SimLogger logger_;
-    bool announcing_ = false;  // announced, no pacing byte yet
-    int announceRepeats_ = 0;
-    int announcePauseMs_ = 2500;
+    bool announcing_ = false;         // announced, no pacing byte yet
+    bool announceWithFrame_ = false;  // the next frame carries the announcement
+    int announcePauseMs_ = 0;
     QTimer announceTimer_;
+    QTimer giveUpTimer_;  // no pacing byte for kGiveUpMs: back to live frames
     QTimer resumeTimer_;  // back to live frames after a stall or N = 0
     TransferFaults faults_;
+    std::optional<qint64> stallAfterBytes_;  // of the transfer under way
     qint64 transferBytes_ = 0;
     int pacingSeen_ = 0;
     bool stalled_ = false;

@@ -142,8 +142,8 @@ TEST_F(ProgramsTogether, DownloadsTheLoggerListsASetAndReadingsResume) {
     ASSERT_FALSE(WaitForLine("shown CO2=", 3000).isEmpty()) << Seen();
 
     Meter("announce");
-    // The meter pauses its frames for 2.5 s before it announces.
-    EXPECT_FALSE(WaitForLine("^airvantis: logger set 1 23:59:50 40 5$", 12000).isEmpty()) << Seen();
+    // The meter announces once, directly after its next frame.
+    EXPECT_FALSE(WaitForLine("^airvantis: logger set 1 23:59:50 40 5$", 5000).isEmpty()) << Seen();
     EXPECT_FALSE(WaitForLine(R"(^airvantis: logger set 2 \d\d:\d\d:\d\d 32 5$)", 3000).isEmpty())
         << Seen();
     EXPECT_FALSE(WaitForLine(R"(^airvantis: logger set 3 \d\d:\d\d:\d\d 0 5$)", 3000).isEmpty())
@@ -177,6 +177,35 @@ TEST_F(ProgramsTogether, DownloadsTheLoggerListsASetAndReadingsResume) {
 
     // The live cycle runs again after the transfer.
     EXPECT_FALSE(WaitForLine("shown CO2=", 5000).isEmpty()) << Seen();
+}
+
+// The meter announces once, right after a frame, and never repeats it.
+// Wherever that lands against the program's live cycle, the transfer runs:
+// the meter's frame rhythm is shifted by 0 to 475 ms before each of 24
+// announcements.
+TEST_F(ProgramsTogether, AnAnnouncementRightAfterAFrameIsAnsweredAtEveryPhase) {
+    StartMeter({"--logger", "2@10:00:00/5"});
+    StartAirvantis();
+    ASSERT_FALSE(WaitForLine("^airvantis: main window shown$", 6000).isEmpty()) << Seen();
+    QStringList missed;
+    const int phases = 24;
+    for (int i = 0; i < phases; ++i) {
+        const int shift = (i * 25) % 500;
+        Meter(QStringLiteral("shift %1").arg(shift).toLatin1().constData());
+        // Readings flow at the new phase before the meter's user starts.
+        if (WaitForLine("shown CO2=", 4000).isEmpty() ||
+            WaitForLine("shown CO2=", 2000).isEmpty()) {
+            missed << QStringLiteral("no readings before phase %1").arg(shift);
+            continue;
+        }
+        Meter("announce");
+        if (WaitForLine("^airvantis: logger done 1 sets 2 records$", 4000).isEmpty())
+            missed << QStringLiteral("phase %1 ms").arg(shift);
+    }
+    EXPECT_TRUE(missed.isEmpty()) << missed.size() << " of " << phases
+                                  << " announcements not answered: "
+                                  << missed.join(", ").toStdString() << "\n"
+                                  << Seen();
 }
 
 }  // namespace

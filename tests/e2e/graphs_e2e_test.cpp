@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
+#include <algorithm>
 #include <cmath>
 
 #include <gtest/gtest.h>
@@ -41,8 +42,8 @@ int CountColour(const QImage& image, QRgb colour) {
 }
 
 // A day of readings every 10 s: an office that fills in the morning and
-// empties in the evening.
-void WriteDay(const QString& path) {
+// empties in the evening. `comma`: written with the comma separator.
+void WriteDay(const QString& path, bool comma = false) {
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(QByteArray::fromStdString(recording::EncodeLine(recording::HeadingLine())));
@@ -58,6 +59,7 @@ void WriteDay(const QString& path) {
         std::snprintf(line, sizeof line, "%s\t%d\t%.1f\t%.1f\t%.1f\t%.1f\t%.1f\t%.1f\t%.1f",
                       recording::TimeOfDayText(s).c_str(), static_cast<int>(co2), t, dew, wet, rh,
                       t * 1.8 + 32, dew * 1.8 + 32, wet * 1.8 + 32);
+        if (comma) std::replace(std::begin(line), std::end(line), '.', ',');
         file.write(QByteArray::fromStdString(
             recording::EncodeLine(recording::RecordLine(static_cast<std::uint64_t>(n), line))));
     }
@@ -219,6 +221,107 @@ TEST_F(GraphsE2e, PlotOfADaysRecordingFromTheFileList) {
     const QString shots = qEnvironmentVariable("AIRV_GRAPH_SHOTS");
     if (!shots.isEmpty()) {
         EXPECT_TRUE(plot->grab().save(QDir(shots).filePath("day-plot.png"), "PNG"));
+    }
+}
+
+// The plot of a file opened from the FileList and drawn on the real timer.
+PlotWindow* PlotOpened(ListWindows& lists, GraphsController& graphs, std::size_t rows) {
+    ListWindow* list = lists.FileList();
+    if (list == nullptr) return nullptr;
+    if (!QTest::qWaitFor([&] { return list->Model().DataRowCount() == rows; }, 60000))
+        return nullptr;
+    list->Button("Plot")->trigger();
+    PlotWindow* plot = graphs.DataPlot();
+    if (plot == nullptr || !QTest::qWaitForWindowExposed(plot)) return nullptr;
+    if (!QTest::qWaitFor([&] { return !plot->Timer1().isActive(); }, 20000)) return nullptr;
+    return plot;
+}
+
+TEST_F(GraphsE2e, CommaDayPlotsLikeThePointDayAndOutlivesItsList) {
+    // The same day written with the point and with the comma separator.
+    QTemporaryDir folder;
+    const QString point = folder.filePath("point-day.arvd");
+    const QString comma = folder.filePath("comma-day.arvd");
+    WriteDay(point);
+    WriteDay(comma, true);
+    fakes_.fileDialog.openAnswers.push_back(FileChoice{point, "point-day.arvd"});
+    Main().RunCommand(QStringLiteral("Open"));
+    PlotWindow* plot = PlotOpened(*lists_, *graphs_, 8640);
+    ASSERT_NE(plot, nullptr);
+    const QImage pointPicture = plot->Snapshot();
+
+    fakes_.fileDialog.openAnswers.push_back(FileChoice{comma, "comma-day.arvd"});
+    Main().RunCommand(QStringLiteral("Open"));
+    plot = PlotOpened(*lists_, *graphs_, 8640);
+    ASSERT_NE(plot, nullptr);
+    EXPECT_TRUE(plot->Snapshot() == pointPicture);
+
+    // Its list closed, the plot resized there and back: the same picture
+    // again, 2 s after the resize.
+    lists_->FileList()->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(lists_->FileList(), nullptr);
+    plot->resize(600, 450);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !plot->Timer1().isActive(); }, 5000));
+    const QImage large = plot->Snapshot();
+    EXPECT_GT(CountColour(large, qRgb(255, 0, 255)), 400);
+    plot->resize(GraphWindow::kClientWidth, GraphWindow::kClientHeight);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !plot->Timer1().isActive(); }, 5000));
+    EXPECT_TRUE(plot->Snapshot() == pointPicture);
+    const QString shots = qEnvironmentVariable("AIRV_GRAPH_SHOTS");
+    if (!shots.isEmpty()) {
+        EXPECT_TRUE(QImage(large).save(QDir(shots).filePath("comma-day-list-closed.png"), "PNG"));
+    }
+}
+
+TEST_F(GraphsE2e, MillionRecordsEndInsideThePlot) {
+    // A million records of a steady room on a plot 1270 x 950: the curves
+    // end one step short of the plot's right edge (x 1250), not past it.
+    // (Summed step by step in single precision they ran on to x 1257.)
+    QTemporaryDir folder;
+    const QString path = folder.filePath("million.arvd");
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        std::string chunk;
+        for (int n = 1; n <= 1'000'000; ++n) {
+            chunk += recording::EncodeLine(
+                recording::RecordLine(static_cast<std::uint64_t>(n),
+                                      recording::TimeOfDayText(n % 86400) +
+                                          "\t900\t21.5\t10.2\t14.9\t48.0\t70.7\t50.3\t58.8"));
+            if (chunk.size() > (1 << 20)) {
+                file.write(chunk.data(), static_cast<qint64>(chunk.size()));
+                chunk.clear();
+            }
+        }
+        file.write(chunk.data(), static_cast<qint64>(chunk.size()));
+    }
+    fakes_.fileDialog.openAnswers.push_back(FileChoice{path, "million.arvd"});
+    Main().RunCommand(QStringLiteral("Open"));
+    ListWindow* list = lists_->FileList();
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list->Model().DataRowCount() == 1'000'000; }, 120000));
+    list->Button("Plot")->trigger();
+    PlotWindow* plot = graphs_->DataPlot();
+    ASSERT_NE(plot, nullptr);
+    plot->resize(1270, 950);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return plot->Snapshot().width() == 1270; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !plot->Timer1().isActive(); }, 120000));
+    const QImage image = plot->Snapshot();
+    ASSERT_EQ(image.size(), QSize(1270, 950));
+    EXPECT_EQ(plot->Plot().Area().left + plot->Plot().Area().plotWidth, 1250);
+    const int magentaY = 923 - static_cast<int>(std::lround(900.0 / 6000 * 850));
+    int inside = 0, beyond = 0;
+    for (int x = 1200; x < 1270; ++x) {
+        for (int y = magentaY - 2; y <= magentaY + 2; ++y) {
+            if ((image.pixel(x, y) & 0xffffff) == 0xff00ff) ++(x <= 1250 ? inside : beyond);
+        }
+    }
+    EXPECT_GT(inside, 40);
+    EXPECT_EQ(beyond, 0);
+    const QString shots = qEnvironmentVariable("AIRV_GRAPH_SHOTS");
+    if (!shots.isEmpty()) {
+        EXPECT_TRUE(image.save(QDir(shots).filePath("million-plot.png"), "PNG"));
     }
 }
 

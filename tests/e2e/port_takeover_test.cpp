@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "sim/sim_frames.h"
+#include "support/meter_sim_process.h"
 #include "support/pty.h"
 #include "support/traced_airvantis.h"
 
@@ -27,29 +28,17 @@ class PortTakeover : public ::testing::Test {
         ASSERT_NE(QCoreApplication::instance(), nullptr);
         ASSERT_TRUE(ports_.isValid() && settings_.isValid());
     }
-    void TearDown() override {
-        if (sim_.state() != QProcess::NotRunning) {
-            sim_.kill();
-            sim_.waitForFinished(5000);
-        }
-    }
-
     // meter-sim on COM1 and airvantis showing its readings; then meter-sim
     // is killed. Returns the pty name it had.
     QString RunThenKillTheMeter() {
-        sim_.start(QStringLiteral(AIRV_BIN_DIR) + "/meter-sim",
-                   {"--com", "1", "--ports-dir", ports_.path()});
-        EXPECT_TRUE(sim_.waitForStarted(5000));
-        const QString link = ports_.filePath("COM1");
-        for (int i = 0; i < 50 && !QFileInfo(link).isSymLink(); ++i) QTest::qWait(100);
-        const QString name = QFileInfo(link).symLinkTarget();
+        const QString name = sim_.Start();
         EXPECT_FALSE(name.isEmpty()) << "meter-sim did not publish COM1";
+        const QString link = sim_.LinkPath();
         EXPECT_TRUE(app_.Start());
         EXPECT_FALSE(app_.WaitForLine("^airvantis: main window shown$", 8000).isEmpty())
             << app_.Tail();
         EXPECT_FALSE(app_.WaitForLine("shown CO2=", 4000).isEmpty()) << app_.Tail();
-        sim_.kill();
-        sim_.waitForFinished(5000);
+        sim_.Kill();
         EXPECT_EQ(QFileInfo(link).symLinkTarget(), name);  // left behind
         return name;
     }
@@ -65,7 +54,7 @@ class PortTakeover : public ::testing::Test {
 
     QTemporaryDir ports_;
     QTemporaryDir settings_;
-    QProcess sim_;
+    airv::testing::MeterSimProcess sim_{ports_.path()};
     airv::testing::TracedAirvantis app_{ports_.path(), settings_.path()};
 };
 

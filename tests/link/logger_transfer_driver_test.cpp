@@ -50,6 +50,11 @@ TEST(LoggerTransferDriver, PacesEachPieceAndGivesThePortBack) {
     LoggerTransferDriver driver(port, stores, live.Hooks(), clock);
     QSignalSpy rows(&driver, &LoggerTransferDriver::setReceived);
     QSignalSpy done(&driver, &LoggerTransferDriver::finished);
+    // Each pacing byte follows 5 ms of quiet after its piece.
+    const auto quiet = [&] {
+        clock.Advance(5);
+        driver.ProcessDeadline();
+    };
 
     // N = 2, sets of 40 and 32 records: M = 1280 + 8 + 320 + 8 + 256.
     ASSERT_TRUE(driver.Start({2, 1280 + 8 + 320 + 8 + 256}));
@@ -62,14 +67,18 @@ TEST(LoggerTransferDriver, PacesEachPieceAndGivesThePortBack) {
     EXPECT_EQ(port.Sent(), "  ");
     port.Inject(QByteArray(200, '\x11'));
     port.Inject(QByteArray(56, '\x11'));
+    EXPECT_EQ(port.Sent(), "  ") << "not before the line is quiet";
+    quiet();
     EXPECT_EQ(port.Sent(), "   ");
     port.Inject(QByteArray(64, '\x22'));
+    quiet();
     EXPECT_EQ(rows.count(), 1);
     EXPECT_EQ(port.Sent(), "    ");
     port.Inject(Header(32));
     clock.Advance(200);
     driver.ProcessDeadline();
     port.Inject(QByteArray(256, '\x33'));
+    quiet();
     ASSERT_EQ(done.count(), 1);
     EXPECT_EQ(port.Sent(), "      ");  // 6 pacing bytes in all, each on its own
     EXPECT_EQ(port.SendCalls().size(), 6);
@@ -172,9 +181,13 @@ TEST_F(PtyLogger, SetsArriveWholeDespiteTheMetersFaults) {
     SimMeter::TransferFaults surplus;
     surplus.surplusBytes = 3;
     const Case cases[] = {
-        {"no fault", {}, false},           {"no fault at the wire rate", {}, true},
-        {"late header", late, false},      {"header in two parts", split, false},
+        {"no fault", {}, false},
+        {"no fault at the wire rate", {}, true},
+        {"late header", late, false},
+        {"header in two parts", split, false},
         {"surplus bytes", surplus, false},
+        // Trailing bytes a few milliseconds after their piece.
+        {"surplus bytes at the wire rate", surplus, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -237,6 +250,48 @@ TEST_F(PtyLogger, UnplugEndsTheTransfer) {
     EXPECT_GT(summary->interruptedRecords, 0u);
     EXPECT_LT(summary->interruptedRecords, 2000u);
     EXPECT_EQ(live.resumes, 1);
+}
+
+// A meter that stalls and goes back to live frames before the program's 10 s
+// are up: the first frame ends the transfer, nothing of it becomes a record.
+TEST_F(PtyLogger, LiveFramesAfterAStallBreakTheTransferOffAtOnce) {
+    sim_.Logger().SetSets(*airv::sim::ParseLoggerSets("40,100,5", nullptr));
+    sim_.Faults().stallAfterBytes = 328 + 108;  // 8 + 100 bytes into set 2
+    sim_.Faults().stallSeconds = 1;
+    sim_.SetRateHz(2);
+    SetStores stores;
+    LiveCounts live;
+    LoggerTransferDriver driver(port_, stores, live.Hooks());
+    QSignalSpy done(&driver, &LoggerTransferDriver::finished);
+    // The announcement comes right after a frame, as the live cycle would
+    // find it.
+    sim_.SetStreaming(true);
+    port_.DiscardInput();
+    sim_.Announce();
+    QByteArray got;
+    qsizetype at = -1;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            got += port_.ReadAll();
+            at = got.indexOf(QByteArray::fromHex("aa55aa55aa55aa55aa55aa"));
+            return at >= 0 && got.size() >= at + 15;
+        },
+        5000));
+    const auto* b = reinterpret_cast<const unsigned char*>(got.constData() + at);
+    QElapsedTimer t;
+    t.start();
+    ASSERT_TRUE(
+        driver.Start({b[11], static_cast<std::uint32_t>((b[12] << 16) | (b[13] << 8) | b[14])}));
+    ASSERT_TRUE(done.wait(8000));
+    const auto summary = done.at(0).at(0).value<TransferSummary>();
+    EXPECT_EQ(summary.end, TransferEnd::Broken);
+    EXPECT_LT(t.elapsed(), 4000) << "not the 10 s of a silent meter";
+    EXPECT_EQ(summary.completeSets, 1);
+    EXPECT_EQ(summary.interruptedSet, 2);
+    EXPECT_EQ(summary.interruptedRecords, 12u);
+    ExpectStoredAsSent(stores, 1);
+    EXPECT_EQ(stores.CompleteRecords(2), 12u);
+    EXPECT_EQ(stores.SetData[2].size(), 8u + 100u) << "no frame byte among the records";
 }
 
 }  // namespace

@@ -7,9 +7,11 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
+#include "link/com_resolver.h"
 #include "link/meter_port.h"
 #include "support/pty.h"
 
@@ -107,6 +109,38 @@ TEST_F(PortIdentity, ATerminalInUseByASessionIsNeverOpened) {
     ASSERT_TRUE(terminal.Settings(&after));
     EXPECT_EQ(after.c_lflag, before.c_lflag);  // still cooked, still echoing
     EXPECT_NE(after.c_lflag & ICANON, 0u);
+}
+
+// The aliases name no session's terminal, yet /dev/tty is the opener's own
+// terminal and the others are consoles: refused by their numbers, however
+// they are named, before anything opens them.
+TEST_F(PortIdentity, TerminalAliasesAndConsolesAreNeverOpened) {
+    const struct {
+        const char* device;
+        const char* reason;
+    } aliases[] = {
+        {"/dev/tty", " is the terminal of whichever program opens it, not a meter"},
+        {"/dev/console", " is the system console, not a meter"},
+        {"/dev/tty0", " is the virtual console in front, not a meter"},
+        {"/dev/ptmx", " is the pseudo-terminal multiplexer, not a meter"},
+    };
+    for (const auto& a : aliases) {
+        SCOPED_TRACE(a.device);
+        const QString device = QString::fromLatin1(a.device);
+        ASSERT_TRUE(QFileInfo::exists(device)) << "this machine has no " << a.device;
+        // Stop here rather than let a port below open a console.
+        const std::string refused = (device + a.reason).toStdString();
+        ASSERT_EQ(airv::link::DeviceRefusal(device).toStdString(), refused);
+
+        LinkEntry(device);
+        EXPECT_EQ(OpenFails().toStdString(), "COM 7: " + refused);
+        WriteEntry(device.toLocal8Bit() + "\n");
+        EXPECT_EQ(OpenFails().toStdString(), "COM 7: " + refused);
+        SerialMeterPort byPath;
+        QString detail;
+        EXPECT_FALSE(byPath.OpenDevice(device, &detail));
+        EXPECT_EQ(detail.toStdString(), refused);
+    }
 }
 
 TEST_F(PortIdentity, ALockedDeviceIsReportedAsLockedNotAsAPermissionProblem) {

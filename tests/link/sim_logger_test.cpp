@@ -6,6 +6,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -119,20 +120,23 @@ class SimOnPty : public ::testing::Test {
     QFile file_;
 };
 
-TEST_F(SimOnPty, EmptyLoggerAnnouncesOnceAndStreamsAgain) {
+TEST_F(SimOnPty, EmptyLoggerAnnouncesOnceRightAfterAFrameAndStreamsAgain) {
     int flags = ::fcntl(file_.handle(), F_GETFL);
     ::fcntl(file_.handle(), F_SETFL, flags | O_NONBLOCK);
     sim_.SetStreaming(true);
     sim_.SetRateHz(10);
     sim_.Logger().SetSets({});
+    Read(1000, 300);  // what was on its way already
     sim_.Announce();
-    const QByteArray got = Read(15 + 9, 3000);
-    ASSERT_GE(got.size(), 15 + 9);
-    // The first bytes after the pause are the announcement (frames before it
-    // are possible only if they were on their way already).
+    // The announcement, the frame it follows and the next frame after the
+    // meter's second of quiet.
+    const QByteArray got = Read(9 + 15 + 9, 3000);
+    ASSERT_GE(got.size(), 9 + 15 + 9);
     const qsizetype at = got.indexOf(QByteArray::fromHex("aa55aa55aa55aa55aa55aa"));
-    ASSERT_GE(at, 0);
+    ASSERT_GE(at, 9);
     EXPECT_EQ(got.mid(at, 15).toHex(), "aa55aa55aa55aa55aa55aa00000500");
+    EXPECT_EQ(got.at(at - 9), '\x02') << "directly after a frame";
+    EXPECT_EQ(got.at(at - 1), '\x03');
     EXPECT_EQ(got.mid(at + 15, 1).toHex(), "02") << "live frames follow";
     EXPECT_EQ(got.count(QByteArray::fromHex("aa55aa55aa55aa55aa55aa")), 1);
 }
@@ -153,6 +157,36 @@ TEST_F(SimOnPty, WireRatePacesABlockAt2880BytesPerSecond) {
     // 256 bytes at 2,880 bytes/s: 88.9 ms on the line.
     EXPECT_GE(t.elapsed(), 80);
     EXPECT_LE(t.elapsed(), 160);
+}
+
+// A stall is one event of the next transfer: the one after it is whole.
+TEST_F(SimOnPty, AStallAppliesToTheNextTransferOnly) {
+    int flags = ::fcntl(file_.handle(), F_GETFL);
+    ::fcntl(file_.handle(), F_SETFL, flags | O_NONBLOCK);
+    sim_.Logger().SetSets(*ParseLoggerSets("40", nullptr));
+    sim_.Faults().stallAfterBytes = 20;
+    sim_.Faults().stallSeconds = 0;
+    QSignalSpy ended(&sim_, &SimMeter::transferEnded);
+    sim_.Announce();
+    ASSERT_EQ(Read(15, 2000).size(), 15);
+    Pace();
+    ASSERT_EQ(Read(8, 2000).size(), 8);
+    Pace();
+    EXPECT_EQ(Read(256, 500).size(), 12) << "the first transfer stalls after 20 bytes";
+    ASSERT_TRUE(ended.wait(2000) || ended.size() == 1);
+    EXPECT_FALSE(ended.takeFirst().at(0).toBool());
+
+    sim_.Announce();
+    ASSERT_EQ(Read(15, 2000).size(), 15);
+    QByteArray all;
+    for (int piece = 0; piece < 3; ++piece) {
+        Pace();
+        all += Read(piece == 0 ? 8 : piece == 1 ? 256 : 64, 2000);
+    }
+    EXPECT_EQ(all.size(), 8 + 320) << "the second transfer is whole";
+    Pace();
+    ASSERT_TRUE(ended.wait(2000) || ended.size() == 1);
+    EXPECT_TRUE(ended.takeFirst().at(0).toBool());
 }
 
 }  // namespace

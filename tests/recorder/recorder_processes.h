@@ -23,6 +23,8 @@ class SimProcess {
   public:
     explicit SimProcess(int com = 3, double rateHz = 2) : com_(com) {
         process_.setProcessChannelMode(QProcess::MergedChannels);
+        QObject::connect(&process_, &QProcess::readyRead,
+                         [this] { output_ += process_.readAll(); });
         process_.start(BinPath("meter-sim"), {"--com", QString::number(com), "--ports-dir",
                                               dir_.path(), "--rate", QString::number(rateHz)});
     }
@@ -38,6 +40,11 @@ class SimProcess {
         process_.write(line + "\n");
         process_.waitForBytesWritten(1000);
     }
+    // What meter-sim said so far, and a wait for a phrase in it.
+    QString Output() const { return QString::fromLocal8Bit(output_); }
+    bool WaitOutput(const QString& phrase, int ms) {
+        return airv::testing::WaitFor([&] { return Output().contains(phrase); }, ms);
+    }
     QString PortsFolder() const { return dir_.path(); }
     QString LinkPath() const { return dir_.filePath(QStringLiteral("COM%1").arg(com_)); }
     int Com() const { return com_; }
@@ -46,6 +53,7 @@ class SimProcess {
     int com_;
     QTemporaryDir dir_;
     QProcess process_;
+    QByteArray output_;
 };
 
 // airvantis-rec with the ports folder of a SimProcess; its output collected.

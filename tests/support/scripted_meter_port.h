@@ -25,9 +25,11 @@ class ScriptedMeterPort : public link::MeterPort {
         all.swap(buffer_);
         return all;
     }
-    void DiscardInput() override {
+    QByteArray DiscardInput() override {
         ++discards_;
-        buffer_.clear();
+        QByteArray dropped;
+        dropped.swap(buffer_);
+        return dropped;
     }
     void SendText(const QByteArray& text) override {
         sent_.append(text);

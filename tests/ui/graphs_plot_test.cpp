@@ -1,11 +1,14 @@
 // The data plot and its range dialog, opened from the list windows' "Plot"
 // buttons as the program wires them.
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolBar>
+
+#include <cmath>
 
 #include <gtest/gtest.h>
 
@@ -54,6 +57,22 @@ struct PlotRig {
         list.Button("Plot")->trigger();
         return graphs->DataPlot();
     }
+    // Records `ticks` samples into `name`, stops, and opens the file into
+    // FileList; the list once it holds every record (null if it does not).
+    ListWindow* RecordAndOpen(const QString& name, int ticks, std::size_t* recorded) {
+        const QString path = recording.Path(name);
+        recording.StartRecording(path);
+        recording.Tick(ticks);
+        *recorded = static_cast<std::size_t>(recording.recorder->RecordCount());
+        recording.controller->Command(QStringLiteral("Save"));  // stops
+        recording.AnswerOpen(path);
+        recording.controller->Command(QStringLiteral("Open"));
+        ListWindow* list = recording.lists->FileList();
+        if (list == nullptr ||
+            !QTest::qWaitFor([&] { return list->Model().DataRowCount() == *recorded; }, 5000))
+            return nullptr;
+        return list;
+    }
     RangeDialog* OpenLimit(PlotWindow& plot) {
         plot.Button(QStringLiteral("Limit"))->trigger();
         return graphs->PlotRangeDialog();
@@ -72,17 +91,10 @@ struct PlotRig {
 TEST(DataPlotWindow, PlotOfARecordedFileEndToEnd) {
     PlotRig rig;
     // A real recording of some 300 samples, opened into FileList.
-    const QString path = rig.recording.Path("day.arvd");
-    rig.recording.StartRecording(path);
-    rig.recording.Tick(600);
-    const auto recorded = static_cast<std::size_t>(rig.recording.recorder->RecordCount());
-    ASSERT_GE(recorded, 250u);
-    rig.recording.controller->Command(QStringLiteral("Save"));  // stops
-    rig.recording.AnswerOpen(path);
-    rig.recording.controller->Command(QStringLiteral("Open"));
-    ListWindow* list = rig.recording.lists->FileList();
+    std::size_t recorded = 0;
+    ListWindow* list = rig.RecordAndOpen("day.arvd", 600, &recorded);
     ASSERT_NE(list, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return list->Model().DataRowCount() == recorded; }, 5000));
+    ASSERT_GE(recorded, 250u);
 
     PlotWindow* plot = rig.Plot(*list);
     ASSERT_NE(plot, nullptr);
@@ -121,6 +133,41 @@ TEST(DataPlotWindow, PlotOfARecordedFileEndToEnd) {
     EXPECT_GT(CountColour(plot->Snapshot(), qRgb(255, 0, 255)), 100);
 }
 
+TEST(DataPlotWindow, CommaRecordingKeepsItsDecimals) {
+    // A recording made with the comma separator holds "23,4" in its cells.
+    PlotRig rig;
+    rig.recording.session->SetNumberFormat(1);
+    rig.recording.session->OnFrameReceived(testing::DefaultFrame());  // 23.4 °C
+    std::size_t recorded = 0;
+    ListWindow* list = rig.RecordAndOpen("comma.arvd", 120, &recorded);
+    ASSERT_NE(list, nullptr);
+    ASSERT_GE(recorded, 30u);
+    ASSERT_TRUE(testing::ReadAll(rig.recording.Path("comma.arvd")).contains("\t23,4\t"));
+
+    ASSERT_NE(rig.Plot(*list), nullptr);
+    // A 20 to 30 degree scale, as the range dialog's OK sets it.
+    rig.graphs->PlotRanges().PlotTempMinC = 20;
+    rig.graphs->PlotRanges().PlotTempMaxC = 30;
+    rig.graphs->RecreatePlot();
+    PlotWindow* plot = rig.graphs->DataPlot();
+    ASSERT_NE(plot, nullptr);
+    plot->Fill();
+    const QImage drawn = plot->Snapshot();
+    // 23.4 lies 0.34 x 283 pixels above the bottom (y 356); 23 would lie 11
+    // pixels lower.
+    const int at = 356 - static_cast<int>(std::lround(0.34 * 283));
+    const int cut = 356 - static_cast<int>(std::lround(0.30 * 283));
+    auto blackNear = [&](int y) {
+        int n = 0;
+        for (int x = 200; x < 360; ++x)
+            for (int dy = -1; dy <= 1; ++dy)
+                if ((drawn.pixel(x, y + dy) & 0xffffff) == 0) ++n;
+        return n;
+    };
+    EXPECT_GT(blackNear(at), 150);
+    EXPECT_EQ(blackNear(cut), 0);
+}
+
 TEST(DataPlotWindow, DataListPlotAndReplacement) {
     PlotRig rig;
     ListWindow* data = rig.DataList(120);
@@ -147,7 +194,7 @@ TEST(DataPlotWindow, DataListPlotAndReplacement) {
     EXPECT_EQ(rig.graphs->DataPlot(), nullptr);
 }
 
-TEST(DataPlotWindow, EmptyListAndVanishedRowsDrawTheFrameOnly) {
+TEST(DataPlotWindow, EmptyListDrawsTheFrameOnly) {
     PlotRig rig;
     ListWindow* empty = rig.DataList(0);
     PlotWindow* plot = rig.Plot(*empty);
@@ -158,16 +205,66 @@ TEST(DataPlotWindow, EmptyListAndVanishedRowsDrawTheFrameOnly) {
     EXPECT_TRUE(plot->isVisible());
     EXPECT_EQ(CountColour(plot->Snapshot(), qRgb(255, 0, 255)), 0);
     EXPECT_TRUE(rig.panel.fakes.messageBox.shown.empty());
+}
 
-    // The source list closes before the timer fires.
+TEST(DataPlotWindow, KeepsItsRowsWhenItsListIsClosedOrReplaced) {
+    PlotRig rig;
+    // A DataList closed before the timer fires: the plot still draws it.
     ListWindow* data = rig.DataList(80);
-    plot = rig.Plot(*data);
+    PlotWindow* plot = rig.Plot(*data);
+    ASSERT_NE(plot, nullptr);
     data->close();
-    delete data;
-    plot->Fill();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !plot->Timer1().isActive(); }, 4000));
     EXPECT_TRUE(plot->isVisible());
     EXPECT_EQ(plot->windowTitle(), "Plot Data/File ");
-    EXPECT_EQ(CountColour(plot->Snapshot(), qRgb(255, 0, 255)), 0);
+    const QImage fromClosedList = plot->Snapshot();
+    EXPECT_GT(CountColour(fromClosedList, qRgb(255, 0, 255)), 100);
+
+    // A FileList plotted, then replaced by another file, then the plot
+    // resized there and back: each redraw (on the real timer) shows the
+    // first file's records.
+    const QString first = rig.recording.Path("first.arvd");
+    const QString second = rig.recording.Path("second.arvd");
+    for (const QString& path : {first, second}) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        for (int n = 1; n <= (path == first ? 150 : 20); ++n) {
+            // The second file's CO2 is far lower: its curve would not match.
+            std::string line = Row(n);
+            if (path == second) line.replace(line.find('\t', line.find('\t') + 1) + 1, 3, "100");
+            file.write((line + "\r\n").c_str());
+        }
+    }
+    rig.recording.AnswerOpen(first);
+    rig.recording.controller->Command(QStringLiteral("Open"));
+    ListWindow* list = rig.recording.lists->FileList();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list->Model().DataRowCount() == 150; }, 5000));
+    plot = rig.Plot(*list);
+    ASSERT_NE(plot, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !plot->Timer1().isActive(); }, 4000));
+    const QImage before = plot->Snapshot();
+    EXPECT_GT(CountColour(before, qRgb(255, 0, 255)), 100);
+
+    const QPointer<ListWindow> firstList = list;
+    rig.recording.AnswerOpen(second);
+    rig.recording.controller->Command(QStringLiteral("Open"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(firstList.isNull());
+    ListWindow* replaced = rig.recording.lists->FileList();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return replaced->Model().DataRowCount() == 20; }, 5000));
+    plot->resize(500, 400);
+    plot->resize(392, 383);
+    ASSERT_TRUE(plot->Timer1().isActive());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !plot->Timer1().isActive(); }, 4000));
+    EXPECT_TRUE(plot->Snapshot() == before);
+
+    // The range dialog's OK re-creates the plot over the same rows.
+    rig.graphs->RecreatePlot();
+    PlotWindow* again = rig.graphs->DataPlot();
+    ASSERT_NE(again, nullptr);
+    again->Fill();
+    EXPECT_TRUE(again->Snapshot() == before);
 }
 
 TEST(DataPlotWindow, PrintKeepsTheToolbar) {

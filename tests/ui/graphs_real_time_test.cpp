@@ -6,6 +6,7 @@
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QToolBar>
 #include <cmath>
@@ -33,14 +34,15 @@ int CountColour(const QImage& image, QRgb colour, QRect area) {
 }
 
 struct GraphRig {
-    GraphRig() {
+    // `firstReading`: the meter has sent a frame before the test begins.
+    explicit GraphRig(bool firstReading = true) {
         panel.panel->move(20, 30);
         panel.panel->show();
         graphs = std::make_unique<GraphsController>(panel.fakes.messageBox, printer,
                                                     HostFor(*panel.panel));
         ConnectGraphs(*panel.panel, *recording.controller, *graphs);
         // 800 ppm, 50.0 %, 20.0 °C.
-        panel.Frame(testing::Raw(0, 800, 500, 200));
+        if (firstReading) panel.Frame(testing::Raw(0, 800, 500, 200));
     }
     ~GraphRig() { graphs.reset(); }
     RealTimeGraph* Open() {
@@ -122,6 +124,32 @@ TEST(RealTimeGraph, RealTimerDrawsTheStoredReadings) {
     const QImage grabbed = g->grab().toImage().convertToFormat(QImage::Format_RGB32);
     const QRect below(0, 48, 392, 383 - 48);
     EXPECT_EQ(grabbed.copy(below), shot.copy(below));
+}
+
+TEST(RealTimeGraph, NothingIsDrawnBeforeTheFirstReading) {
+    // The graph opened before the meter's first frame: its ticks find only
+    // the "----" of no reading yet, which would stand at the over-range
+    // height, 5 pixels above the plot.
+    GraphRig rig(false);
+    rig.panel.panel->RunCommand(QStringLiteral("Graph"));
+    RealTimeGraph* g = rig.graphs->RealTime();
+    ASSERT_NE(g, nullptr);
+    ASSERT_TRUE(g->Timer1().isActive());
+    const QImage opened = g->Snapshot();
+    QSignalSpy ticks(&g->Timer1(), &QTimer::timeout);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ticks.size() >= 6; }, 5000));
+    EXPECT_TRUE(g->Snapshot() == opened);
+    const QRect plotAndMargins(170, 60, 211, 305);
+    for (const QRgb colour : {qRgb(255, 0, 255), qRgb(0, 0, 255), qRgb(255, 0, 0)})
+        EXPECT_EQ(CountColour(g->Snapshot(), colour, plotAndMargins), 0) << std::hex << colour;
+
+    // The first reading starts the sweep at the left edge, at its own height.
+    rig.panel.Frame(testing::Raw(0, 800, 500, 200));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return g->Chart().RtX() >= 4; }, 5000));
+    const QImage shot = g->Snapshot();
+    const int co2Y = 356 - static_cast<int>(std::lround(800.0 / 6000 * 283));
+    EXPECT_EQ(shot.pixel(172, co2Y) & 0xffffff, 0xff00ffu);
+    EXPECT_EQ(CountColour(shot, qRgb(255, 0, 255), QRect(170, 60, 211, 12)), 0);
 }
 
 TEST(RealTimeGraph, ClosedByNoComAndBySeparatorChange) {

@@ -80,6 +80,23 @@ TEST(ListWindowLayout, EachKindHasItsNamesCaptionButtonsAndHeadings) {
     }
 }
 
+TEST(ListWindowLayout, RecordNumbersKeepTheirTemplateWidthWhateverTheRows) {
+    // The view asks the record numbers' header for its size after every
+    // insert; it answers with its template, without measuring the numbers.
+    testing::EnsureRecordingApp();
+    ListWindow window(ListKind::FileList, nullptr);
+    window.show();
+    QHeaderView* numbers = window.Grid()->verticalHeader();
+    const int width = QFontMetrics(window.Grid()->font()).horizontalAdvance(" 000000 ");
+    for (int n = 1; n <= 40'000; ++n)
+        window.Model().StageLine(std::to_string(n * 25) + "\t08:00:00\t612");
+    window.Model().CommitStaged();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(numbers->sizeHint().width(), width);
+    EXPECT_EQ(numbers->width(), width);
+    EXPECT_EQ(numbers->model()->headerData(39'999, Qt::Vertical).toString(), "1000000");
+}
+
 TEST(RealTimeList, NumbersRowsFromOneAndScrollsAfterRowFifteen) {
     RecordingRig rig;
     rig.fakes.inputBox.answers.push_back(QStringLiteral("1"));

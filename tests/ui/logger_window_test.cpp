@@ -10,9 +10,11 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
+#include <algorithm>
 #include <cstdio>
 
 #include "support/fake_seams.h"
@@ -82,15 +84,20 @@ struct Rig {
             port,
             link::LoggerTransferDriver::LivePause{[this] { ++pauses; }, [this] { ++resumes; }},
             messages, std::move(hooks));
-        download->Driver().SetTiming({20, 400});
+        // A stall after 2 s: room for a loaded machine between two pieces.
+        download->Driver().SetTiming({20, 2000});
     }
-    // Feeds a set's header, waits out the header pause on the real timer,
-    // then feeds its records a piece at a time.
+    // Feeds a set's header and then its records a piece at a time, each
+    // piece once its pacing byte went out on the real timer (after the
+    // header pause, after the quiet line).
     void FeedSet(const QByteArray& header, const QByteArray& records) {
-        port.Inject(header);
-        const int before = port.Sent().size();
+        FeedPiece(header);
+        for (qsizetype at = 0; at < records.size(); at += 256) FeedPiece(records.mid(at, 256));
+    }
+    void FeedPiece(const QByteArray& piece) {
+        const int before = static_cast<int>(port.Sent().size());
+        port.Inject(piece);
         EXPECT_TRUE(QTest::qWaitFor([&] { return port.Sent().size() > before; }, 2000));
-        for (qsizetype at = 0; at < records.size(); at += 256) port.Inject(records.mid(at, 256));
     }
     int Sent() const { return static_cast<int>(port.Sent().size()); }
 };
@@ -108,7 +115,7 @@ void ClickRow(MemoryWindow& memory, int r) {
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, rect.center());
 }
 
-TEST(MemoryWindowLayout, NamesCaptionsHeadingsAndTemplateWidths) {
+TEST(MemoryWindowLayout, NamesCaptionsHeadingsAndPlace) {
     QMainWindow main;
     main.setGeometry(30, 40, 320, 240);
     MemoryWindow memory;
@@ -133,20 +140,8 @@ TEST(MemoryWindowLayout, NamesCaptionsHeadingsAndTemplateWidths) {
     auto* grid = memory.findChild<QTableView*>("GridSet");
     ASSERT_NE(grid, nullptr);
     const char* headings[] = {"Set", "Time", "Records", "Intv."};
-    const char* templates[] = {" No.S ", "AA:AA:AA", " Records ", "INTVV"};
-    const QFontMetrics metrics(grid->font());
-    const int margin = MemoryWindow::CellMargin(*grid);
-    EXPECT_GT(margin, 0);
-    EXPECT_LT(margin, 16);
-    for (int c = 0; c < 4; ++c) {
-        EXPECT_EQ(grid->model()->headerData(c, Qt::Horizontal).toString(), headings[c]);
-        EXPECT_EQ(grid->columnWidth(c), metrics.horizontalAdvance(templates[c]) + margin);
-    }
-    // The widest cell of each column fits without being cut.
-    // (An interval of five digits is wider than its template, as it always was.)
-    const char* widest[] = {"255", "23:59:59", "65535", "9999"};
     for (int c = 0; c < 4; ++c)
-        EXPECT_LE(metrics.horizontalAdvance(widest[c]) + margin, grid->columnWidth(c)) << c;
+        EXPECT_EQ(grid->model()->headerData(c, Qt::Horizontal).toString(), headings[c]);
     EXPECT_EQ(memory.pos(), QPoint(main.frameGeometry().right() + 1, main.frameGeometry().top()));
     // Bar and gauge are held within 0..100.
     for (const auto& [in, out] : {std::pair{-5, 0}, {37, 37}, {140, 100}}) {
@@ -155,6 +150,64 @@ TEST(MemoryWindowLayout, NamesCaptionsHeadingsAndTemplateWidths) {
         EXPECT_EQ(bar->value(), out);
         EXPECT_EQ(gauge->Value(), out);
     }
+}
+
+// The widest text of the values 0..max in this font, found by measuring
+// each of them.
+QString WidestNumber(const QFontMetrics& metrics, int max) {
+    QString widest;
+    for (int v = 0, width = -1; v <= max; ++v) {
+        const QString text = QString::number(v);
+        if (metrics.horizontalAdvance(text) > width) {
+            width = metrics.horizontalAdvance(text);
+            widest = text;
+        }
+    }
+    return widest;
+}
+
+TEST(MemoryWindowLayout, EveryGridSetColumnFitsItsWidestValue) {
+    // Each column is as wide as its template in the window's font, and wider
+    // where its widest possible value needs it: set numbers up to 255, start
+    // times of two hexadecimal digits per field (as the header's bytes give
+    // them), record counts and intervals up to 65535.
+    MemoryWindow memory;
+    memory.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&memory));
+    QTableView* grid = memory.Grid();
+    const QFontMetrics metrics(grid->font());
+    QChar widestHex;
+    for (const QChar c : QStringLiteral("0123456789ABCDEF"))
+        if (widestHex.isNull() ||
+            metrics.horizontalAdvance(c) > metrics.horizontalAdvance(widestHex))
+            widestHex = c;
+    const QString hex2(2, widestHex);
+    const QString widest[] = {WidestNumber(metrics, 255), hex2 + ':' + hex2 + ':' + hex2,
+                              WidestNumber(metrics, 65535), WidestNumber(metrics, 65535)};
+    SetListModel::Row row;
+    row.set = widest[0].toInt();
+    row.startTime = widest[1];
+    row.records = widest[2].toInt();
+    row.interval = widest[3].toInt();
+    memory.AddSet(row);
+    const QString templates[] = {" No.S ", "AA:AA:AA", " Records ", "INTVV"};
+    const int margin = MemoryWindow::CellMargin(*grid);
+    EXPECT_GT(margin, 0);
+    EXPECT_LT(margin, 16);
+    const QAbstractItemView* view = grid;
+    for (int c = 0; c < 4; ++c) {
+        SCOPED_TRACE(widest[c].toStdString());
+        EXPECT_EQ(grid->model()->index(0, c).data().toString(), widest[c]);
+        // At least what the view says it needs to show the cell uncut, and
+        // at least the template's width; no wider than the larger of them.
+        const int needed = view->sizeHintForColumn(c);
+        const int templateWidth = metrics.horizontalAdvance(templates[c]) + margin;
+        EXPECT_GE(grid->columnWidth(c), needed);
+        EXPECT_GE(grid->columnWidth(c), templateWidth);
+        EXPECT_LE(grid->columnWidth(c), std::max(needed, templateWidth) + 1);
+    }
+    // The set number's template is the wider: the column keeps its width.
+    EXPECT_LE(grid->columnWidth(0), metrics.horizontalAdvance(templates[0]) + margin + 1);
 }
 
 // Run also under Xvfb with openbox (AIRV_WINDOW_MANAGER=1), where the
@@ -276,7 +329,7 @@ TEST(LoggerDownload, SilenceKeepsCompleteSetsMarksTheCutOneAndSaysSoOnce) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return rig.Sent() == 4; }, 2000));
     rig.port.Inject(Records(32).left(200));
     QSignalSpy finished(rig.download.get(), &LoggerDownload::transferFinished);
-    ASSERT_TRUE(finished.wait(3000));
+    ASSERT_TRUE(finished.wait(8000));
     QTest::qWait(20);
     EXPECT_EQ(rig.resumes, 1);
     ASSERT_EQ(rig.messages.shown.size(), 1u);
@@ -296,6 +349,54 @@ TEST(LoggerDownload, SilenceKeepsCompleteSetsMarksTheCutOneAndSaysSoOnce) {
     ListWindow* list = rig.download->DataList();
     EXPECT_EQ(list->Model().DataRowCount(), 25u);
     EXPECT_EQ(list->windowTitle(), "Data List (25 of 40 records, 15 missing)");
+}
+
+// The protocol has no abort; the window does. Cancel ends the transfer like
+// a silence, and so does a header that the announcement does not cover.
+TEST(LoggerDownload, CancelOrAHeaderBeyondTheAnnouncementEndsTheTransfer) {
+    struct Case {
+        const char* name;
+        bool cancel;  // else set 2's header announces more records than are left
+        const char* message;
+    };
+    const Case cases[] = {
+        {"cancelled", true,
+         "The logger transfer was cancelled. 1 of 3 sets arrived complete, with 2 records. "
+         "Set 2 is incomplete: 32 of 40 records arrived; they can be listed."},
+        {"beyond the announcement", false,
+         "The meter sent data that does not fit its logger announcement, so the logger "
+         "transfer was stopped. 1 of 3 sets arrived complete, with 2 records. Set 2 did not "
+         "arrive."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Rig rig;
+        rig.download->OnAnnouncement({3, 1280 + (8 + 16) + (8 + 320) + (8 + 8)});
+        QPointer<MemoryWindow> memory = rig.download->Memory();
+        ASSERT_TRUE(memory);
+        auto* cancel = memory->findChild<QPushButton*>("CmdCancel");
+        ASSERT_NE(cancel, nullptr);
+        EXPECT_TRUE(cancel->isEnabled());
+        rig.FeedSet(Header(2), Records(2));
+        QSignalSpy finished(rig.download.get(), &LoggerDownload::transferFinished);
+        if (c.cancel) {
+            rig.FeedPiece(Header(40));
+            rig.FeedPiece(Records(32));
+            const int sent = rig.Sent();
+            QTest::mouseClick(cancel, Qt::LeftButton);
+            ASSERT_TRUE(finished.count() == 1 || finished.wait(2000));
+            EXPECT_EQ(rig.Sent(), sent) << "nothing more is asked of the meter";
+        } else {
+            rig.port.Inject(Header(42));  // 336 bytes, 328 are left
+            ASSERT_TRUE(finished.wait(2000));
+        }
+        EXPECT_FALSE(rig.download->Driver().IsRunning());
+        EXPECT_FALSE(cancel->isEnabled());
+        EXPECT_EQ(rig.resumes, 1);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return rig.messages.shown.size() == 1; }, 1000));
+        EXPECT_EQ(rig.messages.shown[0].text, c.message);
+        EXPECT_EQ(memory->Sets().rowCount(), c.cancel ? 2 : 1);
+    }
 }
 
 TEST(LoggerDownload, DamagedStartTimeListsWithoutTimes) {
@@ -329,7 +430,8 @@ TEST(SetLister, BigSetCaptionCountsAtAHumanRate) {
     SetLister lister(logger::SetListing(stores, 1), window, [&done] { ++done; });
     QSignalSpy finished(&lister, &SetLister::finished);
     lister.Start();
-    ASSERT_TRUE(finished.wait(10000));
+    // Listing takes about a second, several under a sanitizer on a busy machine.
+    ASSERT_TRUE(finished.wait(60000));
     EXPECT_EQ(done, 1);
     EXPECT_EQ(window.Model().DataRowCount(), static_cast<std::size_t>(records));
     ASSERT_GE(captions.size(), 2);

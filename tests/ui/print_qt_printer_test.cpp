@@ -6,11 +6,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QPointer>
 #include <QPrinterInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 
 #include "recording_test_support.h"
 #include "ui/common/printer.h"
@@ -20,12 +22,42 @@
 namespace airv::ui {
 namespace {
 
+// HOME (and with it the documents folder) in a temporary folder while it lives.
+struct TemporaryHome {
+    TemporaryHome() : oldHome(qgetenv("HOME")) { qputenv("HOME", home.path().toLocal8Bit()); }
+    ~TemporaryHome() { qputenv("HOME", oldHome); }
+    QString Documents() const { return home.filePath("Documents"); }
+    QTemporaryDir home;
+    QByteArray oldHome;
+};
+
+// Calls `look` once with the first modal window that comes up (the note),
+// from inside the note's own event loop.
+class FirstModalWatcher {
+  public:
+    explicit FirstModalWatcher(std::function<void(QWidget*)> look) : look_(std::move(look)) {
+        timer_.setInterval(10);
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            QWidget* note = QApplication::activeModalWidget();
+            if (seen_ || note == nullptr) return;
+            seen_ = true;
+            timer_.stop();
+            look_(note);
+        });
+        timer_.start();
+    }
+    bool Seen() const { return seen_; }
+
+  private:
+    std::function<void(QWidget*)> look_;
+    QTimer timer_;
+    bool seen_ = false;
+};
+
 TEST(QtPrinter, WithoutAPrinterWritesAPdfToDocumentsAndSaysWhere) {
     testing::EnsureRecordingApp();
     if (!QPrinterInfo::availablePrinters().isEmpty()) GTEST_SKIP() << "a printer is set up";
-    QTemporaryDir home;
-    const QByteArray oldHome = qgetenv("HOME");
-    qputenv("HOME", home.path().toLocal8Bit());
+    const TemporaryHome home;
     testing::FakeMessageBox messages;
     std::unique_ptr<Printer> printer = MakeQtPrinter(messages);
 
@@ -36,10 +68,10 @@ TEST(QtPrinter, WithoutAPrinterWritesAPdfToDocumentsAndSaysWhere) {
     EXPECT_TRUE(printer->End());
     // The note comes on the next turn of the event loop.
     ASSERT_TRUE(QTest::qWaitFor([&] { return messages.shown.size() == 1; }, 5000));
-    const QStringList pdfs = QDir(home.filePath("Documents")).entryList({"*.pdf"}, QDir::Files);
+    const QStringList pdfs = QDir(home.Documents()).entryList({"*.pdf"}, QDir::Files);
     ASSERT_EQ(pdfs.size(), 1);
     EXPECT_TRUE(messages.shown[0].text.contains(pdfs[0]));
-    QFile pdf(QDir(home.filePath("Documents")).filePath(pdfs[0]));
+    QFile pdf(QDir(home.Documents()).filePath(pdfs[0]));
     ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
     EXPECT_TRUE(pdf.read(5) == "%PDF-");
     pdf.close();
@@ -50,19 +82,15 @@ TEST(QtPrinter, WithoutAPrinterWritesAPdfToDocumentsAndSaysWhere) {
     ASSERT_TRUE(printer->PrintLine(QStringLiteral("x")));
     printer->Abort();
     QTest::qWait(20);
-    EXPECT_TRUE(QDir(home.filePath("Documents")).entryList({"*.pdf"}, QDir::Files).isEmpty());
+    EXPECT_TRUE(QDir(home.Documents()).entryList({"*.pdf"}, QDir::Files).isEmpty());
     EXPECT_EQ(messages.shown.size(), 1u);
-
-    qputenv("HOME", oldHome);
 }
 
 // Printouts within the same second each keep their own PDF.
 TEST(QtPrinter, PdfNamesAreUniqueWithinTheSameSecond) {
     testing::EnsureRecordingApp();
     if (!QPrinterInfo::availablePrinters().isEmpty()) GTEST_SKIP() << "a printer is set up";
-    QTemporaryDir home;
-    const QByteArray oldHome = qgetenv("HOME");
-    qputenv("HOME", home.path().toLocal8Bit());
+    const TemporaryHome home;
     testing::FakeMessageBox messages;
     std::unique_ptr<Printer> printer = MakeQtPrinter(messages);
 
@@ -75,7 +103,7 @@ TEST(QtPrinter, PdfNamesAreUniqueWithinTheSameSecond) {
     // The notes are told from the event loop.
     EXPECT_TRUE(QTest::qWaitFor(
         [&] { return messages.shown.size() >= static_cast<std::size_t>(printouts); }, 2000));
-    const QDir documents(home.filePath("Documents"));
+    const QDir documents(home.Documents());
     const QStringList pdfs = documents.entryList({"*.pdf"}, QDir::Files, QDir::Name);
     ASSERT_EQ(pdfs.size(), printouts) << pdfs.join(' ').toStdString();
     ASSERT_EQ(messages.shown.size(), static_cast<std::size_t>(printouts));
@@ -89,16 +117,13 @@ TEST(QtPrinter, PdfNamesAreUniqueWithinTheSameSecond) {
         ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
         EXPECT_TRUE(pdf.read(5) == "%PDF-");
     }
-    qputenv("HOME", oldHome);
 }
 
 // The note about the PDF waits for the user; sampling must not wait with it.
 TEST(QtPrinter, PdfNoteComesAfterTheMainWindowTimersRunAgain) {
     testing::EnsureRecordingApp();
     if (!QPrinterInfo::availablePrinters().isEmpty()) GTEST_SKIP() << "a printer is set up";
-    QTemporaryDir home;
-    const QByteArray oldHome = qgetenv("HOME");
-    qputenv("HOME", home.path().toLocal8Bit());
+    const TemporaryHome home;
 
     struct TimerCheckingBox final : MessageBox {
         void Show(QWidget*, const QString&, const QString&, Icon) override {
@@ -119,7 +144,44 @@ TEST(QtPrinter, PdfNoteComesAfterTheMainWindowTimersRunAgain) {
     list->Button("Print")->trigger();
     ASSERT_TRUE(QTest::qWaitFor([&] { return box.shown == 1; }, 5000));
     EXPECT_TRUE(box.timersRan);
-    qputenv("HOME", oldHome);
+}
+
+// The note about the PDF, as the real message box shows it, carries the
+// program's title like every other message; lists and graphs alike.
+TEST(QtPrinter, PdfNoteIsTitledAirvantis) {
+    testing::EnsureRecordingApp();
+    if (!QPrinterInfo::availablePrinters().isEmpty()) GTEST_SKIP() << "a printer is set up";
+    const TemporaryHome home;
+    QtMessageBox realBox;
+    const std::unique_ptr<Printer> listPrinter = MakeQtPrinter(realBox);
+    const std::unique_ptr<ImagePrinter> imagePrinter = MakeQtImagePrinter(realBox);
+    const struct {
+        const char* what;
+        std::function<bool()> print;
+    } printouts[] = {
+        {"list",
+         [&] {
+             return listPrinter->Begin(nullptr) && listPrinter->PrintLine(QStringLiteral("1")) &&
+                    listPrinter->End();
+         }},
+        {"graph",
+         [&] {
+             QImage image(40, 30, QImage::Format_RGB32);
+             image.fill(Qt::white);
+             return imagePrinter->PrintImage(nullptr, image);
+         }},
+    };
+    for (const auto& printout : printouts) {
+        SCOPED_TRACE(printout.what);
+        QString title;
+        const FirstModalWatcher watcher([&title](QWidget* note) {
+            title = note->windowTitle();
+            note->close();
+        });
+        ASSERT_TRUE(printout.print());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return watcher.Seen(); }, 5000));
+        EXPECT_EQ(title, "Airvantis");
+    }
 }
 
 // With the timers running again the meter can go quiet while the note is up,
@@ -127,9 +189,7 @@ TEST(QtPrinter, PdfNoteComesAfterTheMainWindowTimersRunAgain) {
 TEST(QtPrinter, PrintedListClosedBehindThePdfNoteLeavesTheProgramRunning) {
     testing::EnsureRecordingApp();
     if (!QPrinterInfo::availablePrinters().isEmpty()) GTEST_SKIP() << "a printer is set up";
-    QTemporaryDir home;
-    const QByteArray oldHome = qgetenv("HOME");
-    qputenv("HOME", home.path().toLocal8Bit());
+    const TemporaryHome home;
 
     QtMessageBox realBox;
     std::unique_ptr<Printer> printer = MakeQtPrinter(realBox);
@@ -137,25 +197,17 @@ TEST(QtPrinter, PrintedListClosedBehindThePdfNoteLeavesTheProgramRunning) {
     rig.controller->Command(QStringLiteral("List"));
     QPointer<ListWindow> list = rig.lists->RealTimeList();
     ASSERT_NE(list, nullptr);
-    bool noteLooked = false;
     // The note is modal: look at it from inside its own event loop.
-    QTimer watcher;
-    watcher.setInterval(10);
-    QObject::connect(&watcher, &QTimer::timeout, [&] {
-        if (noteLooked || QApplication::activeModalWidget() == nullptr) return;
-        noteLooked = true;
+    const FirstModalWatcher watcher([&rig](QWidget*) {
         rig.lists->CloseRealTimeList();
         QTimer::singleShot(0, [] {
             if (QWidget* note = QApplication::activeModalWidget()) note->close();
         });
     });
-    watcher.start();
     list->Button("Print")->trigger();
     // The note was up, and the list closed behind it.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return noteLooked; }, 5000));
-    watcher.stop();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return watcher.Seen(); }, 5000));
     EXPECT_TRUE(list.isNull());
-    qputenv("HOME", oldHome);
 }
 
 }  // namespace

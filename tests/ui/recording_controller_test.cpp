@@ -6,8 +6,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
+#include <vector>
 
 #include <QTest>
+#include <QTimer>
 
 #include "recording_test_support.h"
 #include "ui/lists/file_list_loader.h"
@@ -388,25 +390,73 @@ TEST(FileListOpen, GarbageFilesLoadWithoutHarm) {
     }
 }
 
+// A file of many read chunks, each line a whole record.
+QByteArray BigFile(int chunks) {
+    QByteArray bytes = kHeading;
+    const QByteArray line = "1\t14:05:02\t612\t23.4\t12.1\t16.3\t49.5\t74.1\t53.8\t61.3\r\n";
+    while (bytes.size() < chunks * FileListLoader::kChunkBytes) bytes += line;
+    return bytes;
+}
+
 TEST(FileListOpen, ClosingTheWindowMidLoadEndsTheLoad) {
     RecordingRig rig;
     const QString path = rig.Path("big.arvd");
-    QByteArray bytes = kHeading;
-    const QByteArray line = "1\t14:05:02\t612\t23.4\t12.1\t16.3\t49.5\t74.1\t53.8\t61.3\r\n";
-    while (bytes.size() < 4 * FileListLoader::kChunkBytes) bytes += line;
-    WriteFile(path, bytes);
+    WriteFile(path, BigFile(4));
     rig.AnswerOpen(path);
     rig.controller->Command(QStringLiteral("Open"));
     QPointer<FileListLoader> loader = rig.controller->FileListLoading();
     ASSERT_NE(loader, nullptr);
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return rig.lists->FileList()->Model().GridRowCount() > 1; }, 20000));
+    // One chunk read, the rest still to come.
+    ASSERT_TRUE(loader->Step());
     ASSERT_FALSE(loader->Done());
     rig.lists->FileList()->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(rig.lists->FileList(), nullptr);
     EXPECT_TRUE(loader.isNull());
     QTest::qWait(20);
+}
+
+TEST(FileListOpen, BigFileReachesTheViewInFewLargeInsertsWithTheCaption) {
+    // The view is told of new rows only when the caption shows progress,
+    // and only once they at least double the rows it shows: its work per
+    // insert grows with its rows, and nothing is redrawn between the steps.
+    RecordingRig rig;
+    const QString path = rig.Path("big.arvd");
+    const QByteArray bytes = BigFile(8);
+    WriteFile(path, bytes);
+    rig.AnswerOpen(path);
+    rig.controller->Command(QStringLiteral("Open"));
+    ListWindow* window = rig.lists->FileList();
+    ASSERT_NE(window, nullptr);
+    struct Insert {
+        int shownBefore;
+        int added;
+        int captionsBefore;
+    };
+    std::vector<Insert> inserts;
+    int captions = 0;
+    QObject::connect(window, &QWidget::windowTitleChanged, [&] { ++captions; });
+    QObject::connect(&window->Model(), &QAbstractItemModel::rowsInserted,
+                     [&](const QModelIndex&, int first, int last) {
+                         inserts.push_back({first, last - first + 1, captions});
+                     });
+    LoadToEnd(rig);
+    const int lines = static_cast<int>(bytes.count('\n')) - 1;
+    ASSERT_EQ(window->Model().DataRowCount(), static_cast<std::size_t>(lines));
+    EXPECT_EQ(window->windowTitle(), "big.arvd");
+    ASSERT_FALSE(inserts.empty());
+    int shown = 0;
+    for (std::size_t i = 0; i < inserts.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(inserts[i].shownBefore, shown);
+        shown += inserts[i].added;
+        if (i + 1 == inserts.size()) break;  // the end of the file shows the rest
+        EXPECT_GE(inserts[i].added, inserts[i].shownBefore);
+        // A caption change follows each insert before the next one.
+        EXPECT_GT(inserts[i + 1].captionsBefore, inserts[i].captionsBefore);
+    }
+    EXPECT_EQ(shown, lines);
+    EXPECT_GT(captions, inserts.back().captionsBefore);
 }
 
 TEST(FileListOpen, MissingFileGivesAnEmptyListSilently) {
@@ -416,6 +466,40 @@ TEST(FileListOpen, MissingFileGivesAnEmptyListSilently) {
     ASSERT_NE(rig.lists->FileList(), nullptr);
     EXPECT_EQ(rig.lists->FileList()->Model().GridRowCount(), 1);
     EXPECT_TRUE(rig.fakes.messageBox.shown.empty());
+}
+
+// Another program keeps appending while the list loads, faster than the load
+// reads (two chunks for each one read): the load ends at the size the file
+// had when it was opened instead of following the writer.
+TEST(FileListOpen, AFileThatGrowsWhileItLoadsEndsAtItsSizeWhenOpened) {
+    RecordingRig rig;
+    const QString path = rig.Path("growing.arvd");
+    const QByteArray line = "1\t14:05:02\t612\t23.4\t12.1\t16.3\t49.5\t74.1\t53.8\t61.3\r\n";
+    QByteArray chunk;
+    while (chunk.size() < FileListLoader::kChunkBytes) chunk += line;
+    WriteFile(path, chunk + chunk + chunk);
+    const int rowsWhenOpened = static_cast<int>(3 * chunk.size() / line.size());
+
+    QFile writer(path);
+    ASSERT_TRUE(writer.open(QIODevice::Append));
+    // The writer stops somewhere, so that a load that follows it ends too.
+    constexpr qint64 kWriterLimit = qint64{64} << 20;
+    qint64 written = 0;
+    QTimer writing;
+    writing.setInterval(0);
+    QObject::connect(&writing, &QTimer::timeout, [&] {
+        if (written < kWriterLimit) written += writer.write(chunk + chunk);
+        writer.flush();
+    });
+    rig.AnswerOpen(path);
+    rig.controller->Command(QStringLiteral("Open"));
+    writing.start();
+    LoadToEnd(rig);
+    writing.stop();
+    ASSERT_NE(rig.lists->FileList(), nullptr);
+    EXPECT_GT(written, 0);
+    EXPECT_EQ(rig.lists->FileList()->Model().GridRowCount() - 1, rowsWhenOpened);
+    EXPECT_EQ(rig.lists->FileList()->windowTitle(), "growing.arvd");
 }
 
 TEST(FileListOpen, CancelledOpenDialogShowsNoWindow) {

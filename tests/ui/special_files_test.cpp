@@ -1,11 +1,15 @@
 // "Open" and recording when the chosen name is not a regular file: each is
 // refused at once with a message saying what it is, instead of freezing the
 // window on a FIFO or reading /dev/zero without end. A refused create says why.
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <cstring>
 #include <thread>
 
 #include "recording_test_support.h"
@@ -22,13 +26,30 @@ struct Special {
     const char* kind;
 };
 
+// A Unix socket bound at `path`; the name stays when the socket is closed.
+void BindSocket(const QString& path) {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray name = QFile::encodeName(path);
+    ASSERT_LT(static_cast<std::size_t>(name.size()), sizeof address.sun_path);
+    std::memcpy(address.sun_path, name.constData(), static_cast<std::size_t>(name.size()));
+    EXPECT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    ::close(fd);
+}
+
 std::vector<Special> SpecialFiles(const RecordingRig& rig) {
     const QString fifo = rig.Path("pipe.arvd");
     ::mkfifo(QFile::encodeName(fifo).constData(), 0600);
+    // A socket cannot even be opened, unlike the others.
+    const QString socket = rig.Path("socket.arvd");
+    BindSocket(socket);
     return {
         {"FIFO", fifo, "FIFO"},
         {"folder", rig.dir.path(), "folder"},
         {"endless device", QStringLiteral("/dev/zero"), "character device"},
+        {"socket", socket, "socket"},
     };
 }
 

@@ -1,4 +1,6 @@
 // Start-up: settings file, the Port window, opening the port, the data check.
+#include <sys/stat.h>
+
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
@@ -87,6 +89,22 @@ TEST(Startup, SettingsFileIsReadAndRepairedBeforeThePortWindow) {
         EXPECT_EQ(rig.state.settings.Language, 0u);
         EXPECT_EQ(rig.SettingsBytes(), c.fileAfter);
     }
+}
+
+// Something other than a file under the settings name is left alone with a
+// note, titled like every message of the program.
+TEST(Startup, SettingsNameTakenByAFifoGivesATitledNote) {
+    StartRig rig;
+    const QString path = rig.folder.filePath(QStringLiteral("airvantis.tmp"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    rig.startup->Begin();
+    ASSERT_EQ(rig.fakes.messageBox.shown.size(), 1u);
+    const auto& shown = rig.fakes.messageBox.shown[0];
+    EXPECT_EQ(shown.text, path +
+                              " is a FIFO (named pipe), not a regular file; the settings are "
+                              "not read or saved");
+    EXPECT_EQ(shown.title, "Airvantis");
+    EXPECT_EQ(rig.state.settings.NumberFormat, 0u);
 }
 
 TEST(Startup, PortWindowListsSixteenPortsWithTheFirstSelected) {

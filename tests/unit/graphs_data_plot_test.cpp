@@ -1,7 +1,9 @@
 // The data plot's span, labels, marks and cell rules on a recording canvas.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <string>
 
 #include "graphs/data_plot.h"
 #include "graphs/heights.h"
@@ -148,6 +150,76 @@ TEST(DataPlot, NoRoomDrawsNothingAndNeverReadsTheRows) {
     }
 }
 
+// The same cells in every row, for spans too long to hold row by row.
+class RepeatedRows final : public RowSource {
+  public:
+    explicit RepeatedRows(std::size_t records) : records_(records) {}
+    std::size_t RowCount() const override { return records_ + 1; }
+    std::string_view Cell(std::size_t, int column) const override {
+        static constexpr std::string_view kCells[] = {"",    "08:00:00", "800", "20.0",
+                                                      "5.0", "10.0",     "50.0"};
+        return column >= 0 && column < 7 ? kCells[column] : std::string_view();
+    }
+
+  private:
+    std::size_t records_;
+};
+
+// Keeps only where the curves and the time lines went.
+class ExtentCanvas final : public Canvas {
+  public:
+    void Clear() override {}
+    void Line(double x1, double, double x2, double, Rgb colour, int, PenStyle style) override {
+        if (colour != kGridColour) {
+            curveRight = std::max({curveRight, x1, x2});
+        } else if (style == PenStyle::Dotted && x1 == x2) {
+            timeLineX.push_back(x1);
+        }
+    }
+    void FillRect(double, double, double, double, Rgb) override {}
+    TextSize MeasureText(std::string_view text) override {
+        return {6.0 * static_cast<double>(text.size()), 12};
+    }
+    void Text(double, double, std::string_view, Rgb) override {}
+
+    double curveRight = 0;
+    std::vector<double> timeLineX;
+};
+
+TEST(DataPlot, LongSpansEndOneStepShortOfTheRightEdge) {
+    // Record k lies at (k - 1) x step from the left edge, however many
+    // records there are: a position summed step by step in single precision
+    // drifts by pixels over a million records.
+    struct Case {
+        std::size_t records;
+        int w, h;
+    } cases[] = {
+        {1'000'000, 1270, 950}, {1'000'000, 392, 383}, {34'800, 1270, 950}, {210, 392, 383}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.records) + " records at " + std::to_string(c.w) + "x" +
+                     std::to_string(c.h));
+        const RepeatedRows rows(c.records);
+        ExtentCanvas frame, canvas;
+        DataPlot plot(PlotRanges::ForRecords(c.records), 0, 0);
+        plot.Layout(frame, c.w, c.h);
+        plot.Fill(canvas, rows);
+        const Geometry& g = plot.Area();
+        const double step = static_cast<double>(plot.PlotStep());
+        const double last = g.left + static_cast<double>(c.records - 1) * step;
+        EXPECT_NEAR(canvas.curveRight, last, 0.01);
+        EXPECT_LT(canvas.curveRight, g.left + g.plotWidth);
+        // The five labelled records: 1, N div 4, N div 2, 3N div 4 and N.
+        const std::size_t n = c.records;
+        const std::size_t labelled[] = {1, n / 4, n / 2, 3 * n / 4, n};
+        ASSERT_EQ(canvas.timeLineX.size(), 5u);
+        for (int i = 0; i < 5; ++i) {
+            EXPECT_NEAR(canvas.timeLineX[i], g.left + static_cast<double>(labelled[i] - 1) * step,
+                        0.01)
+                << "label " << i;
+        }
+    }
+}
+
 TEST(DataPlotHeights, ExactAgainstContains) {
     const float p = 283;
     const Scale temp{-20, 60}, rh{0, 100}, co2{0, 6000};
@@ -179,6 +251,13 @@ TEST(DataPlotHeights, ExactAgainstContains) {
         {Curve::Humidity, "-1", rh, -3},
         {Curve::Humidity, "100", rh, 283},
         {Curve::Humidity, "50.0abc", rh, 141.5},
+        // Cells of a file recorded with the comma separator read as numbers
+        // with their decimals, as the program reads every typed number.
+        {Curve::Temperature, "23,4", {20, 30}, 96.22f},
+        {Curve::DewPoint, "-5,3", temp, 52.00125f},
+        {Curve::WetBulb, " 12,5", temp, 114.96875f},
+        {Curve::Humidity, "49,5", rh, 140.085f},
+        {Curve::Humidity, "49,5,7", rh, 140.085f},
     };
     for (const Case& c : cases) {
         EXPECT_NEAR(PlotCellHeight(c.curve, c.cell, c.scale, p), c.height, 1e-3)

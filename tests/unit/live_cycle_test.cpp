@@ -42,8 +42,10 @@ struct Harness {
 
     void Apply(Actions a) {
         if (a.discardInput) {
-            buffer.clear();
+            Bytes dropped;
+            dropped.swap(buffer);
             discardTimes.push_back(now);
+            a = cycle.OnDiscarded(now, dropped, a);
         }
         if (a.readAll) {
             Bytes burst;
@@ -254,6 +256,146 @@ TEST(LiveCycle, ShorterWaitsFromTheTiming) {
     h.Tick();
     h.RunTo(1200);
     EXPECT_EQ(h.log, (std::vector<std::string>{"1200 nodata", "1200 hidden"}));
+}
+
+// The meter announces once, directly after a frame, and then waits for the
+// first pacing byte: wherever the announcement lands against the cycle
+// (behind the frame in one burst, after the burst's second frame, in the
+// bytes a discard drops, in an out-of-step burst), it is handed on whole.
+const Bytes kAnnouncement = {0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55,
+                             0xAA, 0x55, 0xAA, 0x04, 0x00, 0x05, 0x60};
+
+struct Delivery {
+    std::int64_t atMs;
+    Bytes bytes;
+};
+
+// Runs the 150 ms timer from 0 and hands over the deliveries at their times,
+// firing deadlines and ticks in time order.
+void Play(Harness& h, const std::vector<Delivery>& deliveries, std::int64_t untilMs) {
+    std::int64_t nextTick = 0;
+    std::size_t next = 0;
+    for (;;) {
+        std::int64_t t = untilMs + 1;
+        if (h.deadline) t = std::min(t, *h.deadline);
+        t = std::min(t, nextTick);
+        if (next < deliveries.size()) t = std::min(t, deliveries[next].atMs);
+        if (t > untilMs) break;
+        h.now = std::max(h.now, t);
+        if (h.deadline && *h.deadline <= t) {
+            h.Apply(h.cycle.OnDeadline(h.now, h.buffer.size()));
+        } else if (next < deliveries.size() && deliveries[next].atMs <= t) {
+            h.Arrive(deliveries[next++].bytes);
+        } else {
+            h.Tick();
+            nextTick += 150;
+        }
+    }
+}
+
+// A meter at `rateHz` whose frames start at `phaseMs`; after frame
+// `announceAfter` (0-based) it sends the announcement and falls silent. At the
+// line's pace every byte is handed over on its own (0.35 ms apart, rounded to
+// whole ms), else a frame and the announcement come in one piece.
+std::vector<Delivery> AnnouncingMeter(std::int64_t phaseMs, int rateHz, int announceAfter,
+                                      bool linePace) {
+    std::vector<Delivery> out;
+    const std::int64_t period = 1000 / rateHz;
+    for (int i = 0; i <= announceAfter; ++i) {
+        Bytes bytes = kFrame500;
+        if (i == announceAfter) bytes = Join(bytes, kAnnouncement);
+        const std::int64_t start = phaseMs + i * period;
+        if (!linePace) {
+            out.push_back({start, bytes});
+            continue;
+        }
+        for (std::size_t b = 0; b < bytes.size(); ++b)
+            out.push_back({start + static_cast<std::int64_t>(b * 10 / 28), {bytes[b]}});
+    }
+    return out;
+}
+
+TEST(LiveCycle, AnAnnouncementRightAfterAFrameIsHandedOnAtEveryPhase) {
+    int phases = 0;
+    std::vector<std::string> missed;
+    for (bool linePace : {false, true}) {
+        for (int rateHz : {2, 5, 10}) {
+            for (int announceAfter : {2, 3}) {
+                for (std::int64_t phase = 0; phase < 500; phase += 7) {
+                    Harness h;
+                    Play(h, AnnouncingMeter(phase, rateHz, announceAfter, linePace), 20000);
+                    ++phases;
+                    const bool whole = h.announcements.size() == 1 &&
+                                       h.announcements[0].setCount == 4 &&
+                                       h.announcements[0].endAddress == 1376u;
+                    if (!whole) {
+                        missed.push_back(std::to_string(phase) + " ms, " + std::to_string(rateHz) +
+                                         " Hz, after frame " + std::to_string(announceAfter) +
+                                         (linePace ? ", line pace" : ""));
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_EQ(phases, 2 * 3 * 2 * 72);
+    EXPECT_TRUE(missed.empty()) << missed.size() << " of " << phases
+                                << " announcements missed, the first: " << missed.front();
+}
+
+TEST(LiveCycle, WhereTheAnnouncementLandsAgainstTheCycle) {
+    const Bytes ann = kAnnouncement;
+    const std::span<const std::uint8_t> a(ann);
+    const Bytes annHead(a.begin(), a.begin() + 6), annTail(a.begin() + 6, a.end());
+    const Bytes frameTail(kFrame500.begin() + 4, kFrame500.end());
+    struct Case {
+        const char* name;
+        std::vector<Delivery> deliveries;  // the first cycle starts at 0
+        std::size_t frames;
+    };
+    const Case cases[] = {
+        {"behind the burst's frame", {{100, kFrame500}, {102, annHead}, {104, annTail}}, 1},
+        {"after the burst's second frame, in the same read",
+         {{100, kFrame500}, {600, Join(kFrame500, ann)}},
+         1},
+        {"after the burst's second frame, dropped by the next discard",
+         {{100, kFrame500}, {590, kFrame500}, {595, ann}},
+         1},
+        {"split by the next discard",
+         {{100, kFrame500}, {600, Join(kFrame500, annHead)}, {760, annTail}},
+         1},
+        {"in an out-of-step burst", {{100, Join(frameTail, ann)}}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Harness h;
+        Play(h, c.deliveries, 5000);
+        EXPECT_EQ(h.announcements.size(), 1u);
+        if (h.announcements.size() == 1) EXPECT_EQ(h.announcements[0].setCount, 4);
+        EXPECT_EQ(h.frames.size(), c.frames);
+        EXPECT_EQ(h.cycle.KeptBytes(), 0u);
+    }
+}
+
+// Frames go on exactly as before: bytes that only look like the pattern's
+// start are kept for one wait at most, and frames resume.
+TEST(LiveCycle, BytesThatOnlyBeginLikeAnAnnouncementCostAtMostOneBurst) {
+    Harness h;
+    std::vector<Delivery> deliveries;
+    // A frame, then AA after its end mark that turns out to be noise.
+    deliveries.push_back({100, kFrame500});
+    deliveries.push_back({600, Join(kFrame500, Bytes{0xAA})});
+    deliveries.push_back({602, Bytes{0x13, 0x37}});
+    for (int i = 0; i < 10; ++i) deliveries.push_back({1100 + i * 500, kFrame500});
+    Play(h, deliveries, 7000);
+    EXPECT_TRUE(h.announcements.empty());
+    EXPECT_GE(h.frames.size(), 5u);
+    EXPECT_EQ(h.cycle.KeptBytes(), 0u);
+    // A pattern start that never completes is given up with the wait.
+    Harness g;
+    Play(g, {{100, kFrame500}, {600, Join(kFrame500, Bytes{0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55})}},
+         6000);
+    EXPECT_EQ(g.cycle.KeptBytes(), 0u);
+    EXPECT_TRUE(g.announcements.empty());
 }
 
 }  // namespace

@@ -151,5 +151,36 @@ TEST(OpenFailure, AdviceOnlyWhereItHelps) {
     EXPECT_EQ(LockedText().find("usermod"), std::string::npos);
 }
 
+// Terminal aliases and consoles are known by their numbers; the serial ports
+// beside them in the same majors must stay usable.
+TEST(TerminalAlias, AliasesAndConsolesButNoSerialPort) {
+    const struct {
+        const char* name;
+        unsigned major, minor;
+        const char* kind;  // null: may be opened
+    } cases[] = {
+        {"/dev/tty", 5, 0, "the terminal of whichever program opens it"},
+        {"/dev/console", 5, 1, "the system console"},
+        {"/dev/ptmx", 5, 2, "the pseudo-terminal multiplexer"},
+        {"/dev/tty0", 4, 0, "the virtual console in front"},
+        {"/dev/tty1", 4, 1, "virtual console 1"},
+        {"/dev/tty63", 4, 63, "virtual console 63"},
+        {"/dev/ttyS0", 4, 64, nullptr},
+        {"/dev/ttyS191", 4, 255, nullptr},
+        {"/dev/cua0", 5, 64, nullptr},
+        {"/dev/pts/0", 136, 0, nullptr},
+        {"/dev/ttyUSB0", 188, 0, nullptr},
+        {"/dev/ttyACM0", 166, 0, nullptr},
+    };
+    for (const auto& c : cases) {
+        const auto kind = TerminalAliasKind(c.major, c.minor);
+        if (c.kind == nullptr) {
+            EXPECT_FALSE(kind.has_value()) << c.name << ": " << kind.value_or("");
+        } else {
+            EXPECT_EQ(kind.value_or("<none>"), c.kind) << c.name;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace airv::live

@@ -135,6 +135,34 @@ TEST_F(SettingsFolderTest, AHugeFileIsReadFromItsEnd) {
     EXPECT_EQ(fs::file_size(File()), size);  // not rewritten
 }
 
+// Bytes this process has read through read(2) and pread(2) so far.
+std::uint64_t BytesReadByThisProcess() {
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    std::uint64_t value = 0;
+    while (io >> key >> value) {
+        if (key == "rchar:") return value;
+    }
+    ADD_FAILURE() << "no rchar in /proc/self/io";
+    return 0;
+}
+
+// 1 GiB without a line break (sparse: NUL bytes) has no short last line: it
+// is repaired after reading its last few KiB, not searched to its start.
+TEST_F(SettingsFolderTest, AHugeFileWithoutALineBreakIsRepairedFromItsEnd) {
+    {
+        const int fd = ::open(File().c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::ftruncate(fd, off_t{1} << 30), 0);
+        ::close(fd);
+    }
+    const std::uint64_t before = BytesReadByThisProcess();
+    EXPECT_EQ(ReadSettingsFile(folder_).NumberFormat, 0u);
+    const std::uint64_t read = BytesReadByThisProcess() - before;
+    EXPECT_LE(read, kLongestLastLine + 3 * 4096);
+    EXPECT_EQ(Get(), "00\r\n");
+}
+
 // A file given by its bytes; counts what is read.
 struct CountingFile {
     std::string bytes;
@@ -156,9 +184,29 @@ struct CountingFile {
 
 TEST(SettingsTail, AgreesWithTheWholeContentRule) {
     const std::string contents[] = {
-        "01\r\n",       "51",    "09\r\n",   "0",        "",         "\r\n",
-        "\n",           "\r",    "01\r\n00", "01\r00\r", "01\nxx\n", "01\r\n\r\n",
-        "00\r\n01\r\n", "x\n\r", "1",        "01\n\r",   "\r\n01",   "11\r\n\n",
+        "01\r\n",
+        "51",
+        "09\r\n",
+        "0",
+        "",
+        "\r\n",
+        "\n",
+        "\r",
+        "01\r\n00",
+        "01\r00\r",
+        "01\nxx\n",
+        "01\r\n\r\n",
+        "00\r\n01\r\n",
+        "x\n\r",
+        "1",
+        "01\n\r",
+        "\r\n01",
+        "11\r\n\n",
+        // The longest last line that counts, and one byte more.
+        "00\r\n01" + std::string(kLongestLastLine - 2, 'x'),
+        "00\r\n01" + std::string(kLongestLastLine - 1, 'x'),
+        "01" + std::string(kLongestLastLine - 2, 'x') + "\r\n",
+        "01" + std::string(kLongestLastLine - 1, 'x') + "\r\n",
     };
     for (const std::string& content : contents) {
         const ParsedSettings whole = ParseSettings(content);
@@ -173,6 +221,23 @@ TEST(SettingsTail, AgreesWithTheWholeContentRule) {
     }
 }
 
+TEST(SettingsTail, ALastLineTooLongForSettingsIsMalformed) {
+    const struct {
+        std::string content;
+        bool rewrite;
+    } cases[] = {
+        {"00\r\n01" + std::string(kLongestLastLine - 2, 'x'), false},
+        {"00\r\n01" + std::string(kLongestLastLine - 1, 'x'), true},
+        {"01" + std::string(kLongestLastLine - 2, 'x') + "\r\n", false},
+        {"01" + std::string(kLongestLastLine - 1, 'x') + "\r\n", true},
+    };
+    for (const auto& c : cases) {
+        const ParsedSettings parsed = ParseSettings(c.content);
+        EXPECT_EQ(parsed.rewrite, c.rewrite) << c.content.size();
+        EXPECT_EQ(parsed.settings.NumberFormat, c.rewrite ? 0u : 1u) << c.content.size();
+    }
+}
+
 TEST(SettingsTail, ReadsOnlyTheLastLine) {
     // A terabyte-sized file whose last line is short: a few blocks at most.
     CountingFile file{"\n01\r\n", std::uint64_t{1} << 40};
@@ -180,6 +245,14 @@ TEST(SettingsTail, ReadsOnlyTheLastLine) {
     ASSERT_TRUE(parsed.has_value());
     EXPECT_EQ(parsed->settings.NumberFormat, 1u);
     EXPECT_LE(file.read, 3u * 4096);
+
+    // A gibibyte without a line break: one last line far too long to be
+    // settings, found so without reading back to its start.
+    CountingFile endless{"", std::uint64_t{1} << 30};
+    const auto repaired = ParseSettingsAt(endless.Size(), endless.Reader(), 4096);
+    ASSERT_TRUE(repaired.has_value());
+    EXPECT_TRUE(repaired->rewrite);
+    EXPECT_LE(endless.read, kLongestLastLine + 3 * 4096);
 
     // A read that comes up short is a file that cannot be read.
     const auto broken =

@@ -60,6 +60,7 @@ Opened Keep(int fd, const std::string& path) {
     const int flags = ::fcntl(fd, F_GETFL);
     if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
     out.fd = fd;
+    out.size = static_cast<std::uint64_t>(st.st_size);
     return out;
 }
 
@@ -71,6 +72,13 @@ Opened OpenRegularForReading(const std::string& path) {
         Opened out;
         out.error = errno;
         out.problem = std::strerror(out.error);
+        // A socket (or a device without its driver) cannot be opened at all:
+        // say what it is, as for a FIFO that did open.
+        struct stat st {};
+        if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+            out.error = 0;
+            out.problem = path + " is " + KindName(st.st_mode) + ", not a regular file";
+        }
         return out;
     }
     return Keep(fd, path);

@@ -9,9 +9,10 @@
 namespace airv::files {
 
 struct Opened {
-    int fd = -1;          // open descriptor (blocking mode), or -1
-    int error = 0;        // errno of the failure; 0 when refused for its kind
-    std::string problem;  // why it failed, in words; empty on success
+    int fd = -1;             // open descriptor (blocking mode), or -1
+    int error = 0;           // errno of the failure; 0 when refused for its kind
+    std::string problem;     // why it failed, in words; empty on success
+    std::uint64_t size = 0;  // the file's size when it was opened
     bool Ok() const { return fd >= 0; }
 };
 

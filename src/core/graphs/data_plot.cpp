@@ -76,7 +76,11 @@ void DataPlot::Fill(Canvas& canvas, const RowSource& rows,
         const long row = std::lrint(r);
         if (row < 1 || static_cast<std::size_t>(row) >= rowCount) break;
         if (progress) progress(row);
-        plotX_ += plotStep_;
+        // Record k lies at (k - 1) steps: taken from its index, not summed
+        // step by step, which drifts by pixels over a long span in single
+        // precision.
+        const long k = std::lrint(r - first) + 1;
+        plotX_ = static_cast<float>(static_cast<double>(k - 1) * plotStep_);
         const float x = g.left + plotX_;
         for (int c = 0; c < 5; ++c) {
             const std::string_view cell =
@@ -90,7 +94,6 @@ void DataPlot::Fill(Canvas& canvas, const RowSource& rows,
         }
         plotPrevX_ = x;
 
-        const long k = std::lrint(r - first) + 1;
         if (k == 1 || k == quarter || k == half || k == threeQuarters || k == last) {
             DrawTimeLine(canvas, g, x);
             const std::string_view label = rows.Cell(static_cast<std::size_t>(row), 1);

@@ -81,17 +81,21 @@ float StripHeight(Curve curve, std::string_view reading, Scale scale, float p) {
 
 float PlotCellHeight(Curve curve, std::string_view cell, Scale scale, float p) {
     const float over = p + kOverMargin;
+    // A file recorded with the comma separator holds "23,4": its cells are
+    // read through the same conversion as every typed number, so the plot
+    // keeps their decimals.
+    const auto number = [cell] { return texts::LeadingNumber(texts::DecimalToPoint(cell)); };
     switch (curve) {
         case Curve::CO2:
         case Curve::Humidity:
             if (Contains(cell, "OL")) return over;
-            return OverUnderOrScaled(texts::LeadingNumber(cell), scale, p);
+            return OverUnderOrScaled(number(), scale, p);
         case Curve::Temperature:
         case Curve::WetBulb:
         case Curve::DewPoint:
             if (cell == "-OL") return kUnderHeight;
             if (cell == "OL") return over;
-            return UnderOverOrScaled(texts::LeadingNumber(cell), scale, p);
+            return UnderOverOrScaled(number(), scale, p);
     }
     return over;
 }

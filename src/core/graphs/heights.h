@@ -26,7 +26,7 @@ float Scaled(double value, Scale scale, float plotHeight);
 float StripHeight(Curve curve, std::string_view reading, Scale scale, float plotHeight);
 
 // The data plot's rules for one cell of a list row; every cell is read as
-// its leading number.
+// its leading number, a decimal comma taken as the point.
 float PlotCellHeight(Curve curve, std::string_view cell, Scale scale, float plotHeight);
 
 }  // namespace airv::graphs

@@ -2,6 +2,10 @@
 
 namespace airv::live {
 
+namespace {
+constexpr std::uint8_t kFrameEnd = 0x03;
+}  // namespace
+
 Actions LiveCycle::Arm(Actions a, std::int64_t deadlineMs) {
     deadline_ = deadlineMs;
     a.deadlineMs = deadlineMs;
@@ -34,7 +38,8 @@ Actions LiveCycle::OnTimerTick(std::int64_t nowMs) {
 Actions LiveCycle::OnBytesWaiting(std::int64_t /*nowMs*/, std::size_t waiting) {
     Actions a;
     a.deadlineMs = deadline_;
-    if (state_ == State::Receiving && waiting >= meter::kBurstLength) a.readAll = true;
+    if (state_ == State::Receiving && waiting + kept_.size() >= meter::kBurstLength)
+        a.readAll = true;
     // In a no-data wait the bytes are looked at only after each blink pause,
     // so a meter that was already sending still shows one blink.
     return a;
@@ -50,10 +55,12 @@ Actions LiveCycle::OnDeadline(std::int64_t nowMs, std::size_t waiting) {
         case State::Idle:
             return Disarm(a);
         case State::Receiving:
-            if (waiting >= meter::kBurstLength) {
+            if (waiting + kept_.size() >= meter::kBurstLength) {
                 a.readAll = true;
                 return Disarm(a);
             }
+            // What was kept did not grow into an announcement.
+            kept_.clear();
             ++shortWaits_;
             if (shortWaits_ < timing_.shortWaitsBeforeNoData) return BeginReceive(nowMs);
             // Silent meter: "No COM", blinking until any byte arrives. What
@@ -84,12 +91,21 @@ Actions LiveCycle::OnDeadline(std::int64_t nowMs, std::size_t waiting) {
     return a;
 }
 
-Actions LiveCycle::OnBurst(std::int64_t nowMs, std::span<const std::uint8_t> bytes) {
+Actions LiveCycle::OnBurst(std::int64_t nowMs, std::span<const std::uint8_t> received) {
     Actions a;
     if (state_ != State::Receiving) {
         a.deadlineMs = deadline_;
         return a;
     }
+    std::vector<std::uint8_t> joined;
+    std::span<const std::uint8_t> bytes = received;
+    if (!kept_.empty()) {
+        joined.swap(kept_);
+        joined.insert(joined.end(), received.begin(), received.end());
+        bytes = joined;
+    }
+    const bool followsFrameEnd = lastByte_ == kFrameEnd;
+    if (!bytes.empty()) lastByte_ = bytes.back();
     shortWaits_ = 0;
     const meter::Burst burst = meter::ClassifyBurst(bytes);
     switch (burst.kind) {
@@ -98,14 +114,43 @@ Actions LiveCycle::OnBurst(std::int64_t nowMs, std::span<const std::uint8_t> byt
             a.announcement = burst.announcement;
             return Disarm(a);
         case meter::BurstKind::LiveFrame:
-            state_ = State::Idle;
             a.frame = burst.live;
+            if (const auto start = meter::FindAnnouncementStart(bytes, meter::kLiveFrameLength, false))
+                return KeepAnnouncement(a, nowMs, bytes, *start);
+            state_ = State::Idle;
             return Disarm(a);
         case meter::BurstKind::OutOfStep:
+            if (const auto start = meter::FindAnnouncementStart(bytes, 0, followsFrameEnd))
+                return KeepAnnouncement(a, nowMs, bytes, *start);
             break;
     }
     state_ = State::Pausing;
     return Arm(a, nowMs + timing_.outOfStepPauseMs);
+}
+
+Actions LiveCycle::OnDiscarded(std::int64_t nowMs, std::span<const std::uint8_t> dropped,
+                               Actions pending) {
+    pending.discardInput = false;
+    if (dropped.empty()) return pending;
+    const bool followsFrameEnd = lastByte_ == kFrameEnd;
+    lastByte_ = dropped.back();
+    const auto start = meter::FindAnnouncementStart(dropped, 0, followsFrameEnd);
+    if (!start) return pending;
+    return KeepAnnouncement(pending, nowMs, dropped, *start);
+}
+
+Actions LiveCycle::KeepAnnouncement(Actions a, std::int64_t nowMs,
+                                    std::span<const std::uint8_t> bytes, std::size_t start) {
+    kept_.assign(bytes.begin() + static_cast<std::ptrdiff_t>(start), bytes.end());
+    shortWaits_ = 0;
+    if (kept_.size() >= meter::kBurstLength) {
+        a.announcement = meter::ClassifyBurst(kept_).announcement;
+        kept_.clear();
+        state_ = State::Idle;
+        return Disarm(a);
+    }
+    state_ = State::Receiving;
+    return Arm(a, nowMs + timing_.waitMs);
 }
 
 Actions LiveCycle::Abandon() {
@@ -116,6 +161,7 @@ Actions LiveCycle::Abandon() {
     }
     state_ = State::Idle;
     shortWaits_ = 0;
+    kept_.clear();
     return Disarm(a);
 }
 

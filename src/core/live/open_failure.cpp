@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace airv::live {
 
@@ -45,6 +46,29 @@ std::string OpenFailureText(const DeviceAccess& a) {
         default:
             return std::strerror(a.error);
     }
+}
+
+std::optional<std::string> TerminalAliasKind(unsigned major, unsigned minor) {
+    // Device numbers as Linux assigns them (Documentation/admin-guide/devices.txt).
+    constexpr unsigned kVirtualConsoleMajor = 4;  // minors 0-63; 64 and up are ttyS
+    constexpr unsigned kAlternateTtyMajor = 5;
+    if (major == kAlternateTtyMajor) {
+        switch (minor) {
+            case 0:
+                return "the terminal of whichever program opens it";
+            case 1:
+                return "the system console";
+            case 2:
+                return "the pseudo-terminal multiplexer";
+            default:
+                return std::nullopt;
+        }
+    }
+    if (major == kVirtualConsoleMajor && minor < 64) {
+        if (minor == 0) return "the virtual console in front";
+        return "virtual console " + std::to_string(minor);
+    }
+    return std::nullopt;
 }
 
 std::string LockedText() {

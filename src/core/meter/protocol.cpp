@@ -5,13 +5,20 @@ namespace airv::meter {
 namespace {
 
 constexpr std::size_t kAnnouncementPatternLength = 11;
+constexpr std::uint8_t kFrameStart = 0x02;
+constexpr std::uint8_t kFrameEnd = 0x03;
 
-bool IsAnnouncementPattern(std::span<const std::uint8_t> bytes) {
-    for (std::size_t i = 0; i < kAnnouncementPatternLength; ++i) {
+// The first `count` bytes (at most the pattern's 11) follow the pattern.
+bool MatchesAnnouncementPattern(std::span<const std::uint8_t> bytes, std::size_t count) {
+    for (std::size_t i = 0; i < count && i < kAnnouncementPatternLength; ++i) {
         const std::uint8_t expected = (i % 2 == 0) ? 0xAA : 0x55;
         if (bytes[i] != expected) return false;
     }
     return true;
+}
+
+bool IsAnnouncementPattern(std::span<const std::uint8_t> bytes) {
+    return MatchesAnnouncementPattern(bytes, kAnnouncementPatternLength);
 }
 
 std::uint16_t Word(std::uint8_t high, std::uint8_t low) {
@@ -44,7 +51,7 @@ Burst ClassifyBurst(std::span<const std::uint8_t> bytes) {
                                         (static_cast<std::uint32_t>(bytes[13]) << 8) | bytes[14];
         return burst;
     }
-    if (bytes[0] == 0x02 && bytes[kLiveFrameLength - 1] == 0x03) {
+    if (IsLiveFrame(bytes)) {
         burst.kind = BurstKind::LiveFrame;
         burst.live.status = bytes[1];
         burst.live.co2High = bytes[2];
@@ -55,6 +62,20 @@ Burst ClassifyBurst(std::span<const std::uint8_t> bytes) {
         burst.live.tempLow = bytes[7];
     }
     return burst;
+}
+
+std::optional<std::size_t> FindAnnouncementStart(std::span<const std::uint8_t> bytes,
+                                                 std::size_t from, bool startFollowsFrameEnd) {
+    for (std::size_t p = from; p < bytes.size(); ++p) {
+        const bool boundary = p == 0 ? startFollowsFrameEnd : bytes[p - 1] == kFrameEnd;
+        if (boundary && MatchesAnnouncementPattern(bytes.subspan(p), bytes.size() - p)) return p;
+    }
+    return std::nullopt;
+}
+
+bool IsLiveFrame(std::span<const std::uint8_t> bytes) {
+    return bytes.size() >= kLiveFrameLength && bytes[0] == kFrameStart &&
+           bytes[kLiveFrameLength - 1] == kFrameEnd;
 }
 
 SetHeader ParseSetHeader(std::span<const std::uint8_t> bytes) {

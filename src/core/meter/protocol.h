@@ -2,6 +2,7 @@
 // What crosses the serial line, as pure functions over bytes.
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 
 namespace airv::meter {
@@ -44,6 +45,17 @@ struct Burst {
 
 // Classifies what one receive step collected. Fewer than 15 bytes is out of step.
 Burst ClassifyBurst(std::span<const std::uint8_t> bytes);
+
+// Where an announcement may begin in `bytes`, at `from` or later: the first
+// place where the bytes match the announcement's AA 55 pattern as far as they
+// go, and that follows a frame's end mark 0x03 (or is the very start, when
+// `startFollowsFrameEnd`). The meter announces right after a frame and only
+// once, so bytes a receiver is about to drop are looked at with this first.
+std::optional<std::size_t> FindAnnouncementStart(std::span<const std::uint8_t> bytes,
+                                                 std::size_t from, bool startFollowsFrameEnd);
+
+// Nine bytes with the live frame's start and end marks.
+bool IsLiveFrame(std::span<const std::uint8_t> bytes);
 
 struct SetHeader {
     std::uint16_t recordCount = 0;                     // R

@@ -39,7 +39,8 @@ bool IsDigit(char c) {
 ParsedSettings ParseSettings(std::string_view content) {
     ParsedSettings parsed;
     const std::string_view line = LastLine(content);
-    if (line.size() < 2 || !IsDigit(line[0]) || !IsDigit(line[1])) {
+    if (line.size() < 2 || line.size() > kLongestLastLine || !IsDigit(line[0]) ||
+        !IsDigit(line[1])) {
         parsed.rewrite = true;
         return parsed;
     }
@@ -72,12 +73,14 @@ std::optional<ParsedSettings> ParseSettingsAt(std::uint64_t size, const ReadAt& 
             --end;
         }
     }
-    // Back to the terminator before the last line.
+    // Back to the terminator before the last line, no further than a line
+    // of kLongestLastLine needs.
+    const std::uint64_t lowest = end > kLongestLastLine ? end - kLongestLastLine - 1 : 0;
     std::uint64_t start = 0;
     std::string block(blockSize, '\0');
-    for (std::uint64_t pos = end; pos > 0;) {
+    for (std::uint64_t pos = end; pos > lowest;) {
         const std::size_t length =
-            static_cast<std::size_t>(std::min<std::uint64_t>(blockSize, pos));
+            static_cast<std::size_t>(std::min<std::uint64_t>(blockSize, pos - lowest));
         const std::uint64_t from = pos - length;
         if (readAt(from, block.data(), length) != length) return std::nullopt;
         const std::string_view seen(block.data(), length);
@@ -87,6 +90,13 @@ std::optional<ParsedSettings> ParseSettingsAt(std::uint64_t size, const ReadAt& 
             break;
         }
         pos = from;
+    }
+    // No terminator within reach (start stayed 0): the line is too long for
+    // settings.
+    if (end - start > kLongestLastLine) {
+        ParsedSettings tooLong;
+        tooLong.rewrite = true;
+        return tooLong;
     }
     std::string head(static_cast<std::size_t>(std::min<std::uint64_t>(2, end - start)), '\0');
     if (!head.empty() && readAt(start, head.data(), head.size()) != head.size())

@@ -22,12 +22,19 @@ struct ParsedSettings {
     bool rewrite = false;  // the content was missing or malformed: write "00" CR LF
 };
 
-// Takes the last line of the content (lines end at LF, CR LF or CR).
+// The settings file holds one short line; a last line longer than this is
+// not settings but something else under that name (and would take a search
+// through the whole file for its start).
+inline constexpr std::size_t kLongestLastLine = 4096;
+
+// Takes the last line of the content (lines end at LF, CR LF or CR); one
+// longer than kLongestLastLine counts as malformed.
 ParsedSettings ParseSettings(std::string_view content);
 // The same rule on a file of `size` bytes read through `readAt` (offset,
 // buffer, length -> bytes read): only the end of the file back to the start
-// of its last line is read, and of that line only its first two characters,
-// in blocks of `blockSize`. nullopt when a read comes up short.
+// of its last line is read, at most kLongestLastLine and a few bytes, and of
+// that line only its first two characters, in blocks of `blockSize`. nullopt
+// when a read comes up short.
 using ReadAt = std::function<std::size_t(std::uint64_t offset, char* buffer, std::size_t length)>;
 std::optional<ParsedSettings> ParseSettingsAt(std::uint64_t size, const ReadAt& readAt,
                                               std::size_t blockSize = 4096);

@@ -189,7 +189,7 @@ void AlarmDialog::OnOk() {
                                        text(kCO2, false)};
     if (!alarms::ApplyEntries(entries, state_.alarmLimits)) {
         platform_.messageBox.Show(this, QStringLiteral("Invalid settings, try again!"),
-                                  QStringLiteral("Airvantis"), MessageBox::Icon::Critical);
+                                  MessageTitle(), MessageBox::Icon::Critical);
         return;
     }
     close();

@@ -70,10 +70,10 @@ bool UsePdfWhenNoPrinter(QPrinter& printer, QString& pdf) {
 void TellPdf(MessageBox& messages, QWidget* parent, const QString& pdf) {
     const QString text = QStringLiteral("No printer is set up; the printout was saved as\n%1")
                              .arg(QDir::toNativeSeparators(pdf));
-    QTimer::singleShot(0, QCoreApplication::instance(),
-                       [&messages, guard = QPointer<QWidget>(parent), text] {
-                           messages.Show(guard, text, QString(), MessageBox::Icon::Information);
-                       });
+    QTimer::singleShot(
+        0, QCoreApplication::instance(), [&messages, guard = QPointer<QWidget>(parent), text] {
+            messages.Show(guard, text, MessageTitle(), MessageBox::Icon::Information);
+        });
 }
 
 class QtPrinter final : public Printer {

@@ -11,7 +11,9 @@ namespace airv::ui {
 GraphHost HostFor(Panel& panel) {
     GraphHost host;
     session::MeterSession* session = &panel.Session();
-    host.readings = [session]() -> const meter::Readings& { return session->Readings(); };
+    host.readings = [session]() -> const meter::Readings* {
+        return session->HasReading() ? &session->Readings() : nullptr;
+    };
     host.liveInterval = [session] { return session->LiveCycleIntervalMs(); };
     QPointer<Panel> guard(&panel);
     host.numberFormat = [guard] { return guard ? guard->NumberFormat() : 0u; };

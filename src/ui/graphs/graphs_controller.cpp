@@ -83,9 +83,8 @@ void GraphsController::Plot(ListWindow& source) {
     const bool fromFileList = source.Kind() == ListKind::FileList;
     plotFromFileList_ = fromFileList;
     plotFromDataList_ = !fromFileList;
-    (fromFileList ? fileListSource_ : dataListSource_) = &source;
     plotRanges_ = graphs::PlotRanges::ForRecords(source.Model().DataRowCount());
-    RecreatePlot();
+    ShowPlot(source.Model().Rows());
 }
 
 void GraphsController::ClosePlot() {
@@ -99,14 +98,16 @@ void GraphsController::ClosePlot() {
 }
 
 void GraphsController::RecreatePlot() {
+    std::shared_ptr<const ListRowStore> rows = plot_ != nullptr ? plot_->Rows() : nullptr;
     ClosePlot();
+    ShowPlot(std::move(rows));
+}
+
+void GraphsController::ShowPlot(std::shared_ptr<const ListRowStore> rows) {
     const unsigned format = host_.numberFormat ? host_.numberFormat() : 0;
-    // The grid is read when the timer fires, in the state it is in then.
-    auto source = [this]() -> const ListModel* {
-        ListWindow* list = plotFromFileList_ ? fileListSource_.data() : dataListSource_.data();
-        return list != nullptr ? &list->Model() : nullptr;
-    };
-    auto* plot = new PlotWindow(plotRanges_, format, host_.language, source, printer_, Main());
+    // The rows are read when the timer fires, as many as are shown then.
+    auto* plot =
+        new PlotWindow(plotRanges_, format, host_.language, std::move(rows), printer_, Main());
     plot->setAttribute(Qt::WA_DeleteOnClose);
     plot_ = plot;
     connect(plot, &GraphWindow::limitRequested, this, &GraphsController::OpenPlotRange);

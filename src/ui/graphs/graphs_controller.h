@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QPointer>
 #include <functional>
+#include <memory>
 
 #include "graphs/data_plot.h"
 #include "graphs/strip_chart.h"
@@ -16,6 +17,7 @@
 namespace airv::ui {
 
 class ImagePrinter;
+class ListRowStore;
 class ListWindow;
 class MessageBox;
 class RangeDialog;
@@ -49,9 +51,11 @@ class GraphsController final : public QObject {
     graphs::RealTimeRanges& RealTimeRanges() { return realTimeRanges_; }
 
     // "Plot" in FileList (fromFileList) or DataList: the source flags, the
-    // ranges and the span 1..n reset, a shown plot replaced by a new one.
+    // ranges and the span 1..n reset, a shown plot replaced by a new one
+    // that keeps the list's rows.
     void Plot(ListWindow& source);
-    // The plot range dialog's OK: close and re-create with the stored values.
+    // The plot range dialog's OK: close and re-create with the stored values,
+    // over the same rows.
     void RecreatePlot();
     // Separator change.
     void ClosePlot();
@@ -65,6 +69,7 @@ class GraphsController final : public QObject {
   private:
     void OpenRealTimeRange();
     void OpenPlotRange();
+    void ShowPlot(std::shared_ptr<const ListRowStore> rows);
     QWidget* Main() const;
 
     MessageBox& messages_;
@@ -77,9 +82,6 @@ class GraphsController final : public QObject {
     graphs::PlotRanges plotRanges_;
     bool plotFromFileList_ = false;
     bool plotFromDataList_ = false;
-    // The list windows whose grids the two flags name.
-    QPointer<ListWindow> fileListSource_;
-    QPointer<ListWindow> dataListSource_;
     QPointer<PlotWindow> plot_;
     QPointer<RangeDialog> plotRange_;
 };

@@ -16,23 +16,24 @@ constexpr long kRecordsBetweenClockReads = 1024;
 }  // namespace
 
 std::size_t ListRows::RowCount() const {
-    return model_ != nullptr ? static_cast<std::size_t>(model_->GridRowCount()) : 0;
+    return rows_ != nullptr ? rows_->Shown() + 1 : 0;
 }
 
 std::string_view ListRows::Cell(std::size_t row, int column) const {
-    if (model_ == nullptr || column < 0 || column >= 10) return {};
-    if (row != cachedRow_ || row == 0) {
-        cells_ = model_->GridCells(static_cast<int>(row));
+    if (rows_ == nullptr || row == 0 || row > rows_->Shown() || column < 0 || column >= 10)
+        return {};
+    if (row != cachedRow_) {
+        cells_ = recording::SplitCells(rows_->Line(row - 1));
         cachedRow_ = row;
     }
     return cells_[static_cast<std::size_t>(column)];
 }
 
 PlotWindow::PlotWindow(const graphs::PlotRanges& ranges, unsigned numberFormat, unsigned language,
-                       std::function<const ListModel*()> source, ImagePrinter& printer,
+                       std::shared_ptr<const ListRowStore> rows, ImagePrinter& printer,
                        QWidget* parent)
     : GraphWindow(QStringLiteral("ListPlot1"), kCaption, PlotFont(), printer, language, parent),
-      source_(std::move(source)),
+      rows_(std::move(rows)),
       language_(language),
       plot_(std::make_unique<graphs::DataPlot>(ranges, static_cast<int>(numberFormat), language)) {
     timer1_.setObjectName(QStringLiteral("Timer1"));
@@ -55,7 +56,7 @@ void PlotWindow::LayOut(QSize client) {
 void PlotWindow::Fill() {
     timer1_.stop();
     const QString caption = windowTitle();
-    const ListRows rows(source_ ? source_() : nullptr);
+    const ListRows rows(rows_.get());
     const QString completed =
         QString::fromStdString(texts::Text(texts::Str::StrRecordsCompleted, language_));
     QElapsedTimer sinceCaption;

@@ -4,7 +4,6 @@
 #include <QPointer>
 #include <QTimer>
 #include <array>
-#include <functional>
 #include <memory>
 #include <string_view>
 
@@ -13,18 +12,19 @@
 
 namespace airv::ui {
 
-class ListModel;
+class ListRowStore;
 
 // The list grid as the plot reads it: cells by grid row (row 0 is the
-// heading) and column, straight from the model.
+// heading, which the plot never reads) and column, straight from the shown
+// rows of the list.
 class ListRows final : public graphs::RowSource {
   public:
-    explicit ListRows(const ListModel* model) : model_(model) {}
+    explicit ListRows(const ListRowStore* rows) : rows_(rows) {}
     std::size_t RowCount() const override;
     std::string_view Cell(std::size_t row, int column) const override;
 
   private:
-    const ListModel* model_;
+    const ListRowStore* rows_;
     // The plot reads several cells of one row in turn: split it once.
     mutable std::size_t cachedRow_ = 0;
     mutable std::array<std::string_view, 10> cells_{};  // the ten list columns
@@ -36,15 +36,17 @@ class PlotWindow final : public GraphWindow {
     static constexpr int kFillDelayMs = 2000;
     inline static const QString kCaption = QStringLiteral("Plot Data/File ");
 
-    // `source` gives the model to read when the timer fires (null when the
-    // list is gone: the frame stays without curves).
+    // `rows` are the plotted list's rows, read when the timer fires. The
+    // window keeps them, so every redraw shows the same records even after
+    // the list has been closed or replaced (null: the frame without curves).
     PlotWindow(const graphs::PlotRanges& ranges, unsigned numberFormat, unsigned language,
-               std::function<const ListModel*()> source, ImagePrinter& printer,
+               std::shared_ptr<const ListRowStore> rows, ImagePrinter& printer,
                QWidget* parent = nullptr);
     ~PlotWindow() override;
 
     QTimer& Timer1() { return timer1_; }
     const graphs::DataPlot& Plot() const { return *plot_; }
+    const std::shared_ptr<const ListRowStore>& Rows() const { return rows_; }
     // Timer1's tick: draws the span and stops the timer.
     void Fill();
 
@@ -52,7 +54,7 @@ class PlotWindow final : public GraphWindow {
     void LayOut(QSize client) override;
 
   private:
-    std::function<const ListModel*()> source_;
+    std::shared_ptr<const ListRowStore> rows_;
     unsigned language_;
     std::unique_ptr<graphs::DataPlot> plot_;
     QTimer timer1_;

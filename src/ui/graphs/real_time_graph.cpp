@@ -28,10 +28,13 @@ void RealTimeGraph::LayOut(QSize client) {
 }
 
 void RealTimeGraph::Tick() {
-    if (!readings_) return;
+    // Before the first reading there is nothing to draw: its "----" would
+    // stand at the over-range height. The sweep starts with the reading.
+    const meter::Readings* readings = readings_ ? readings_() : nullptr;
+    if (readings == nullptr) return;
     const graphs::Geometry& g = chart_->Area();
     const float before = chart_->RtX();
-    chart_->Tick(Canvas(), readings_());
+    chart_->Tick(Canvas(), *readings);
     if (!isVisible()) return;
     // Repaint only what a step can touch: the column of the new point (with
     // the over- and under-range margins and the time label), or all of the

@@ -11,8 +11,9 @@
 
 namespace airv::ui {
 
-// The readings the live cycle stores; read at every tick.
-using ReadingsSource = std::function<const meter::Readings&()>;
+// The readings the live cycle stores, read at every tick; null before the
+// meter's first reading.
+using ReadingsSource = std::function<const meter::Readings*()>;
 
 class RealTimeGraph final : public GraphWindow {
     Q_OBJECT

@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+
 #include "files/regular_file.h"
 #include "session/qt_text.h"
 #include "ui/lists/list_model.h"
@@ -32,6 +34,7 @@ bool FileListLoader::Open(const QString& path, const QString& fileTitle, QString
         ::close(opened.fd);
         return false;
     }
+    unread_ = static_cast<qint64>(opened.size);
     reader_ = std::make_unique<recording::DataFileReader>(
         [this](std::string_view line) { model_.StageLine(line); });
     done_ = false;
@@ -40,21 +43,27 @@ bool FileListLoader::Open(const QString& path, const QString& fileTitle, QString
 }
 
 void FileListLoader::ShowProgress() {
-    if (!setCaption_ || reader_ == nullptr || done_) return;
+    if (reader_ == nullptr || done_) return;
+    // The rows read so far join the view with the caption, at its human
+    // rate, and only once they would at least double the rows shown: a big
+    // file reaches the view in a few large inserts (the view's work per
+    // insert grows with its rows), and nothing is repainted between steps.
+    if (model_.StagedRowCount() >= model_.DataRowCount()) model_.CommitStaged();
+    if (!setCaption_) return;
     setCaption_(QString::number(reader_->LinesSeen()) +
                 session::QText(texts::Str::StrRecordsCompleted));
 }
 
 bool FileListLoader::Step() {
     if (done_) return false;
-    QByteArray chunk = file_.read(kChunkBytes);
+    QByteArray chunk = unread_ > 0 ? file_.read(std::min(kChunkBytes, unread_)) : QByteArray();
+    unread_ -= chunk.size();
     if (chunk.isEmpty()) {
         // End of the file, or a read error: keep the rows read so far.
         Finish();
         return false;
     }
     reader_->Feed(std::string_view(chunk.constData(), static_cast<std::size_t>(chunk.size())));
-    model_.CommitStaged();
     return true;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // Reads a data file into a list model a chunk at a time, as a stepped job:
 // the window stays live while a big or damaged file loads, its caption shows
-// the lines read so far at a human rate and the file's name at the end, and
+// the lines read so far at a human rate and the file's name at the end (the
+// rows read join the view with the caption, in a few large inserts), and
 // closing the window (the loader's parent) ends the load.
 #include <QFile>
 #include <QObject>
@@ -30,7 +31,9 @@ class FileListLoader final : public QObject {
     // device or folder is refused without being read, and `refused` (if
     // given) says what it is.
     bool Open(const QString& path, const QString& fileTitle, QString* refused = nullptr);
-    // Reads one chunk; false once the file is done (or failed).
+    // Reads one chunk; false once the file is done (or failed). The file is
+    // read up to the size it had when opened: what a writer adds meanwhile
+    // would otherwise keep the load going for as long as it writes.
     bool Step();
     // Steps driven by the event loop until done.
     void Start();
@@ -49,6 +52,7 @@ class FileListLoader final : public QObject {
     std::function<void(const QString&)> setCaption_;
     std::unique_ptr<recording::DataFileReader> reader_;
     QFile file_;
+    qint64 unread_ = 0;  // of the size at opening
     QString fileTitle_;
     session::SteppedJob job_;
     bool done_ = true;

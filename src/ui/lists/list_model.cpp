@@ -7,14 +7,50 @@
 
 namespace airv::ui {
 
-ListModel::ListModel(QObject* parent) : QAbstractTableModel(parent) {
+ListRowStore::ListRowStore() = default;
+ListRowStore::~ListRowStore() = default;
+
+std::string_view ListRowStore::Line(std::size_t i) const {
+    const RowRef& ref = index_[i >> kIndexPieceBits][i & (kRowsPerIndexPiece - 1)];
+    return {blocks_[ref.block].get() + ref.offset, ref.length};
+}
+
+void ListRowStore::Store(std::string_view line) {
+    // Rows never span blocks: a row that does not fit starts a new block, one
+    // longer than a block gets a block of its own size. Blocks are written
+    // before they are read, so they are not cleared first.
+    const std::size_t need = line.size();
+    if (blocks_.empty() || used_ + need > blockSizes_.back()) {
+        const std::size_t size = std::max(kBlockSize, need);
+        blocks_.push_back(std::make_unique_for_overwrite<char[]>(size));
+        blockSizes_.push_back(size);
+        used_ = 0;
+    }
+    if (need != 0) std::memcpy(blocks_.back().get() + used_, line.data(), need);
+    if ((count_ >> kIndexPieceBits) == index_.size())
+        index_.push_back(std::make_unique_for_overwrite<RowRef[]>(kRowsPerIndexPiece));
+    index_[count_ >> kIndexPieceBits][count_ & (kRowsPerIndexPiece - 1)] =
+        RowRef{static_cast<std::uint32_t>(blocks_.size() - 1), static_cast<std::uint32_t>(used_),
+               static_cast<std::uint32_t>(need)};
+    ++count_;
+    used_ += need;
+}
+
+std::size_t ListRowStore::MemoryBytes() const {
+    std::size_t bytes = index_.size() * kRowsPerIndexPiece * sizeof(RowRef);
+    for (std::size_t s : blockSizes_) bytes += s;
+    return bytes;
+}
+
+ListModel::ListModel(QObject* parent)
+    : QAbstractTableModel(parent), rows_(std::make_shared<ListRowStore>()) {
     LoadHeadings(0);
 }
 
 ListModel::~ListModel() = default;
 
 int ListModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(shown_);
+    return parent.isValid() ? 0 : static_cast<int>(rows_->Shown());
 }
 
 int ListModel::columnCount(const QModelIndex& parent) const {
@@ -23,7 +59,7 @@ int ListModel::columnCount(const QModelIndex& parent) const {
 
 QVariant ListModel::data(const QModelIndex& index, int role) const {
     if (role != Qt::DisplayRole || !index.isValid()) return {};
-    if (static_cast<std::size_t>(index.row()) >= shown_) return {};
+    if (static_cast<std::size_t>(index.row()) >= rows_->Shown()) return {};
     const auto cells = recording::SplitCells(Line(static_cast<std::size_t>(index.row())));
     std::string_view cell = cells[static_cast<std::size_t>(index.column())];
     if (cell.size() > kShownCellLimit) cell = cell.substr(0, kShownCellLimit);
@@ -54,55 +90,37 @@ std::array<std::string_view, ListModel::kColumns> ListModel::GridCells(int r) co
         for (std::size_t c = 0; c < cells.size(); ++c) cells[c] = headings_[c];
         return cells;
     }
-    if (r < 0 || static_cast<std::size_t>(r) > shown_) return cells;
+    if (r < 0 || static_cast<std::size_t>(r) > rows_->Shown()) return cells;
     return recording::SplitCells(Line(static_cast<std::size_t>(r) - 1));
 }
 
 std::string_view ListModel::Line(std::size_t i) const {
-    const RowRef& ref = rows_[i];
-    return {blocks_[ref.block].get() + ref.offset, ref.length};
-}
-
-void ListModel::Store(std::string_view line) {
-    // Rows never span blocks: a row that does not fit starts a new block, one
-    // longer than a block gets a block of its own size.
-    const std::size_t need = line.size();
-    if (blocks_.empty() || used_ + need > blockSizes_.back()) {
-        const std::size_t size = std::max(kBlockSize, need);
-        blocks_.push_back(std::make_unique<char[]>(size));
-        blockSizes_.push_back(size);
-        used_ = 0;
-    }
-    if (need != 0) std::memcpy(blocks_.back().get() + used_, line.data(), need);
-    rows_.push_back(RowRef{static_cast<std::uint32_t>(blocks_.size() - 1),
-                           static_cast<std::uint32_t>(used_), static_cast<std::uint32_t>(need)});
-    used_ += need;
+    return rows_->Line(i);
 }
 
 void ListModel::AppendLine(std::string_view line) {
     CommitStaged();
-    const int row = static_cast<int>(shown_);
+    const int row = static_cast<int>(rows_->Shown());
     beginInsertRows(QModelIndex(), row, row);
-    Store(line);
-    shown_ = rows_.size();
+    rows_->Store(line);
+    rows_->ShowStored();
     endInsertRows();
 }
 
 void ListModel::StageLine(std::string_view line) {
-    Store(line);
+    rows_->Store(line);
 }
 
 void ListModel::CommitStaged() {
-    if (rows_.size() == shown_) return;
-    beginInsertRows(QModelIndex(), static_cast<int>(shown_), static_cast<int>(rows_.size() - 1));
-    shown_ = rows_.size();
+    if (rows_->Stored() == rows_->Shown()) return;
+    beginInsertRows(QModelIndex(), static_cast<int>(rows_->Shown()),
+                    static_cast<int>(rows_->Stored() - 1));
+    rows_->ShowStored();
     endInsertRows();
 }
 
 std::size_t ListModel::MemoryBytes() const {
-    std::size_t bytes = rows_.capacity() * sizeof(RowRef);
-    for (std::size_t s : blockSizes_) bytes += s;
-    return bytes;
+    return rows_->MemoryBytes();
 }
 
 }  // namespace airv::ui

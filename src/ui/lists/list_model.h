@@ -15,6 +15,46 @@
 
 namespace airv::ui {
 
+// The data rows of one list, each one TAB-separated UTF-8 line. Rows are
+// stored, then shown (the view is told) in batches. A plot shares them, so
+// its picture outlives the list window it was drawn from.
+class ListRowStore {
+  public:
+    ListRowStore();
+    ~ListRowStore();
+    ListRowStore(const ListRowStore&) = delete;
+    ListRowStore& operator=(const ListRowStore&) = delete;
+
+    void Store(std::string_view line);
+    // Every stored row becomes shown.
+    void ShowStored() { shown_ = count_; }
+    std::size_t Stored() const { return count_; }
+    std::size_t Shown() const { return shown_; }
+    // The line of row i (0-based), stored or shown.
+    std::string_view Line(std::size_t i) const;
+    // Bytes held (arena blocks and the row index).
+    std::size_t MemoryBytes() const;
+
+  private:
+    struct RowRef {
+        std::uint32_t block;
+        std::uint32_t offset;
+        std::uint32_t length;
+    };
+    static constexpr std::size_t kBlockSize = 1 << 20;
+    // The index grows by whole pieces, never moved: a million rows are
+    // indexed without copying the index again and again.
+    static constexpr unsigned kIndexPieceBits = 12;
+    static constexpr std::size_t kRowsPerIndexPiece = std::size_t{1} << kIndexPieceBits;
+
+    std::vector<std::unique_ptr<char[]>> blocks_;
+    std::vector<std::size_t> blockSizes_;
+    std::size_t used_ = 0;  // bytes used in the last block
+    std::vector<std::unique_ptr<RowRef[]>> index_;
+    std::size_t count_ = 0;
+    std::size_t shown_ = 0;
+};
+
 class ListModel final : public QAbstractTableModel {
     Q_OBJECT
   public:
@@ -35,12 +75,14 @@ class ListModel final : public QAbstractTableModel {
     void LoadHeadings(unsigned language);
 
     // Grid rows: heading row plus data rows.
-    int GridRowCount() const { return static_cast<int>(shown_) + 1; }
+    int GridRowCount() const { return static_cast<int>(rows_->Shown()) + 1; }
     // Cells of grid row r (0 is the heading row).
     std::array<std::string_view, kColumns> GridCells(int r) const;
     // The line of data row i (0-based, i.e. grid row i + 1).
     std::string_view Line(std::size_t i) const;
-    std::size_t DataRowCount() const { return shown_; }
+    std::size_t DataRowCount() const { return rows_->Shown(); }
+    // The rows themselves, to be kept by whoever draws them later.
+    std::shared_ptr<const ListRowStore> Rows() const { return rows_; }
 
     // One row, shown at once.
     void AppendLine(std::string_view line);
@@ -48,26 +90,14 @@ class ListModel final : public QAbstractTableModel {
     // so a view is told once per batch, not once per row.
     void StageLine(std::string_view line);
     void CommitStaged();
+    std::size_t StagedRowCount() const { return rows_->Stored() - rows_->Shown(); }
 
     // Bytes held for rows (arena blocks and the row index).
     std::size_t MemoryBytes() const;
 
   private:
-    struct RowRef {
-        std::uint32_t block;
-        std::uint32_t offset;
-        std::uint32_t length;
-    };
-    static constexpr std::size_t kBlockSize = 1 << 20;
-
-    void Store(std::string_view line);
-
     std::array<std::string, kColumns> headings_;
-    std::vector<std::unique_ptr<char[]>> blocks_;
-    std::vector<std::size_t> blockSizes_;
-    std::size_t used_ = 0;  // bytes used in the last block
-    std::vector<RowRef> rows_;
-    std::size_t shown_ = 0;
+    std::shared_ptr<ListRowStore> rows_;
 };
 
 }  // namespace airv::ui

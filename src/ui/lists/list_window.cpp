@@ -41,6 +41,17 @@ class CornerHeading final : public QObject {
     const ListModel& model_;
 };
 
+// The record numbers, as wide as their template. The view asks a header for
+// its size after every insert, and a plain one measures the numbers of two
+// hundred rows to answer.
+class RecordNumberHeader final : public QHeaderView {
+  public:
+    explicit RecordNumberHeader(QWidget* parent) : QHeaderView(Qt::Vertical, parent) {
+        setSectionsClickable(true);
+    }
+    QSize sizeHint() const override { return {minimumWidth(), defaultSectionSize()}; }
+};
+
 struct ButtonSpec {
     const char* key;
     texts::Str tooltip;
@@ -91,6 +102,7 @@ ListWindow::ListWindow(ListKind kind, ListCommands* commands, QWidget* parent)
     // which stay in place while the other columns scroll sideways. Their
     // cell column is not shown a second time.
     grid_->setColumnHidden(0, true);
+    grid_->setVerticalHeader(new RecordNumberHeader(grid_));
     grid_->verticalHeader()->setDefaultAlignment(Qt::AlignCenter);
     grid_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     grid_->verticalHeader()->setDefaultSectionSize(grid_->fontMetrics().height() + 4);

@@ -67,9 +67,11 @@ void LoggerDownload::OnAnnouncement(const meter::Announcement& announcement) {
     if (main != nullptr) window->PlaceRightOf(*main);
     window->SetGauge(logger::MemoryGauge(announcement));
     connect(window, &MemoryWindow::setClicked, this, &LoggerDownload::ListSet);
+    connect(window, &MemoryWindow::cancelClicked, driver_.get(),
+            &link::LoggerTransferDriver::Cancel);
     memory_ = window;
     window->show();
-    driver_->Start(announcement);
+    if (driver_->Start(announcement)) window->SetTransferRunning(true);
 }
 
 void LoggerDownload::AddSetRow(int set) {
@@ -90,6 +92,7 @@ void LoggerDownload::AddSetRow(int set) {
 }
 
 void LoggerDownload::OnFinished(const logger::TransferSummary& summary) {
+    if (memory_) memory_->SetTransferRunning(false);
     if (summary.end != logger::TransferEnd::Complete) {
         // The set that broke off is listed too, marked, when its header came.
         if (summary.interruptedHeader) AddSetRow(summary.interruptedSet);
@@ -103,9 +106,24 @@ void LoggerDownload::OnFinished(const logger::TransferSummary& summary) {
 }
 
 QString LoggerDownload::InterruptionMessage(const logger::TransferSummary& s) {
-    QString text = s.end == logger::TransferEnd::LinkLost
-                       ? QStringLiteral("The meter was disconnected during the logger transfer.")
-                       : QStringLiteral("The meter stopped sending during the logger transfer.");
+    QString text;
+    switch (s.end) {
+        case logger::TransferEnd::LinkLost:
+            text = QStringLiteral("The meter was disconnected during the logger transfer.");
+            break;
+        case logger::TransferEnd::Broken:
+            text = QStringLiteral(
+                "The meter sent data that does not fit its logger announcement, so the "
+                "logger transfer was stopped.");
+            break;
+        case logger::TransferEnd::Cancelled:
+            text = QStringLiteral("The logger transfer was cancelled.");
+            break;
+        case logger::TransferEnd::Stalled:
+        case logger::TransferEnd::Complete:
+            text = QStringLiteral("The meter stopped sending during the logger transfer.");
+            break;
+    }
     text += QStringLiteral(" %1 of %2 sets arrived complete, with %3 records.")
                 .arg(s.completeSets)
                 .arg(s.setCount)

@@ -8,10 +8,13 @@
 #include <QLabel>
 #include <QPainter>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QStyle>
 #include <QTableView>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <array>
+#include <cmath>
 
 #include "texts/string_table.h"
 
@@ -26,9 +29,34 @@ QString T(texts::Str key) {
 constexpr texts::Str kSetHeadings[SetListModel::kColumns] = {
     texts::Str::StrSet, texts::Str::StrTime, texts::Str::StrRecords, texts::Str::StrIntv};
 
-// Each GridSet column is as wide as its template in the window's font.
+// Each GridSet column is as wide as its template in the window's font, or as
+// its widest possible value where that is wider.
 const char* const kWidthTemplates[SetListModel::kColumns] = {" No.S ", "AA:AA:AA", " Records ",
                                                              "INTVV"};
+
+// The width of a text as the view lays it out: whole pixels, rounded up.
+int TextWidth(const QFontMetricsF& metrics, const QString& text) {
+    return static_cast<int>(std::ceil(metrics.horizontalAdvance(text)));
+}
+
+// The widest character of `characters` in this font.
+QChar WidestOf(const QFontMetricsF& metrics, QStringView characters) {
+    QChar widest = characters.front();
+    for (const QChar c : characters)
+        if (metrics.horizontalAdvance(c) > metrics.horizontalAdvance(widest)) widest = c;
+    return widest;
+}
+
+// The widest value each column can show, built from the widest character of
+// each place: set numbers up to 255 (three digits), start times of two
+// hexadecimal digits per field (the header's bytes as they came), record
+// counts and intervals up to 65535 (five digits).
+std::array<QString, SetListModel::kColumns> WidestValues(const QFontMetricsF& metrics) {
+    const QChar digit = WidestOf(metrics, u"0123456789");
+    const QString hex(2, WidestOf(metrics, u"0123456789ABCDEF"));
+    return {QString(3, digit), hex + QLatin1Char(':') + hex + QLatin1Char(':') + hex,
+            QString(5, digit), QString(5, digit)};
+}
 
 }  // namespace
 
@@ -135,6 +163,13 @@ MemoryWindow::MemoryWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     bar_->setRange(0, 100);
     bar_->setValue(0);
 
+    // The protocol has no abort: a meter that goes astray without falling
+    // silent is stopped here. The sets complete so far stay.
+    cancel_ = new QPushButton(QStringLiteral("Cancel"), this);
+    cancel_->setObjectName(QStringLiteral("CmdCancel"));
+    cancel_->setEnabled(false);
+    connect(cancel_, &QPushButton::clicked, this, &MemoryWindow::cancelClicked);
+
     gauge_ = new FloodGauge(QStringLiteral("Memory Size"), this);
 
     label1_ = new QLabel(this);
@@ -164,7 +199,10 @@ MemoryWindow::MemoryWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(10, 10, 10, 10);
     layout->setSpacing(6);
-    layout->addWidget(bar_);
+    auto* progress = new QHBoxLayout;
+    progress->addWidget(bar_, 1);
+    progress->addWidget(cancel_);
+    layout->addLayout(progress);
     layout->addWidget(gauge_);
     auto* labels = new QHBoxLayout;
     labels->addWidget(label2_);
@@ -190,17 +228,20 @@ void MemoryWindow::LoadCaptions() {
 }
 
 int MemoryWindow::CellMargin(const QTableView& grid) {
-    // The view draws a cell's text inside a small frame margin on each side;
-    // the template measures the text itself.
-    return 2 * (grid.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &grid) + 1);
+    // The view draws a cell's text inside a small frame margin on each side,
+    // in the cell less its grid line; the template measures the text itself.
+    const int frame = grid.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &grid) + 1;
+    return 2 * frame + (grid.showGrid() ? 1 : 0);
 }
 
 void MemoryWindow::SetColumnWidths() {
-    const QFontMetrics metrics(grid_->font());
+    const QFontMetricsF metrics(grid_->font());
     const int margin = CellMargin(*grid_);
+    const std::array<QString, SetListModel::kColumns> widest = WidestValues(metrics);
     for (int c = 0; c < SetListModel::kColumns; ++c) {
-        grid_->setColumnWidth(
-            c, metrics.horizontalAdvance(QString::fromLatin1(kWidthTemplates[c])) + margin);
+        const int text = std::max(TextWidth(metrics, QString::fromLatin1(kWidthTemplates[c])),
+                                  TextWidth(metrics, widest[static_cast<std::size_t>(c)]));
+        grid_->setColumnWidth(c, text + margin);
     }
 }
 
@@ -210,6 +251,10 @@ void MemoryWindow::SetGauge(int percent) {
 
 void MemoryWindow::SetProgress(int percent) {
     bar_->setValue(std::clamp(percent, 0, 100));
+}
+
+void MemoryWindow::SetTransferRunning(bool running) {
+    cancel_->setEnabled(running);
 }
 
 void MemoryWindow::AddSet(const SetListModel::Row& row) {

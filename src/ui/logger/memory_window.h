@@ -10,6 +10,7 @@
 
 class QLabel;
 class QProgressBar;
+class QPushButton;
 class QTableView;
 
 namespace airv::ui {
@@ -71,28 +72,34 @@ class MemoryWindow final : public QWidget {
 
     void SetGauge(int percent);
     void SetProgress(int percent);
+    // Whether a transfer runs: only then can it be cancelled.
+    void SetTransferRunning(bool running);
     void AddSet(const SetListModel::Row& row);
     // Places the window just right of `main`, top edges level.
     void PlaceRightOf(const QWidget& main);
 
     QProgressBar* Bar() const { return bar_; }
+    QPushButton* CancelButton() const { return cancel_; }
     FloodGauge* Gauge() const { return gauge_; }
     QTableView* Grid() const { return grid_; }
     SetListModel& Sets() { return sets_; }
 
-    // What a GridSet column adds to its template's width: the margins the
-    // view keeps around a cell's text.
+    // What a GridSet column adds to the width of its text: the margins the
+    // view keeps around a cell's text and its grid line.
     static int CellMargin(const QTableView& grid);
 
   signals:
     // A click on a row of GridSet: list that set.
     void setClicked(int set);
+    // The user ends the running transfer.
+    void cancelClicked();
 
   private:
     void LoadCaptions();
     void SetColumnWidths();
 
     QProgressBar* bar_ = nullptr;
+    QPushButton* cancel_ = nullptr;
     FloodGauge* gauge_ = nullptr;
     QLabel* label1_ = nullptr;
     QLabel* label2_ = nullptr;

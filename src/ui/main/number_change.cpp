@@ -62,7 +62,7 @@ void NumberChange::OnOk() {
             QStringLiteral("The number format could not be saved to %1; it applies until the "
                            "program ends.")
                 .arg(QString::fromStdString(file.string())),
-            QStringLiteral("Airvantis"), MessageBox::Icon::Information);
+            MessageTitle(), MessageBox::Icon::Information);
     }
     emit numberFormatApplied();
     accept();

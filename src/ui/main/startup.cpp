@@ -105,7 +105,7 @@ void Startup::Begin() {
     std::string settingsProblem;
     state_.settings = settings::ReadSettingsFile(state_.settingsFolder, &settingsProblem);
     if (!settingsProblem.empty()) {
-        platform_.messageBox.Show(nullptr, QString::fromStdString(settingsProblem), QString(),
+        platform_.messageBox.Show(nullptr, QString::fromStdString(settingsProblem), MessageTitle(),
                                   MessageBox::Icon::Information);
     }
     portWindow_ = new PortWindow(state_);

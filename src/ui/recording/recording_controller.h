@@ -30,7 +30,7 @@ class RecordingController final : public QObject, public ListCommands {
     // window) parents the dialogs; it may be null.
     RecordingController(Platform& platform, Printer& printer, session::MeterSession& session,
                         session::Recorder& recorder, ListWindows& lists, Indicators& indicators,
-                        QWidget* windowParent, QString programTitle = QStringLiteral("Airvantis"),
+                        QWidget* windowParent, QString programTitle = MessageTitle(),
                         QObject* parent = nullptr);
     ~RecordingController() override;
 
