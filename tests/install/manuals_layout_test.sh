@@ -48,20 +48,17 @@ check_document() {
          /^\|/ { rows++; r = ""; for (i = 2; i < NF; i++) r = r " " $i
                  if (rows == 1) print "H" r; else if (rows > 2) print "R" r; next }
          { rows = 0 }' "$md" | sed 's/\*//g; s/`//g' | collapse >"$work/tables"
-    local heading=""
-    while IFS= read -r entry; do
-        case $entry in
-            H*) heading=$(echo "${entry#H}" | collapse) ;;
-            R*)
-                local cell
-                cell=$(echo "${entry#R}" | collapse)
-                while IFS= read -r page; do
-                    grep -qF -- "$heading" <<<"$page" ||
-                        { echo "$name: a page with the row \"$cell\" lacks the table heading \"$heading\"" >&2; fail=1; }
-                done < <(grep -F -- " $cell " "$work/pages" || true)
-                ;;
-        esac
-    done <"$work/tables"
+    awk -v name="$name" '
+        FNR == NR { pages[++count] = " " $0 " "; next }
+        /^H/ { heading = substr($0, 2); sub(/^ /, "", heading); next }
+        /^R/ { row = substr($0, 2); sub(/^ /, "", row)
+               for (p = 1; p <= count; p++)
+                   if (index(pages[p], " " row " ") && !index(pages[p], heading)) {
+                       printf "%s: page %d has the row \"%s\" but not the table heading \"%s\"\n",
+                              name, p, row, heading
+                       bad = 1
+                   } }
+        END { exit bad }' "$work/pages" "$work/tables" >&2 || fail=1
 }
 
 documents=("en|ZQ61 SW-Help-EN_V2.0.pdf" "fr|ZQ61 SW-Help-FR_V2.0.pdf" "de|ZQ61 SW-Help-DE_V2.0.pdf"
