@@ -17,7 +17,7 @@ trap 'rm -rf "$work"' EXIT
 empty=$work/empty
 : >"$empty"
 hidden=0
-for package in libgtest-dev libgmock-dev googletest libbenchmark-dev qt6-httpserver-dev libmosquitto-dev; do
+for package in libgtest-dev libgmock-dev googletest libbenchmark-dev libcrypt-dev libmosquitto-dev; do
     dpkg-query -W "$package" >/dev/null 2>&1 || continue
     while IFS= read -r path; do
         [ -f "$path" ] && [ ! -L "$path" ] || continue
