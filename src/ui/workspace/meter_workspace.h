@@ -43,6 +43,9 @@ struct WorkspaceServices {
     Diagnostics diagnostics;
     session::RecorderOptions recorder;
     ListWindowsOptions lists;
+    // A data file named on the command line: opened into the FileList once
+    // the main window shows; empty for none.
+    QString dataFile;
 };
 
 class MeterWorkspace final : public QObject, public CommandHandler {
@@ -60,8 +63,9 @@ class MeterWorkspace final : public QObject, public CommandHandler {
     // The session's timers stay as they are; sampling waits for Started().
     // Once only.
     Panel& Open(std::unique_ptr<session::MeterSession> session);
-    // The meter answered and the main window shows: sampling runs, and what
-    // the diagnostics ask for once the window shows is done.
+    // The meter answered and the main window shows: sampling runs, the data
+    // file named on the command line opens, and what the diagnostics ask for
+    // once the window shows is done.
     void Started();
 
     // The one dispatch: every toolbar button of every window comes here.
