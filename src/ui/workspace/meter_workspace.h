@@ -1,8 +1,8 @@
 #pragma once
 // Everything of one meter, owned in one place: the meter session, the main
-// window that shows it, the recorder, the alarm monitor, the list windows, the
-// main commands, the graphs, the logger download and the help panel; and the
-// one dispatch of every toolbar command. Start-up hands it an opened session;
+// window that shows it, the recorder, the list windows, the main commands, the
+// graphs, the logger download and the help panel; and the one dispatch of
+// every toolbar command. Start-up hands it an opened session;
 // main builds nothing but the application and this.
 #include <QObject>
 #include <QStringList>
