@@ -135,12 +135,22 @@ TEST(MeterWorkspace, StartedStartsSamplingAndActsOnTheDiagnosticsItWasHanded) {
         EXPECT_TRUE(rig.recorder->Timer2().isActive());
         EXPECT_EQ(rig.graphs->RealTime(), nullptr);
     }
+    QTemporaryDir folder;
+    const QString dataFile = folder.filePath(QStringLiteral("named.arvd"));
+    {
+        QFile file(dataFile);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
     WorkspaceOptions options;
     options.diagnostics.openGraph = true;
+    options.dataFile = dataFile;
     WorkspaceRig rig(options);
     EXPECT_EQ(rig.graphs->RealTime(), nullptr);
+    EXPECT_EQ(rig.lists->FileList(), nullptr);
     rig.workspace->Started();
     EXPECT_NE(rig.graphs->RealTime(), nullptr);
+    ASSERT_NE(rig.lists->FileList(), nullptr);
+    EXPECT_EQ(rig.fakes.fileDialog.openCalls, 0);
     rig.recorder->StopSampling();
 }
 

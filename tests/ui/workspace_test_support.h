@@ -144,6 +144,7 @@ struct WorkspaceOptions {
     ui::MessageBox* messageBox = nullptr;   // replaces the scripted one (a real one, say)
     ui::Printer* printer = nullptr;         // replaces the fake printer
     ui::Diagnostics diagnostics;
+    QString dataFile;  // named on the command line
 };
 
 struct WorkspaceRig {
@@ -159,7 +160,8 @@ struct WorkspaceRig {
                                        {dir.filePath(QStringLiteral("help"))},
                                        options.diagnostics,
                                        {},
-                                       {}};
+                                       {},
+                                       options.dataFile};
         services.recorder.recordsPerFile = options.recordsPerFile;
         if (options.createFile) services.recorder.createFile = options.createFile;
         services.lists.listRowsPerSave = options.listRowsPerSave;

@@ -1,6 +1,7 @@
 #include "ui/recording/main_commands.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <algorithm>
 #include <memory>
@@ -135,6 +136,15 @@ void MainCommands::OnSampled(const session::Sample& sample) {
 // ---- "Open" and "Sample" ---------------------------------------------------
 
 void MainCommands::OpenFile() {
+    OpenGivenOrChosen(std::nullopt);
+}
+
+void MainCommands::OpenDataFile(const QString& path) {
+    const QFileInfo file(path);
+    OpenGivenOrChosen(FileChoice{file.absoluteFilePath(), file.fileName()});
+}
+
+void MainCommands::OpenGivenOrChosen(const std::optional<FileChoice>& given) {
     if (recorder_.Recording()) {
         platform_.messageBox.Show(windowParent_,
                                   QText(texts::Str::StrRecordingMode) + QStringLiteral("\n\r") +
@@ -142,7 +152,8 @@ void MainCommands::OpenFile() {
                                   QText(texts::Str::StrProgramTitle), MessageBox::Icon::Critical);
         return;
     }
-    const std::optional<FileChoice> choice = platform_.fileDialog.ChooseOpen(windowParent_);
+    const std::optional<FileChoice> choice =
+        given ? given : platform_.fileDialog.ChooseOpen(windowParent_);
     if (!choice || choice->filePath.isEmpty()) return;
 
     ListWindow* window = lists_.OpenFileList(choice->fileTitle);

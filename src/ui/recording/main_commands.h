@@ -57,6 +57,10 @@ class MainCommands final : public QObject {
     void SaveList(ListWindow& window);
     void PrintList(ListWindow& window);
 
+    // "Open" without its dialog, for a file named on the command line (the
+    // desktop's "open with"): refused while recording, as "Open" is.
+    void OpenDataFile(const QString& path);
+
     // ChooseSaveFile: DataFileName and FileChosen from the save dialog.
     void ChooseSaveFile();
     // SaveGridToFile: the window's grid to DataFileName, as a stepped job;
@@ -73,6 +77,8 @@ class MainCommands final : public QObject {
 
   private:
     void StartRecording();
+    // "Open" with `given`, or with the file chosen in the dialog.
+    void OpenGivenOrChosen(const std::optional<FileChoice>& given);
     void OnRecordingChanged(bool recording);
     void OnSampled(const session::Sample& sample);
     void Tell(const QString& text);

@@ -118,6 +118,7 @@ void MeterWorkspace::Started() {
     if (!session_) return;
     // Sampling waits, like the live cycle, until the meter has answered.
     recorder_->StartSampling();
+    if (!services_.dataFile.isEmpty()) commands_->OpenDataFile(services_.dataFile);
     // Measurement and picture runs open the real-time graph without a user.
     if (services_.diagnostics.openGraph) Run(Command::RealTimeGraph, nullptr);
     if (services_.diagnostics.trace) TraceLine(QStringLiteral("main window shown"));

@@ -1,8 +1,8 @@
 #pragma once
 // Everything of one meter, owned in one place: the meter session, the main
-// window that shows it, the recorder, the alarm monitor, the list windows, the
-// main commands, the graphs, the logger download and the help panel; and the
-// one dispatch of every toolbar command. Start-up hands it an opened session;
+// window that shows it, the recorder, the list windows, the main commands, the
+// graphs, the logger download and the help panel; and the one dispatch of
+// every toolbar command. Start-up hands it an opened session;
 // main builds nothing but the application and this.
 #include <QObject>
 #include <QStringList>
@@ -43,6 +43,9 @@ struct WorkspaceServices {
     Diagnostics diagnostics;
     session::RecorderOptions recorder;
     ListWindowsOptions lists;
+    // A data file named on the command line: opened into the FileList once
+    // the main window shows; empty for none.
+    QString dataFile;
 };
 
 class MeterWorkspace final : public QObject, public CommandHandler {
@@ -60,8 +63,9 @@ class MeterWorkspace final : public QObject, public CommandHandler {
     // The session's timers stay as they are; sampling waits for Started().
     // Once only.
     Panel& Open(std::unique_ptr<session::MeterSession> session);
-    // The meter answered and the main window shows: sampling runs, and what
-    // the diagnostics ask for once the window shows is done.
+    // The meter answered and the main window shows: sampling runs, the data
+    // file named on the command line opens, and what the diagnostics ask for
+    // once the window shows is done.
     void Started();
 
     // The one dispatch: every toolbar button of every window comes here.
