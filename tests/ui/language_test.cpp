@@ -86,14 +86,8 @@ WrittenFiles WriteFilesIn(unsigned language) {
 TEST(LanguageFiles, EveryLanguageWritesTheEnglishBytes) {
     BackToEnglish back;
     const WrittenFiles english = WriteFilesIn(texts::kEnglish);
-    const QByteArray heading =
-        "No.s\tTime\tppm\t\xB0"
-        "C\tDew\xB0"
-        "C\tWet\xB0"
-        "C\tRH%\t\xB0"
-        "F\tDew\xB0"
-        "F\tWet\xB0"
-        "F";
+    // Without its line end: a saved grid ends every cell, the last too, with a TAB.
+    const QByteArray heading = testing::kRecordingHeading.chopped(2);
     ASSERT_TRUE(english.recording.startsWith(heading + "\r\n1\t"));
     ASSERT_TRUE(english.realTimeList.startsWith(heading + "\t\r\n1\t"));
     ASSERT_TRUE(english.dataList.startsWith(heading + "\t\r\n1\t"));
