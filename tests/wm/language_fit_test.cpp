@@ -231,6 +231,37 @@ TEST_P(LanguageFit, EveryWindowHoldsItsCaptions) {
     KeepPicture(language, box, "message-box");
 }
 
+// Windows already open when the language changes refit themselves: each
+// caption still fits after a switch from English to the others and back.
+TEST(LanguageFitAfterASwitch, OpenWindowsRefitTheirCaptions) {
+    ASSERT_WM();
+    InLanguage english(texts::kEnglish);
+    testing::PanelRig rig;
+    rig.panel->show();
+    rig.panel->RunCommand(Command::Alarm);
+    ASSERT_NE(rig.panel->AlarmWindow(), nullptr);
+    graphs::RealTimeRanges realTime;
+    RangeDialog realTimeRange(
+        {rig.fakes.messageBox, 0}, realTime, [] { return 600.0f; }, nullptr);
+    realTimeRange.show();
+    MemoryWindow memory;
+    memory.AddSet({1, QStringLiteral("14:05:02"), 1200, 2, true, 0});
+    memory.show();
+    ListWindow list(ListKind::DataList, nullptr);
+    list.show();
+    QWidget* windows[] = {rig.panel, rig.panel->AlarmWindow(), &realTimeRange, &memory, &list};
+    for (unsigned language : {texts::kGerman, texts::kFrench, texts::kItalian, texts::kPortuguese,
+                              texts::kSpanish, texts::kEnglish}) {
+        SCOPED_TRACE(texts::InfoOf(language).code);
+        EXPECT_TRUE(ApplyLanguage(language));
+        for (QWidget* window : windows) {
+            // The new sizes take effect through the layouts' posted requests.
+            QTest::qWaitFor([window] { return ClippedCaptions(*window).empty(); }, 3000);
+            ExpectFits(*window);
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(SixLanguages, LanguageFit,
                          ::testing::Values(texts::kEnglish, texts::kFrench, texts::kGerman,
                                            texts::kItalian, texts::kPortuguese, texts::kSpanish),
