@@ -44,9 +44,10 @@ class TracedAirvantis {
                 if (re.match(line).hasMatch()) return line;
             }
             if (deadline.hasExpired() || process_.state() == QProcess::NotRunning) return {};
-            QTest::qWaitFor(
+            // The loop judges the deadline and the end of the process.
+            static_cast<void>(QTest::qWaitFor(
                 [&] { return process_.canReadLine() || process_.state() == QProcess::NotRunning; },
-                static_cast<int>(deadline.remainingTime()));
+                static_cast<int>(deadline.remainingTime())));
         }
     }
     // Every line read so far.
