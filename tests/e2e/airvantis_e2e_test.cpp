@@ -118,7 +118,7 @@ TEST_F(AirvantisE2e, ReadingsShownMatchTheFramesSent) {
         startup_->MainWindow()->RunCommand(ui::Command::Alarm);
         QWidget* alarm = startup_->MainWindow()->findChild<QWidget*>(QStringLiteral("Alarm"));
         ASSERT_NE(alarm, nullptr);
-        QTest::qWait(200);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(alarm));
         // Beside it, named alike: main-window-de.png, alarm-window-de.png.
         QString alarmName = QFileInfo(shot).fileName();
         alarmName.replace(QStringLiteral("main-window"), QStringLiteral("alarm-window"));
