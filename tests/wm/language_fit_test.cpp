@@ -256,8 +256,9 @@ TEST(LanguageFitAfterASwitch, OpenWindowsRefitTheirCaptions) {
         EXPECT_TRUE(ApplyLanguage(language));
         for (QWidget* window : windows) {
             // The new sizes take effect through the layouts' posted requests.
-            QTest::qWaitFor([window] { return ClippedCaptions(*window).empty(); }, 3000);
-            ExpectFits(*window);
+            // What is still cut off after that is listed as failures.
+            if (!QTest::qWaitFor([window] { return ClippedCaptions(*window).empty(); }, 3000))
+                ExpectFits(*window);
         }
     }
 }
@@ -265,8 +266,8 @@ TEST(LanguageFitAfterASwitch, OpenWindowsRefitTheirCaptions) {
 INSTANTIATE_TEST_SUITE_P(SixLanguages, LanguageFit,
                          ::testing::Values(texts::kEnglish, texts::kFrench, texts::kGerman,
                                            texts::kItalian, texts::kPortuguese, texts::kSpanish),
-                         [](const ::testing::TestParamInfo<unsigned>& info) {
-                             return std::string(texts::InfoOf(info.param).code);
+                         [](const ::testing::TestParamInfo<unsigned>& param) {
+                             return std::string(texts::InfoOf(param.param).code);
                          });
 
 }  // namespace
