@@ -4,6 +4,7 @@
 #include <QFileInfo>
 
 #include "export/mqtt_payload.h"
+#include "link/serial_meter_port.h"
 #include "net/influx_exporter.h"
 #include "net/mqtt_exporter.h"
 #include "recorder/logger_download.h"
@@ -70,9 +71,7 @@ bool RecorderApp::Start() {
     }
 
     QString detail;
-    session_ = options_.device.isEmpty()
-                   ? session::MeterSession::OpenCom(options_.comNumber, &detail)
-                   : session::MeterSession::OpenDevice(options_.device, &detail);
+    session_ = session::MeterSession::Open({options_.comNumber, options_.device}, &detail);
     if (!session_) {
         Complain(detail);
         Complain("No device available !");

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "link/serial_meter_port.h"
 #include "recording/sampling.h"
 #include "session/meter_session.h"
 #include "session/recorder.h"
@@ -43,8 +44,8 @@ TEST(SessionRecording, RecordsWhatThePtyMeterSendsWithoutWidgets) {
 
         qputenv("AIRV_PORTS_DIR", ports.path().toLocal8Bit());
         std::unique_ptr<MeterSession> session =
-            c.byDevicePath ? MeterSession::OpenDevice(meter.SlavePath(), &error)
-                           : MeterSession::OpenCom(3, &error);
+            c.byDevicePath ? MeterSession::Open({0, meter.SlavePath()}, &error)
+                           : MeterSession::Open({3, {}}, &error);
         qunsetenv("AIRV_PORTS_DIR");
         ASSERT_NE(session, nullptr) << error.toStdString();
 

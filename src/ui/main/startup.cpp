@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "link/serial_meter_port.h"
 #include "session/qt_text.h"
 #include "settings/settings.h"
 #include "texts/string_table.h"
@@ -23,9 +24,7 @@ using texts::Str;
 StartupHooks DefaultStartupHooks() {
     StartupHooks hooks;
     hooks.openPort = [](int comNumber, QString* errorDetail) -> std::unique_ptr<link::MeterPort> {
-        auto port = std::make_unique<link::SerialMeterPort>();
-        if (!port->Open(comNumber, errorDetail)) return nullptr;
-        return port;
+        return link::OpenMeterPort({comNumber, {}}, errorDetail);
     };
     hooks.runDataCheck = [](session::MeterSession& session, std::function<void(bool)> done) {
         // Connected to the session: should the session go first, so does the wait.
