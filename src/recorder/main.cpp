@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <cstdio>
 
+#include "files/whole_io.h"
 #include "process/quit_on_signals.h"
 #include "recorder/options.h"
 #include "recorder/recorder_app.h"
@@ -30,8 +31,7 @@ int main(int argc, char** argv) {
     // A full disk or a file size limit is reported by the writer, not by a
     // signal that ends the program; a reader of standard output that goes
     // away is no reason to stop recording either.
-    ::signal(SIGXFSZ, SIG_IGN);
-    ::signal(SIGPIPE, SIG_IGN);
+    airv::files::IgnoreWriteSignals();
     airv::recorder::RecorderApp recorder(parsed.options, stdout, stderr);
     // SIGINT and SIGTERM end the run through the event loop, so the data file
     // is closed and the exports say goodbye.
