@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "panel_test_support.h"
+#include "session/durable_file.h"
 #include "session/meter_session.h"
-#include "session/record_file.h"
 #include "session/recorder.h"
 #include "support/fake_monotonic_clock.h"
 #include "support/fake_seams.h"
@@ -85,9 +85,9 @@ class FakePrinter final : public ui::Printer {
 
 // A real file whose writes start failing after `okWrites` of them, as when
 // the disk fills up or the stick is pulled.
-class FailingFile final : public session::RecordFile {
+class FailingFile final : public session::DurableFile {
   public:
-    FailingFile(std::unique_ptr<session::RecordFile> real, int okWrites)
+    FailingFile(std::unique_ptr<session::DurableFile> real, int okWrites)
         : real_(std::move(real)), left_(okWrites) {}
     bool Write(std::string_view bytes) override {
         if (left_ <= 0) return false;
@@ -96,7 +96,7 @@ class FailingFile final : public session::RecordFile {
     }
 
   private:
-    std::unique_ptr<session::RecordFile> real_;
+    std::unique_ptr<session::DurableFile> real_;
     int left_;
 };
 
@@ -134,9 +134,9 @@ inline bool WaitForJob(session::SteppedJob* job, int ms = 10000) {
 }
 
 struct RecordingOptions {
-    std::uint32_t recordsPerFile = 34800;   // records before a continuation file
-    std::uint32_t listRowsPerSave = 34800;  // real-time list rows before it is saved
-    session::RecordFileFactory createFile;  // empty = real files
+    std::uint32_t recordsPerFile = 34800;    // records before a continuation file
+    std::uint32_t listRowsPerSave = 34800;   // real-time list rows before it is saved
+    session::DurableFileFactory createFile;  // empty = real files
 };
 
 struct RecordingRig {

@@ -277,7 +277,7 @@ session::SteppedJob* RecordingController::RunGridJob(ListWindow& window, int row
 session::SteppedJob* RecordingController::SaveGridToFile(ListWindow& window) {
     fileChosen_ = false;
     const QString path = dataFileName_;
-    std::shared_ptr<session::RecordFile> file = session::CreateRecordFile(path);
+    std::shared_ptr<session::DurableFile> file = session::CreateDurableFile(path);
     if (file == nullptr) {
         Tell(QStringLiteral("The list could not be saved to\n%1").arg(path) +
              session::WhyNotWritten(path));
