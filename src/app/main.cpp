@@ -93,7 +93,7 @@ int main(int argc, char* argv[]) {
             platform, *printer, panel.Session(), *recorder, *lists, panel, &panel);
         airv::ui::ConnectPanel(panel, *commands, *lists);
         graphs = std::make_unique<airv::ui::GraphsController>(messageBox, *imagePrinter,
-                                                              airv::ui::HostFor(panel));
+                                                              airv::ui::HostFor(panel, clock));
         airv::ui::ConnectGraphs(panel, *commands, *graphs);
         loggerDownload =
             airv::ui::HookUpLogger(panel.Session(), *lists, *recorder, messageBox, &panel);

@@ -87,8 +87,8 @@ class GraphsE2e : public ::testing::Test {
             commands_ = std::make_unique<RecordingController>(
                 fakes_.platform, linePrinter_, panel.Session(), *recorder_, *lists_, panel, &panel);
             ConnectPanel(panel, *commands_, *lists_);
-            graphs_ =
-                std::make_unique<GraphsController>(fakes_.messageBox, printer_, HostFor(panel));
+            graphs_ = std::make_unique<GraphsController>(fakes_.messageBox, printer_,
+                                                         HostFor(panel, clock_));
             ConnectGraphs(panel, *commands_, *graphs_);
         };
         startup_ = std::make_unique<Startup>(state_, fakes_.platform, std::move(hooks));

@@ -15,6 +15,7 @@
 #include "panel_test_support.h"
 #include "recording_test_support.h"
 #include "support/fake_image_printer.h"
+#include "support/fake_wall_clock.h"
 #include "ui/graphs/graph_wiring.h"
 #include "ui/graphs/range_dialog.h"
 #include "ui/lists/file_list_loader.h"
@@ -43,7 +44,7 @@ struct PlotRig {
         panel.panel->move(20, 30);
         panel.panel->show();
         graphs = std::make_unique<GraphsController>(panel.fakes.messageBox, printer,
-                                                    HostFor(*panel.panel));
+                                                    HostFor(*panel.panel, clock));
         ConnectGraphs(*panel.panel, *recording.controller, *graphs);
     }
     ~PlotRig() { graphs.reset(); }
@@ -85,6 +86,7 @@ struct PlotRig {
     testing::PanelRig panel;
     testing::RecordingRig recording;
     testing::FakeImagePrinter printer;
+    testing::FakeWallClock clock;
     std::unique_ptr<GraphsController> graphs;
 };
 

@@ -16,6 +16,7 @@
 #include "panel_test_support.h"
 #include "recording_test_support.h"
 #include "support/fake_image_printer.h"
+#include "support/fake_wall_clock.h"
 #include "ui/graphs/graph_wiring.h"
 #include "ui/graphs/range_dialog.h"
 
@@ -39,7 +40,7 @@ struct GraphRig {
         panel.panel->move(20, 30);
         panel.panel->show();
         graphs = std::make_unique<GraphsController>(panel.fakes.messageBox, printer,
-                                                    HostFor(*panel.panel));
+                                                    HostFor(*panel.panel, clock));
         ConnectGraphs(*panel.panel, *recording.controller, *graphs);
         // 800 ppm, 50.0 %, 20.0 °C.
         if (firstReading) panel.Frame(testing::Raw(0, 800, 500, 200));
@@ -62,6 +63,7 @@ struct GraphRig {
     testing::PanelRig panel;
     testing::RecordingRig recording;
     FakeImagePrinter printer;
+    testing::FakeWallClock clock;
     std::unique_ptr<GraphsController> graphs;
 };
 
@@ -124,6 +126,23 @@ TEST(RealTimeGraph, RealTimerDrawsTheStoredReadings) {
     const QImage grabbed = g->grab().toImage().convertToFormat(QImage::Format_RGB32);
     const QRect below(0, 48, 392, 383 - 48);
     EXPECT_EQ(grabbed.copy(below), shot.copy(below));
+}
+
+TEST(RealTimeGraph, TimeLabelsShowTheProgramsWallClock) {
+    // The time axis is labelled from the program's wall clock, not from a
+    // clock of the graph's own: the label strip below the plot follows it.
+    const auto labels = [](QTime now) {
+        GraphRig rig;
+        rig.clock.now.setTime(now);
+        RealTimeGraph* g = rig.Open();
+        EXPECT_NE(g, nullptr);
+        if (g == nullptr) return QImage();
+        g->Tick();  // the sweep's first step carries a time label
+        return g->Snapshot().copy(QRect(0, 366, 392, 12));
+    };
+    const QImage morning = labels(QTime(9, 15, 0));
+    EXPECT_EQ(labels(QTime(9, 15, 0)), morning);
+    EXPECT_NE(labels(QTime(21, 47, 38)), morning);
 }
 
 TEST(RealTimeGraph, NothingIsDrawnBeforeTheFirstReading) {

@@ -8,8 +8,9 @@
 
 namespace airv::ui {
 
-GraphHost HostFor(Panel& panel) {
+GraphHost HostFor(Panel& panel, const session::WallClock& clock) {
     GraphHost host;
+    host.clock = &clock;
     session::MeterSession* session = &panel.Session();
     host.readings = [session]() -> const meter::Readings* {
         return session->HasReading() ? &session->Readings() : nullptr;

@@ -11,7 +11,7 @@ class Panel;
 class RecordingController;
 
 // What the graphs read: the main window's session and settings.
-GraphHost HostFor(Panel& panel);
+GraphHost HostFor(Panel& panel, const session::WallClock& clock);
 
 void ConnectGraphs(Panel& panel, RecordingController& commands, GraphsController& graphs);
 

@@ -38,7 +38,8 @@ void GraphsController::CloseRealTimeGraph() {
 void GraphsController::RecreateRealTimeGraph() {
     CloseRealTimeGraph();
     const unsigned format = host_.numberFormat ? host_.numberFormat() : 0;
-    auto* graph = new RealTimeGraph(realTimeRanges_, format, host_.language, host_.readings,
+    const session::WallClock& clock = host_.clock != nullptr ? *host_.clock : systemClock_;
+    auto* graph = new RealTimeGraph(realTimeRanges_, format, host_.language, host_.readings, clock,
                                     printer_, Main());
     graph->setAttribute(Qt::WA_DeleteOnClose);
     realTime_ = graph;

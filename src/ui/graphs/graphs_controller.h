@@ -26,7 +26,8 @@ struct GraphHost {
     ReadingsSource readings;            // the stored live readings
     std::function<int()> liveInterval;  // the live reading timer's interval, ms
     std::function<unsigned()> numberFormat;
-    std::function<QWidget*()> mainWindow;  // placement and lifetime; may give null
+    std::function<QWidget*()> mainWindow;       // placement and lifetime; may give null
+    const session::WallClock* clock = nullptr;  // time-axis labels; null: the system's
     unsigned language = 0;
     QString programTitle = QStringLiteral("Airvantis");
 };
@@ -75,6 +76,7 @@ class GraphsController final : public QObject {
     MessageBox& messages_;
     ImagePrinter& printer_;
     GraphHost host_;
+    session::SystemWallClock systemClock_;
     graphs::RealTimeRanges realTimeRanges_;
     QPointer<RealTimeGraph> realTime_;
     QPointer<RangeDialog> realTimeRange_;

@@ -1,18 +1,17 @@
 #include "ui/graphs/real_time_graph.h"
 
-#include <QTime>
-
 namespace airv::ui {
 
 RealTimeGraph::RealTimeGraph(const graphs::RealTimeRanges& ranges, unsigned numberFormat,
-                             unsigned language, ReadingsSource readings, ImagePrinter& printer,
+                             unsigned language, ReadingsSource readings,
+                             const session::WallClock& clock, ImagePrinter& printer,
                              QWidget* parent)
     : GraphWindow(QStringLiteral("RealTime24"), QStringLiteral("Real Time Graph"), GraphFont(),
                   printer, language, parent),
       readings_(std::move(readings)) {
-    chart_ = std::make_unique<graphs::StripChart>(
-        ranges, static_cast<int>(numberFormat), language,
-        [] { return QTime::currentTime().toString(QStringLiteral("hh:mm:ss")).toStdString(); });
+    chart_ =
+        std::make_unique<graphs::StripChart>(ranges, static_cast<int>(numberFormat), language,
+                                             [&clock] { return session::TimeOfDayNow(clock); });
     timer1_.setObjectName(QStringLiteral("Timer1"));
     timer1_.setInterval(0);
     connect(&timer1_, &QTimer::timeout, this, &RealTimeGraph::Tick);

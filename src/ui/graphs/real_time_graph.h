@@ -7,6 +7,7 @@
 
 #include "graphs/strip_chart.h"
 #include "meter/readings.h"
+#include "session/wall_clock.h"
 #include "ui/graphs/graph_window.h"
 
 namespace airv::ui {
@@ -18,8 +19,10 @@ using ReadingsSource = std::function<const meter::Readings*()>;
 class RealTimeGraph final : public GraphWindow {
     Q_OBJECT
   public:
+    // `clock` (outlives the window) gives the time-axis labels.
     RealTimeGraph(const graphs::RealTimeRanges& ranges, unsigned numberFormat, unsigned language,
-                  ReadingsSource readings, ImagePrinter& printer, QWidget* parent = nullptr);
+                  ReadingsSource readings, const session::WallClock& clock, ImagePrinter& printer,
+                  QWidget* parent = nullptr);
     ~RealTimeGraph() override;
 
     // Interval 0 and stopped until the opener starts it.
