@@ -1,6 +1,7 @@
 #include "ui/recording/recording_controller.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <algorithm>
 #include <memory>
@@ -148,7 +149,12 @@ void RecordingController::OnSampled(const session::Sample& sample) {
 
 // ---- "Open" and "Sample" ---------------------------------------------------
 
-void RecordingController::CommandOpen() {
+void RecordingController::OpenDataFile(const QString& path) {
+    const QFileInfo file(path);
+    CommandOpen(FileChoice{file.absoluteFilePath(), file.fileName()});
+}
+
+void RecordingController::CommandOpen(const std::optional<FileChoice>& given) {
     if (recorder_.Recording()) {
         platform_.messageBox.Show(windowParent_,
                                   QText(texts::Str::StrRecordingMode) + QStringLiteral("\n\r") +
@@ -156,7 +162,8 @@ void RecordingController::CommandOpen() {
                                   programTitle_, MessageBox::Icon::Critical);
         return;
     }
-    const std::optional<FileChoice> choice = platform_.fileDialog.ChooseOpen(windowParent_);
+    const std::optional<FileChoice> choice =
+        given ? given : platform_.fileDialog.ChooseOpen(windowParent_);
     if (!choice || choice->filePath.isEmpty()) return;
 
     ListWindow* window = lists_.OpenFileList(choice->fileTitle);

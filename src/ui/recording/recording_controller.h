@@ -52,6 +52,10 @@ class RecordingController final : public QObject, public ListCommands {
     void ListPrint(ListWindow& window) override;
     void ListPlot(ListWindow& window) override;
 
+    // "Open" without its dialog, for a file named on the command line (the
+    // desktop's "open with"): refused while recording, as "Open" is.
+    void OpenDataFile(const QString& path);
+
     // ChooseSaveFile: DataFileName and FileChosen from the save dialog.
     void ChooseSaveFile();
     // SaveGridToFile: the window's grid to DataFileName, as a stepped job;
@@ -75,7 +79,8 @@ class RecordingController final : public QObject, public ListCommands {
 
   private:
     void StartRecording();
-    void CommandOpen();
+    // `given` skips the dialog.
+    void CommandOpen(const std::optional<FileChoice>& given = std::nullopt);
     void CommandSample();
     void OnRecordingChanged(bool recording);
     void OnSampled(const session::Sample& sample);
