@@ -1,5 +1,6 @@
 #include "ui/graphs/graphs_controller.h"
 
+#include "ui/common/window_placement.h"
 #include "ui/graphs/range_dialog.h"
 #include "ui/lists/list_window.h"
 
@@ -51,7 +52,7 @@ void GraphsController::RecreateRealTimeGraph() {
             realTimeRange_->close();
         if (realTime_ == graph) realTime_ = nullptr;
     });
-    if (QWidget* main = Main()) graph->PlaceRightOf(*main);
+    if (QWidget* main = Main()) PlaceRightOf(*graph, *main, TopEdge::ScreenTop);
     graph->show();
     graph->Timer1().setInterval(host_.liveInterval ? host_.liveInterval() : 150);
     graph->Timer1().start();
@@ -117,7 +118,7 @@ void GraphsController::ShowPlot(std::shared_ptr<const ListRowStore> rows) {
         if (plotRange_ != nullptr && plotRange_->parentWidget() == plot) plotRange_->close();
         if (plot_ == plot) plot_ = nullptr;
     });
-    if (QWidget* main = Main()) plot->PlaceRightOf(*main);
+    if (QWidget* main = Main()) PlaceRightOf(*plot, *main, TopEdge::ScreenTop);
     plot->show();
 }
 

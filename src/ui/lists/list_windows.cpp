@@ -6,6 +6,7 @@
 
 #include "recording/data_file.h"
 #include "recording/sampling.h"
+#include "ui/common/window_placement.h"
 #include "ui/lists/grid_output.h"
 
 namespace airv::ui {
@@ -121,7 +122,7 @@ ListWindow* ListWindows::OpenFileList(const QString& caption) {
 ListWindow* ListWindows::OpenDataList(const QString& caption) {
     ListWindow* window = NewWindow(ListKind::DataList);
     window->setWindowTitle(caption);
-    if (mainWindow_ != nullptr) window->PlaceRightOf(*mainWindow_);
+    if (mainWindow_ != nullptr) PlaceRightOf(*window, *mainWindow_, TopEdge::LevelWithMain);
     dataLists_.emplace_back(window);
     return window;
 }

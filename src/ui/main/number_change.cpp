@@ -5,6 +5,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "ui/common/window_placement.h"
+
 namespace airv::ui {
 namespace {
 
@@ -43,10 +45,8 @@ NumberChange::NumberChange(AppState& state, Platform& platform, QWidget* mainWin
     english_->setChecked(!comma);
     spain_->setChecked(comma);
 
-    if (mainWindow != nullptr) {
-        const QPoint corner = mainWindow->frameGeometry().topLeft();
-        move(corner + QPoint(120 / kTwipsPerPixel, 840 / kTwipsPerPixel));
-    }
+    if (mainWindow != nullptr)
+        PlaceFromCorner(*this, *mainWindow, QPoint(120 / kTwipsPerPixel, 840 / kTwipsPerPixel));
 }
 
 void NumberChange::OnOk() {

@@ -76,7 +76,6 @@ class Panel : public QMainWindow, public Indicators {
     void ApplyMarks();
     void SwitchUnit();
     void OpenAlarm();
-    void PlaceBesideThis(QWidget& window);
     void ChangeNumberFormat();
     QString ComText() const;
     QLabel* MakeLabel(const char* name, const QString& text);
