@@ -2,7 +2,6 @@
 
 #include <QElapsedTimer>
 
-#include "session/qt_text.h"
 #include "ui/lists/list_window.h"
 
 namespace airv::ui {
@@ -14,6 +13,9 @@ SetLister::SetLister(logger::SetListing listing, ListWindow& window, std::functi
       window_(&window),
       onDone_(std::move(done)),
       caption_(window.windowTitle()),
+      progress_([window = QPointer<ListWindow>(&window)](const QString& text) {
+          if (window != nullptr) window->setWindowTitle(text);
+      }),
       job_([this] { return Step(); }, [this] { ShowCount(); }) {
     job_.CancelWith(&window);
     connect(&job_, &session::SteppedJob::finished, this, [this] { Finish(); });
@@ -45,9 +47,7 @@ bool SetLister::Step() {
 }
 
 void SetLister::ShowCount() {
-    if (window_ == nullptr) return;
-    window_->setWindowTitle(QString::number(RowsListed()) +
-                            session::QText(texts::Str::StrRecordsCompleted));
+    progress_.Show(RowsListed());
 }
 
 void SetLister::Finish() {
@@ -62,7 +62,7 @@ void SetLister::Finish() {
                            .arg(listing_.ListableRecords())
                            .arg(listing_.Records())
                            .arg(listing_.MissingRecords());
-        window_->setWindowTitle(caption);
+        progress_.End(caption);
     }
     if (onDone_) onDone_();
     emit finished();

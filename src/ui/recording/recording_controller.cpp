@@ -8,6 +8,7 @@
 #include <string>
 
 #include "recording/sampling.h"
+#include "session/caption_progress.h"
 #include "session/qt_text.h"
 #include "texts/number_text.h"
 #include "ui/common/printer.h"
@@ -24,10 +25,6 @@ constexpr int kPrintRowsPerStep = 100;
 constexpr int kWidenRowsPerStep = 4000;
 constexpr int kSaveRowsPerStep = 4000;
 constexpr std::size_t kSaveChunkBytes = 256 * 1024;
-
-QString Completed(int row) {
-    return QString::number(row) + QText(texts::Str::StrRecordsCompleted);
-}
 
 void SetBusyPointer(bool busy) {
     if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr) return;
@@ -229,16 +226,21 @@ session::SteppedJob* RecordingController::RunGridJob(ListWindow& window, int row
                                                      std::function<void(int row, int endRow)> scan,
                                                      int rowsPerScan) {
     struct Progress {
+        explicit Progress(ListWindow& w)
+            : window(&w),
+              caption(w.windowTitle()),
+              shown([window = QPointer<ListWindow>(&w)](const QString& text) {
+                  if (window != nullptr) window->setWindowTitle(text);
+              }) {}
         QPointer<ListWindow> window;
         QString caption;
+        session::CaptionProgress shown;
         int scanned = 0;
         int row = 0;
         int end = 0;
         bool ok = true;
     };
-    auto progress = std::make_shared<Progress>();
-    progress->window = &window;
-    progress->caption = window.windowTitle();
+    auto progress = std::make_shared<Progress>(window);
     // The rows at the start: a real-time list that grows meanwhile is saved
     // as it was when the command came.
     progress->end = window.Model().GridRowCount();
@@ -260,18 +262,14 @@ session::SteppedJob* RecordingController::RunGridJob(ListWindow& window, int row
             }
             return progress->row < progress->end;
         },
-        [progress] {
-            if (progress->window != nullptr)
-                progress->window->setWindowTitle(Completed(progress->row));
-        },
-        this);
+        [progress] { progress->shown.Show(progress->row); }, this);
     // Closing the window ends the job.
     job->CancelWith(&window);
     gridJob_ = job;
     SetBusyPointer(true);
     connect(job, &session::SteppedJob::finished, this, [this, job, progress, done](bool completed) {
         SetBusyPointer(false);
-        if (progress->window != nullptr) progress->window->setWindowTitle(progress->caption);
+        progress->shown.End(progress->caption);
         const bool ok = done(completed && progress->ok && progress->window != nullptr);
         job->deleteLater();
         gridJob_ = nullptr;
