@@ -3,8 +3,8 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
-#include <cerrno>
 #include <cstdio>
+#include <string_view>
 
 #include "files/whole_io.h"
 #include "process/quit_on_signals.h"
@@ -23,14 +23,9 @@ int main(int argc, char** argv) {
             // In one write: a reader that stops at the first line it wants
             // (`--help | grep -q`) must not turn the rest into a SIGPIPE.
             const QByteArray text = parsed.text.toLocal8Bit();
-            qsizetype done = 0;
-            while (done < text.size()) {
-                const ssize_t n = ::write(STDOUT_FILENO, text.constData() + done,
-                                          static_cast<std::size_t>(text.size() - done));
-                if (n < 0 && errno == EINTR) continue;
-                if (n <= 0) break;
-                done += n;
-            }
+            airv::files::WriteAll(
+                STDOUT_FILENO,
+                std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
             return airv::recorder::kExitOk;
         }
         case ParseResult::Action::Error:
