@@ -158,6 +158,7 @@ void SerialMeterPort::SendText(const QByteArray& text) {
 
 std::unique_ptr<SerialMeterPort> OpenMeterPort(const PortAddress& address, QString* errorDetail) {
     auto port = std::make_unique<SerialMeterPort>();
+    if (!address.portsFolder.isEmpty()) port->SetPortsFolder(address.portsFolder);
     const bool opened = address.device.isEmpty() ? port->Open(address.comNumber, errorDetail)
                                                  : port->OpenDevice(address.device, errorDetail);
     if (!opened) return nullptr;

@@ -73,6 +73,7 @@ class SerialMeterPort : public MeterPort {
 struct PortAddress {
     int comNumber = 0;
     QString device;
+    QString portsFolder{};  // where COM n is looked up; empty: from the environment
 };
 
 // Opens the meter's port at `address`; null on failure with the reason

@@ -4,20 +4,17 @@
 
 namespace airv::session {
 
-CaptionProgress::CaptionProgress(SetCaption setCaption, unsigned language,
-                                 const link::MonotonicClock* clock)
-    : setCaption_(std::move(setCaption)),
-      language_(language),
-      clock_(clock != nullptr ? *clock : steadyClock_) {}
+CaptionProgress::CaptionProgress(SetCaption setCaption, const link::MonotonicClock* clock)
+    : setCaption_(std::move(setCaption)), clock_(clock != nullptr ? *clock : steadyClock_) {}
 
-QString CaptionProgress::Text(qint64 records, unsigned language) {
-    return QString::number(records) + QText(texts::Str::StrRecordsCompleted, language);
+QString CaptionProgress::Text(qint64 records) {
+    return QString::number(records) + QText(texts::Str::StrRecordsCompleted);
 }
 
 void CaptionProgress::Show(qint64 records) {
     shown_ = true;
     shownAtMs_ = clock_.NowMs();
-    if (setCaption_) setCaption_(Text(records, language_));
+    if (setCaption_) setCaption_(Text(records));
 }
 
 void CaptionProgress::ShowPaced(qint64 records) {

@@ -20,13 +20,12 @@ class CaptionProgress {
 
     // `setCaption` sets the window's caption (empty: nothing is shown).
     // `clock` (optional, outlives this) paces ShowPaced; tests pass a fake.
-    explicit CaptionProgress(SetCaption setCaption, unsigned language = 0,
-                             const link::MonotonicClock* clock = nullptr);
+    explicit CaptionProgress(SetCaption setCaption, const link::MonotonicClock* clock = nullptr);
     CaptionProgress(const CaptionProgress&) = delete;
     CaptionProgress& operator=(const CaptionProgress&) = delete;
 
-    // "n Records Completed" in `language`.
-    static QString Text(qint64 records, unsigned language = 0);
+    // "n Records Completed" in the chosen language.
+    static QString Text(qint64 records);
 
     // Shows `records` now.
     void Show(qint64 records);
@@ -38,7 +37,6 @@ class CaptionProgress {
 
   private:
     SetCaption setCaption_;
-    unsigned language_;
     link::SteadyClock steadyClock_;
     const link::MonotonicClock& clock_;
     qint64 shownAtMs_ = 0;

@@ -25,7 +25,7 @@ TEST(CaptionProgress, PacedAtAHumanRate) {
     testing::FakeMonotonicClock clock;
     clock.Set(1000);
     QStringList captions;
-    CaptionProgress progress([&captions](const QString& text) { captions << text; }, 0, &clock);
+    CaptionProgress progress([&captions](const QString& text) { captions << text; }, &clock);
     struct Step {
         qint64 advanceMs;
         qint64 records;

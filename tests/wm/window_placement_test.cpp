@@ -72,7 +72,7 @@ TEST(WmPlacement, AlarmOpensBesideTheMainWindowWhereTheScreenAllows) {
             rig.panel->move(screen.right() + 1 - c.mainRightGap - main.width(), c.mainTop);
             main = FramedRect(*rig.panel);
         }
-        rig.panel->RunCommand(QStringLiteral("Alarm"));
+        rig.panel->RunCommand(ui::Command::Alarm);
         AlarmDialog* alarm = rig.panel->AlarmWindow();
         ASSERT_NE(alarm, nullptr);
         const QRect frame = FramedRect(*alarm);
@@ -122,7 +122,7 @@ TEST(WmPlacement, EveryWindowLandsWhereItsRuleSays) {
          QPoint(main.right() + 1, main.top())},
         {"logger memory window: right of, tops level",
          [&] {
-             auto memory = std::make_unique<MemoryWindow>(rig.panel.get());
+             auto memory = std::make_unique<MemoryWindow>(rig.panel);
              PlaceRightOf(*memory, *rig.panel, TopEdge::LevelWithMain);
              return memory;
          },
@@ -131,14 +131,15 @@ TEST(WmPlacement, EveryWindowLandsWhereItsRuleSays) {
          [&] {
              auto graph = std::make_unique<BlankGraph>(QStringLiteral("RealTimeGraph"),
                                                        QStringLiteral("Real Time Graph"), QFont(),
-                                                       printer, 0, nullptr);
+                                                       printer, nullptr, nullptr);
              PlaceRightOf(*graph, *rig.panel, TopEdge::ScreenTop);
              return graph;
          },
          QPoint(main.right() + 1, screenTop)},
         {"number format dialog: from the main window's corner",
          [&] {
-             return std::make_unique<NumberChange>(rig.state, rig.fakes.platform, rig.panel.get());
+             return std::make_unique<NumberChange>(rig.state, rig.platform, *rig.session,
+                                                   rig.panel);
          },
          main.topLeft() + QPoint(8, 56)},
     };
@@ -153,13 +154,13 @@ TEST(WmPlacement, EveryWindowLandsWhereItsRuleSays) {
 TEST(WmDecorations, WindowsOfferNoMaximise) {
     ASSERT_WM();
     testing::PanelRig rig;
-    PortWindow port(rig.state);
-    NumberChange numberChange(rig.state, rig.fakes.platform, rig.panel.get());
+    PortWindow port;
+    NumberChange numberChange(rig.state, rig.fakes.platform, *rig.session, rig.panel);
     rig.panel->show();
-    rig.panel->RunCommand(QStringLiteral("Alarm"));
+    rig.panel->RunCommand(ui::Command::Alarm);
     port.show();
     numberChange.show();
-    QWidget* windows[] = {rig.panel.get(), &port, rig.panel->AlarmWindow(), &numberChange};
+    QWidget* windows[] = {rig.panel, &port, rig.panel->AlarmWindow(), &numberChange};
     for (QWidget* window : windows) {
         SCOPED_TRACE(window->objectName().toStdString());
         QString error;
