@@ -242,11 +242,6 @@ QString ListWindow::FixedColumnHeading() const {
     return model_.headerData(0, Qt::Horizontal, Qt::DisplayRole).toString();
 }
 
-void ListWindow::PlaceRightOf(const QWidget& main) {
-    const QRect frame = main.frameGeometry();
-    move(frame.left() + frame.width(), frame.top());
-}
-
 void ListWindow::closeEvent(QCloseEvent* event) {
     QMainWindow::closeEvent(event);
     if (event->isAccepted() && !closedSent_) {

@@ -62,9 +62,6 @@ class ListWindow final : public QMainWindow {
     void ShowCaption();
     static QString ObjectName(ListKind kind);
 
-    // Places the window just right of `main`, top edges level (DataList).
-    void PlaceRightOf(const QWidget& main);
-
   signals:
     // Emitted once when the window closes (before it is deleted).
     void closed(airv::ui::ListWindow* window);

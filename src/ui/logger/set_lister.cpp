@@ -13,6 +13,9 @@ SetLister::SetLister(logger::SetListing listing, ListWindow& window, std::functi
       listing_(std::move(listing)),
       window_(&window),
       onDone_(std::move(done)),
+      progress_([window = QPointer<ListWindow>(&window)](const QString& text) {
+          if (window != nullptr) window->setWindowTitle(text);
+      }),
       job_([this] { return Step(); }, [this] { ShowCount(); }) {
     job_.CancelWith(&window);
     connect(&job_, &session::SteppedJob::finished, this, [this] { Finish(); });
@@ -44,9 +47,7 @@ bool SetLister::Step() {
 }
 
 void SetLister::ShowCount() {
-    if (window_ == nullptr) return;
-    window_->setWindowTitle(QString::number(RowsListed()) +
-                            session::QText(texts::Str::StrRecordsCompleted));
+    progress_.Show(RowsListed());
 }
 
 void SetLister::Finish() {

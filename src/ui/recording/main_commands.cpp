@@ -8,6 +8,7 @@
 #include <string>
 
 #include "recording/sampling.h"
+#include "session/caption_progress.h"
 #include "session/qt_text.h"
 #include "texts/number_text.h"
 #include "ui/common/printer.h"
@@ -24,10 +25,6 @@ constexpr int kPrintRowsPerStep = 100;
 constexpr int kWidenRowsPerStep = 4000;
 constexpr int kSaveRowsPerStep = 4000;
 constexpr std::size_t kSaveChunkBytes = 256 * 1024;
-
-QString Completed(int row) {
-    return QString::number(row) + QText(texts::Str::StrRecordsCompleted);
-}
 
 void SetBusyPointer(bool busy) {
     if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr) return;
@@ -219,14 +216,18 @@ session::SteppedJob* MainCommands::RunGridJob(ListWindow& window, int rowsPerSte
                                               std::function<void(int row, int endRow)> scan,
                                               int rowsPerScan) {
     struct Progress {
+        explicit Progress(ListWindow& w)
+            : window(&w), shown([window = QPointer<ListWindow>(&w)](const QString& text) {
+                  if (window != nullptr) window->setWindowTitle(text);
+              }) {}
         QPointer<ListWindow> window;
+        session::CaptionProgress shown;
         int scanned = 0;
         int row = 0;
         int end = 0;
         bool ok = true;
     };
-    auto progress = std::make_shared<Progress>();
-    progress->window = &window;
+    auto progress = std::make_shared<Progress>(window);
     // The rows at the start: a real-time list that grows meanwhile is saved
     // as it was when the command came.
     progress->end = window.Model().GridRowCount();
@@ -248,11 +249,7 @@ session::SteppedJob* MainCommands::RunGridJob(ListWindow& window, int rowsPerSte
             }
             return progress->row < progress->end;
         },
-        [progress] {
-            if (progress->window != nullptr)
-                progress->window->setWindowTitle(Completed(progress->row));
-        },
-        this);
+        [progress] { progress->shown.Show(progress->row); }, this);
     // Closing the window ends the job.
     job->CancelWith(&window);
     gridJob_ = job;
@@ -271,7 +268,7 @@ session::SteppedJob* MainCommands::RunGridJob(ListWindow& window, int rowsPerSte
 session::SteppedJob* MainCommands::SaveGridToFile(ListWindow& window) {
     fileChosen_ = false;
     const QString path = dataFileName_;
-    std::shared_ptr<session::RecordFile> file = session::CreateRecordFile(path);
+    std::shared_ptr<session::DurableFile> file = session::CreateDurableFile(path);
     if (file == nullptr) {
         Tell(QText(texts::Str::StrListNotSaved, path) + session::WhyNotWritten(path));
         return nullptr;

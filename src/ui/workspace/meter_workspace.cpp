@@ -50,6 +50,7 @@ Panel& MeterWorkspace::Open(std::unique_ptr<session::MeterSession> session) {
     QPointer<Panel> main(panel_.get());
     host.mainWindow = [main]() -> QWidget* { return main.data(); };
     host.commands = this;
+    host.clock = &services_.clock;
     graphs_ = std::make_unique<GraphsController>(platform_.messageBox, services_.imagePrinter,
                                                  std::move(host));
     BuildLogger();
