@@ -110,14 +110,10 @@ void Recorder::Tick() {
         recording::NextStamp(sampleTime_, rhythm_.SamplingTime(), SecondsOfDay(clock_.Now()));
     Sample sample;
     sample.stamp = sampleTime_;
-    sample.cells = session_.Cells();
-    sample.readings = session_.Readings();
-    sample.current = session_.ReadingsCurrent();
-    sample.line = sampleTime_;
-    for (const std::string& cell : sample.cells) {
-        sample.line.push_back('\t');
-        sample.line += cell;
-    }
+    sample.readings = session_.SampleReadings();
+    const int numberFormat = static_cast<int>(session_.ShownNumberFormat());
+    sample.cells = recording::MakeReadingTexts(sample.readings, true, numberFormat).Cells();
+    sample.line = recording::SampleLine(sampleTime_, sample.readings, numberFormat);
 
     QString failure;
     if (recording_) {

@@ -36,8 +36,7 @@ struct RecorderOptions {
 struct Sample {
     std::string stamp;               // "hh:mm:ss"
     recording::SampleCells cells;    // the eight record cells ("----" while silent)
-    meter::Readings readings;        // the readings decoded last
-    bool current = true;             // false from "No COM" until the next frame
+    meter::Readings readings;        // the readings decoded last; none while silent
     std::string line;                // stamp TAB the cells (no number, no TAB at the end)
     std::uint64_t recordNumber = 0;  // its number in the recording; 0 when not recorded
 };

@@ -72,8 +72,8 @@ void AddTexts(Hasher& h, const airv::meter::RawReading& raw, std::uint32_t k) {
         const airv::recording::ReadingTexts t =
             airv::recording::MakeReadingTexts(r, true, numberFormat);
         for (const std::string& cell : t.Cells()) h.Add(cell);
-        h.Add(airv::texts::RoundedOneDecimal(r.TempC, numberFormat));
-        h.Add(airv::texts::RoundedOneDecimal(r.TempF, numberFormat));
+        h.Add(airv::texts::RoundedOneDecimal(airv::texts::ValueText(r.TempC), numberFormat));
+        h.Add(airv::texts::RoundedOneDecimal(airv::texts::ValueText(r.TempF), numberFormat));
     }
     h.Add(airv::logger::ListRow(k, "12:34:56", r));
 }

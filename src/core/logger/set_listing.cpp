@@ -4,6 +4,7 @@
 #include <span>
 
 #include "meter/protocol.h"
+#include "texts/number_text.h"
 
 namespace airv::logger {
 
@@ -13,78 +14,7 @@ bool IsDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
-struct Decimal {
-    bool negative = false;
-    std::string whole;     // digits, at least one
-    std::string fraction;  // digits, possibly none
-};
-
-// A number text as the decoders write it: optional "-", digits, optional
-// point and digits. Anything else (marks, garbage) is not a number.
-std::optional<Decimal> ParseDecimal(std::string_view text) {
-    Decimal d;
-    std::size_t i = 0;
-    if (i < text.size() && text[i] == '-') {
-        d.negative = true;
-        ++i;
-    }
-    while (i < text.size() && IsDigit(text[i])) d.whole += text[i++];
-    if (i < text.size() && text[i] == '.') {
-        ++i;
-        while (i < text.size() && IsDigit(text[i])) d.fraction += text[i++];
-    }
-    if (i != text.size() || (d.whole.empty() && d.fraction.empty())) return std::nullopt;
-    if (d.whole.empty()) d.whole.push_back('0');
-    return d;
-}
-
-// Adds one to a string of decimal digits.
-void Increment(std::string& digits) {
-    for (std::size_t i = digits.size(); i-- > 0;) {
-        if (digits[i] != '9') {
-            ++digits[i];
-            return;
-        }
-        digits[i] = '0';
-    }
-    digits.insert(digits.begin(), '1');
-}
-
-// Cuts to one decimal towards minus infinity, exactly on the decimal text
-// (a double would turn 2.3 * 10 into 22.999... and cut it to 2.2).
-void FloorTenth(Decimal& d) {
-    const char tenth = d.fraction.empty() ? '0' : d.fraction[0];
-    bool dropped = false;
-    for (std::size_t i = 1; i < d.fraction.size(); ++i) dropped = dropped || d.fraction[i] != '0';
-    std::string digits = d.whole + tenth;
-    if (d.negative && dropped) Increment(digits);
-    d.whole = digits.substr(0, digits.size() - 1);
-    d.fraction = digits.substr(digits.size() - 1);
-}
-
-bool IsZero(const Decimal& d) {
-    for (char c : d.whole + d.fraction)
-        if (c != '0') return false;
-    return true;
-}
-
 }  // namespace
-
-std::string LoggerCell(std::string_view value, bool floorTenth) {
-    std::optional<Decimal> d = ParseDecimal(value);
-    if (!d) return std::string(value);
-    if (floorTenth) FloorTenth(*d);
-    // Shortest form: no leading zeros of the whole part, no trailing zeros
-    // of the fraction.
-    while (d->whole.size() > 1 && d->whole.front() == '0') d->whole.erase(0, 1);
-    while (!d->fraction.empty() && d->fraction.back() == '0') d->fraction.pop_back();
-    if (IsZero(*d)) return " 0.0";
-    std::string out(1, d->negative ? '-' : ' ');
-    if (d->whole != "0") out += d->whole;
-    out += '.';
-    out += d->fraction.empty() ? "0" : d->fraction;
-    return out;
-}
 
 std::optional<std::uint32_t> TimeOfDaySeconds(std::string_view text) {
     if (text.size() != 8 || text[2] != ':' || text[5] != ':') return std::nullopt;
@@ -115,14 +45,14 @@ std::string ListRow(std::uint32_t k, std::string_view time, const meter::Reading
         row += text;
     };
     cell(time);
-    cell(r.CO2Value);
-    cell(LoggerCell(r.TempC, false));
-    cell(LoggerCell(r.DewC, true));
-    cell(LoggerCell(r.WetC, true));
-    cell(LoggerCell(r.RHValue, true));
-    cell(LoggerCell(r.TempF, true));
-    cell(LoggerCell(r.DewF, true));
-    cell(LoggerCell(r.WetF, true));
+    cell(texts::ValueText(r.CO2Value));
+    cell(texts::LoggerCell(r.TempC, false));
+    cell(texts::LoggerCell(r.DewC, true));
+    cell(texts::LoggerCell(r.WetC, true));
+    cell(texts::LoggerCell(r.RHValue, true));
+    cell(texts::LoggerCell(r.TempF, true));
+    cell(texts::LoggerCell(r.DewF, true));
+    cell(texts::LoggerCell(r.WetF, true));
     return row;
 }
 

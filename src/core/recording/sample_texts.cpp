@@ -6,7 +6,7 @@ namespace airv::recording {
 
 ReadingTexts MakeReadingTexts(const meter::Readings& r, bool celsius, int numberFormat) {
     ReadingTexts t;
-    t.air = texts::DecimalToDisplay(r.CO2Value, numberFormat);
+    t.air = texts::DecimalToDisplay(texts::ValueText(r.CO2Value), numberFormat);
     t.rh = texts::OneDecimal(r.RHValue, numberFormat);
     t.tempC = texts::OneDecimal(r.TempC, numberFormat);
     t.dewC = texts::OneDecimal(r.DewC, numberFormat);
@@ -20,10 +20,13 @@ ReadingTexts MakeReadingTexts(const meter::Readings& r, bool celsius, int number
     return t;
 }
 
-SampleCells NoReadingCells() {
-    SampleCells cells;
-    cells.fill(meter::kNoReading);
-    return cells;
+std::string SampleLine(std::string_view stamp, const meter::Readings& readings, int numberFormat) {
+    std::string line(stamp);
+    for (const std::string& cell : MakeReadingTexts(readings, true, numberFormat).Cells()) {
+        line += '\t';
+        line += cell;
+    }
+    return line;
 }
 
 }  // namespace airv::recording

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "meter/readings.h"
 
@@ -29,7 +30,9 @@ struct ReadingTexts {
 // decimal (see texts::OneDecimal). `celsius` picks the display unit.
 ReadingTexts MakeReadingTexts(const meter::Readings& readings, bool celsius, int numberFormat);
 
-// Eight "----": the cells of a sample taken while the meter sends nothing.
-SampleCells NoReadingCells();
+// The line of one sample: `stamp`, then the eight cells, each after a TAB
+// (no record number, no TAB at the end). Readings without any reading give
+// eight "----": a sample taken while the meter sends nothing.
+std::string SampleLine(std::string_view stamp, const meter::Readings& readings, int numberFormat);
 
 }  // namespace airv::recording
