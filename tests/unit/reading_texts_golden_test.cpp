@@ -13,7 +13,9 @@
 // Pinned the same way, what is computed from the numbers of a reading: the
 // alarm marks and beeps of each cycle (two sets of limits, both display
 // units, marks carried from frame to frame within a group) and the real-time
-// graph's height of each curve (two sets of scales).
+// graph's height of each curve (two sets of scales); and what the exports
+// send of a sample of the reading (line protocol, JSON, metrics page), from
+// a recording with either separator.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -24,8 +26,13 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "alarms/alarms.h"
+#include "export/influx_line.h"
+#include "export/mqtt_payload.h"
+#include "export/prometheus_text.h"
+#include "export/sample.h"
 #include "graphs/heights.h"
 #include "logger/set_listing.h"
 #include "meter/protocol.h"
@@ -128,6 +135,36 @@ void AddUses(Hasher& h, const airv::meter::RawReading& raw,
     }
 }
 
+// What the exports send of a sample of one frame, added to `h`: the sample
+// as the headless recorder builds it from a recording in each separator.
+void AddExports(Hasher& h, const airv::meter::RawReading& raw, std::uint32_t k) {
+    // Every third frame (3 is prime to the 22 humidity and status cases of a
+    // temperature word), which keeps the run short.
+    if (k % 3 != 0) return;
+    airv::meter::Readings r;
+    r.Decode(raw);
+    for (const int numberFormat : {0, 1}) {
+        airv::exports::ExportSample e;
+        e.meter = "room 1";
+        e.unixMs = 1'797'000'000'000 + k;
+        e.stamp = "12:34:56";
+        e.sample = k;
+        e.record = k % 2 == 0 ? 0 : k;
+        const airv::recording::SampleCells cells =
+            airv::recording::MakeReadingTexts(r, true, numberFormat).Cells();
+        for (std::size_t i = 0; i < e.cells.size(); ++i) e.cells[i] = cells[i];
+        h.Add(airv::exports::InfluxLine(e));
+        h.Add(airv::exports::SampleJson(e));
+        airv::exports::MeterMetrics m;
+        m.meter = e.meter;
+        m.last = e;
+        m.samples = k;
+        m.answering = true;
+        const std::vector<airv::exports::MeterMetrics> meters = {m};
+        h.Add(airv::exports::PrometheusText(meters, "1.0"));
+    }
+}
+
 // One call of `add` per frame of the battery; `groupStart` before each of
 // the 256 groups.
 using FrameHashing = std::function<void(Hasher&, const airv::meter::RawReading&, std::uint32_t)>;
@@ -169,6 +206,10 @@ const std::uint64_t kPinnedUses[256] = {
 #include "golden/reading_uses_hashes.inc"
 };
 
+const std::uint64_t kPinnedExports[256] = {
+#include "golden/reading_exports_hashes.inc"
+};
+
 void ExpectPinned(const std::array<std::uint64_t, 256>& hashes, const std::uint64_t (&pinned)[256],
                   const char* what) {
     if (std::getenv("AIRV_PRINT_GOLDEN") != nullptr) {
@@ -197,6 +238,10 @@ TEST(ReadingTextsGolden, EveryAlarmMarkAndGraphHeightOfTheBatteryIsAsPinned) {
                                std::uint32_t) { AddUses(h, raw, marks); },
                       [&marks] { marks = {}; });
     ExpectPinned(hashes, kPinnedUses, "alarm marks or graph heights");
+}
+
+TEST(ReadingTextsGolden, EveryExportOfTheBatteryIsAsPinned) {
+    ExpectPinned(BatteryHashes(AddExports), kPinnedExports, "exports");
 }
 
 }  // namespace
