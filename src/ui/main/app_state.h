@@ -4,7 +4,6 @@
 #include <filesystem>
 
 #include "alarms/alarms.h"
-#include "meter/readings.h"
 #include "settings/settings.h"
 
 namespace airv::ui {
@@ -13,7 +12,6 @@ struct AppState {
     settings::Settings settings;
     std::filesystem::path settingsFolder;  // where airvantis.tmp lives
     int CommPortNumber = 1;                // 1 to 16
-    meter::Readings readings;
     alarms::AlarmLimits alarmLimits;
     // A failed settings write is told once per run, not at every change.
     bool settingsWriteFailureTold = false;

@@ -90,6 +90,13 @@ Panel::Panel(AppState& state, Platform& platform, session::MeterSession& session
     session_.SetNumberFormat(state_.settings.NumberFormat);
 
     connect(&session_, &session::MeterSession::readingsUpdated, this, [this] { ShowReadings(); });
+    // Connected after the display, so that the alarm window's unit follow-up
+    // comes before the evaluation of the same frame.
+    alarms_ = new session::AlarmMonitor(session_, state_.alarmLimits, this);
+    connect(alarms_, &session::AlarmMonitor::marksChanged, this,
+            [this](const alarms::MarkSet& marks) { ShowMarks(marks); });
+    connect(alarms_, &session::AlarmMonitor::beepRequested, this,
+            [this] { platform_.beeper.Beep(); });
     connect(&session_, &session::MeterSession::noComStarted, this, [this] { OnNoDataStarted(); });
     connect(&session_, &session::MeterSession::comLabelBlink, this,
             [this](bool visible) { OnComLabelBlink(visible); });
@@ -243,15 +250,6 @@ void Panel::BuildReadings() {
     grid->setColumnMinimumWidth(2, QFontMetrics(unitFont).horizontalAdvance(QStringLiteral("%RH")));
     grid->setColumnMinimumWidth(3,
                                 QFontMetrics(markFont).horizontalAdvance(QStringLiteral("UNDER")));
-
-    // Holders of both unit sets, never shown; the unit display copies from them.
-    const char* holders[] = {"UsedC", "UsedDC", "UsedWC", "UsedF", "UsedDF", "UsedWF"};
-    QLabel** holderLabels[] = {&usedC_, &usedDC_, &usedWC_, &usedF_, &usedDF_, &usedWF_};
-    for (int i = 0; i < 6; ++i) {
-        *holderLabels[i] = MakeLabel(holders[i], QStringLiteral("----"));
-        (*holderLabels[i])->setParent(central);
-        (*holderLabels[i])->hide();
-    }
     setCentralWidget(central);
 }
 
@@ -366,12 +364,6 @@ void Panel::ShowReadings() {
         r, showCelsius_, static_cast<int>(state_.settings.NumberFormat));
     lblAir_->setText(FromUtf8(texts.air));
     lblRH_->setText(FromUtf8(texts.rh));
-    usedC_->setText(FromUtf8(texts.tempC));
-    usedDC_->setText(FromUtf8(texts.dewC));
-    usedWC_->setText(FromUtf8(texts.wetC));
-    usedF_->setText(FromUtf8(texts.tempF));
-    usedDF_->setText(FromUtf8(texts.dewF));
-    usedWF_->setText(FromUtf8(texts.wetF));
 
     if (alarm_) alarm_->FollowDisplayUnit(showCelsius_);
 
@@ -379,10 +371,6 @@ void Panel::ShowReadings() {
     lblTemperature_->setText(FromUtf8(texts.temperature));
     lblDew_->setText(FromUtf8(texts.dew));
     lblWet_->setText(FromUtf8(texts.wet));
-
-    const int beeps = alarms::EvaluateCycle(state_.alarmLimits, r, showCelsius_, marks_);
-    ApplyMarks();
-    for (int i = 0; i < beeps; ++i) platform_.beeper.Beep();
 }
 
 void Panel::ShowUnit() {
@@ -393,15 +381,16 @@ void Panel::ShowUnit() {
     wetUnit_->setText(unit);
 }
 
-void Panel::ApplyMarks() {
+void Panel::ShowMarks(const alarms::MarkSet& marks) {
     for (int q = 0; q < alarms::kQuantityCount; ++q) {
-        over_[q]->setVisible(marks_[static_cast<std::size_t>(q)].over);
-        under_[q]->setVisible(marks_[static_cast<std::size_t>(q)].under);
+        over_[q]->setVisible(marks[static_cast<std::size_t>(q)].over);
+        under_[q]->setVisible(marks[static_cast<std::size_t>(q)].under);
     }
 }
 
 void Panel::SwitchUnit() {
     showCelsius_ = !showCelsius_;
+    alarms_->SetShowCelsius(showCelsius_);
     ShowUnit();
     // The cycle's own one-decimal form, so a value at or below zero is not
     // shown as its full number text until the next reading (where the label

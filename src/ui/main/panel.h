@@ -6,6 +6,7 @@
 #include <QPointer>
 
 #include "alarms/alarms.h"
+#include "session/alarm_monitor.h"
 #include "session/meter_session.h"
 #include "ui/common/seams.h"
 #include "ui/main/app_state.h"
@@ -48,12 +49,15 @@ class Panel : public QMainWindow, public Indicators {
 
     // The open alarm window, or null.
     AlarmDialog* AlarmWindow() const;
+    // The evaluation whose marks this window shows and whose beeps it sounds.
+    session::AlarmMonitor& Alarms() { return *alarms_; }
 
     // What the session tells (connected in the constructor).
     void OnNoDataStarted();
     void OnComLabelBlink(bool visible);
     void OnNoDataEnded();
-    // Shows the texts of the session's readings (display steps 7 to 10).
+    // Shows the texts of the session's readings and follows the display unit
+    // in the alarm window (display steps 7 to 9; the alarm monitor evaluates).
     void ShowReadings();
 
   signals:
@@ -73,7 +77,7 @@ class Panel : public QMainWindow, public Indicators {
     void BuildToolbar();
     void BuildStatus();
     void ShowUnit();
-    void ApplyMarks();
+    void ShowMarks(const alarms::MarkSet& marks);
     void SwitchUnit();
     void OpenAlarm();
     void PlaceBesideThis(QWidget& window);
@@ -85,7 +89,7 @@ class Panel : public QMainWindow, public Indicators {
     Platform& platform_;
     session::MeterSession& session_;
     bool showCelsius_ = true;
-    alarms::MarkSet marks_{};
+    session::AlarmMonitor* alarms_ = nullptr;
     QPointer<AlarmDialog> alarm_;
 
     QToolBar* toolbar_ = nullptr;
@@ -98,12 +102,6 @@ class Panel : public QMainWindow, public Indicators {
     QLabel* lblTemperature_ = nullptr;
     QLabel* lblDew_ = nullptr;
     QLabel* lblWet_ = nullptr;
-    QLabel* usedC_ = nullptr;
-    QLabel* usedDC_ = nullptr;
-    QLabel* usedWC_ = nullptr;
-    QLabel* usedF_ = nullptr;
-    QLabel* usedDF_ = nullptr;
-    QLabel* usedWF_ = nullptr;
     QLabel* imaC_ = nullptr;
     QLabel* imaF_ = nullptr;
     QLabel* dewUnit_ = nullptr;
