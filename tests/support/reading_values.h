@@ -1,11 +1,13 @@
 #pragma once
 // Reading values written as the decoder's texts, for tables of cases.
+#include <array>
 #include <cstdint>
 #include <string_view>
 
 #include <gtest/gtest.h>
 
 #include "meter/reading_value.h"
+#include "meter/readings.h"
 
 namespace airv::testing {
 
@@ -37,6 +39,16 @@ inline meter::ReadingValue Value(std::string_view text) {
         return {};
     }
     return meter::ReadingValue::Exact(negative ? -units : units, decimals);
+}
+
+// Readings from eight texts in record order: CO2, °C, dew °C, wet °C, RH,
+// °F, dew °F, wet °F.
+inline meter::Readings RecordReadings(const std::array<std::string_view, 8>& texts) {
+    meter::Readings r;
+    meter::ReadingValue* fields[8] = {&r.CO2Value, &r.TempC, &r.DewC, &r.WetC,
+                                      &r.RHValue,  &r.TempF, &r.DewF, &r.WetF};
+    for (std::size_t i = 0; i < texts.size(); ++i) *fields[i] = Value(texts[i]);
+    return r;
 }
 
 }  // namespace airv::testing

@@ -144,15 +144,11 @@ void AddExports(Hasher& h, const airv::meter::RawReading& raw, std::uint32_t k) 
     airv::meter::Readings r;
     r.Decode(raw);
     for (const int numberFormat : {0, 1}) {
-        airv::exports::ExportSample e;
-        e.meter = "room 1";
-        e.unixMs = 1'797'000'000'000 + k;
-        e.stamp = "12:34:56";
-        e.sample = k;
-        e.record = k % 2 == 0 ? 0 : k;
-        const airv::recording::SampleCells cells =
-            airv::recording::MakeReadingTexts(r, true, numberFormat).Cells();
-        for (std::size_t i = 0; i < e.cells.size(); ++i) e.cells[i] = cells[i];
+        // The exports take the readings, whatever separator the recording
+        // uses: both must give what the pinned cells of either gave.
+        (void)numberFormat;
+        const airv::exports::ExportSample e = airv::exports::MakeExportSample(
+            "room 1", r, "12:34:56", 1'797'000'000'000 + k, k, k % 2 == 0 ? 0 : k);
         h.Add(airv::exports::InfluxLine(e));
         h.Add(airv::exports::SampleJson(e));
         airv::exports::MeterMetrics m;

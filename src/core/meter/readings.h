@@ -1,5 +1,6 @@
 #pragma once
 // The current readings, decoded from one live frame or logger record.
+#include <array>
 #include <cstdint>
 
 #include "meter/protocol.h"
@@ -19,6 +20,12 @@ struct Readings {
     bool NoReading = false;
     bool TempOverRange = false;
     bool TempNegative = false;
+
+    // The eight values in the order of a record (and of the exports' fields):
+    // CO2, °C, dew °C, wet °C, RH, °F, dew °F, wet °F.
+    std::array<ReadingValue, 8> RecordOrder() const {
+        return {CO2Value, TempC, DewC, WetC, RHValue, TempF, DewF, WetF};
+    }
 
     void DecodeStatus(std::uint8_t status);
     void DecodeCO2(std::uint8_t high, std::uint8_t low);

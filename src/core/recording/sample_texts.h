@@ -15,6 +15,12 @@ inline constexpr std::size_t kSampleCellCount = 8;
 // In record order: ppm, °C, Dew°C, Wet°C, RH%, °F, Dew°F, Wet°F.
 using SampleCells = std::array<std::string, kSampleCellCount>;
 
+// The eight cells of a record, from the values in record order
+// (meter::Readings::RecordOrder()): CO2 with the separator of
+// `numberFormat`, never cut; every other value cut to one decimal (see
+// texts::OneDecimal).
+SampleCells CellsOf(const meter::Readings& readings, int numberFormat);
+
 struct ReadingTexts {
     std::string air;  // CO2, separator converted, never cut
     std::string rh;
@@ -26,8 +32,7 @@ struct ReadingTexts {
     SampleCells Cells() const { return {air, tempC, dewC, wetC, rh, tempF, dewF, wetF}; }
 };
 
-// CO2 with the separator of `numberFormat`; every other value cut to one
-// decimal (see texts::OneDecimal). `celsius` picks the display unit.
+// The cells of CellsOf by name; `celsius` picks the display unit.
 ReadingTexts MakeReadingTexts(const meter::Readings& readings, bool celsius, int numberFormat);
 
 // The line of one sample: `stamp`, then the eight cells, each after a TAB

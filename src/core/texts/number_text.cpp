@@ -146,6 +146,10 @@ std::string OneDecimal(const meter::ReadingValue& value, int numberFormat) {
     return OneDecimal(ValueText(value), numberFormat);
 }
 
+std::string WholeText(const meter::ReadingValue& value, int numberFormat) {
+    return DecimalToDisplay(ValueText(value), numberFormat);
+}
+
 std::string DecimalToDisplay(std::string_view text, int numberFormat) {
     if (numberFormat == 0) return JoinFirstTwo(text, ',', '.');
     if (numberFormat == 1) return JoinFirstTwo(text, '.', ',');

@@ -28,6 +28,9 @@ std::string OneDecimal(std::string_view value, int numberFormat);
 // The same of a reading value: what the main window shows, a data file and
 // a list hold (numberFormat 0 gives the point form the exports write).
 std::string OneDecimal(const meter::ReadingValue& value, int numberFormat);
+// A reading value shown whole, never cut (the CO2 reading): its text through
+// DecimalToDisplay.
+std::string WholeText(const meter::ReadingValue& value, int numberFormat);
 
 // numberFormat 0: comma -> point; 1: point -> comma; pieces after the
 // second are dropped ("1,2,3" -> "1.2").

@@ -54,6 +54,7 @@ RecordingController::RecordingController(Platform& platform, Printer& printer,
       windowParent_(windowParent),
       programTitle_(std::move(programTitle)) {
     lists_.SetCommands(this);
+    recorder_.AddSink(lists_);
     connect(&recorder_, &session::Recorder::recordingChanged, this,
             &RecordingController::OnRecordingChanged);
     connect(&recorder_, &session::Recorder::sampled, this, &RecordingController::OnSampled);
@@ -68,6 +69,7 @@ RecordingController::RecordingController(Platform& platform, Printer& printer,
 RecordingController::~RecordingController() {
     // A printout still running is dropped and the timers run again.
     if (gridJob_ != nullptr) gridJob_->Cancel();
+    recorder_.RemoveSink(lists_);
     lists_.SetCommands(nullptr);
 }
 
@@ -143,7 +145,6 @@ void RecordingController::OnSampled(const session::Sample& sample) {
         indicators_.SetCountText(QString());
         indicators_.SetRecText(QString());
     }
-    lists_.AppendSample(sample.line);
 }
 
 // ---- "Open" and "Sample" ---------------------------------------------------
