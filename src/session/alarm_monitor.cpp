@@ -13,11 +13,11 @@ AlarmMonitor::AlarmMonitor(MeterSession& session, const alarms::AlarmLimits& lim
                            QObject* parent)
     : AlarmMonitor(limits, parent) {
     connect(&session, &MeterSession::readingsUpdated, this,
-            [this, &session] { Evaluate(session.Readings()); });
+            [this, &session] { Evaluate(session.Readings(), session.Celsius()); });
 }
 
-void AlarmMonitor::Evaluate(const meter::Readings& readings) {
-    const int beeps = alarms::EvaluateCycle(limits_, readings, showCelsius_, marks_);
+void AlarmMonitor::Evaluate(const meter::Readings& readings, bool celsius) {
+    const int beeps = alarms::EvaluateCycle(limits_, readings, celsius, marks_);
     emit marksChanged(marks_);
     for (int i = 0; i < beeps; ++i) emit beepRequested();
 }

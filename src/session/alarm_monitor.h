@@ -17,22 +17,19 @@ class MeterSession;
 class AlarmMonitor : public QObject {
     Q_OBJECT
   public:
-    // Evaluates every frame `session` decodes. `limits` is read at each
-    // evaluation (an edit counts from the next frame); both must outlive
-    // the monitor.
+    // Evaluates every frame `session` decodes, in the session's display
+    // unit. `limits` is read at each evaluation (an edit counts from the next
+    // frame); both must outlive the monitor.
     AlarmMonitor(MeterSession& session, const alarms::AlarmLimits& limits,
                  QObject* parent = nullptr);
     // Without a session: Evaluate() is called by the owner.
     explicit AlarmMonitor(const alarms::AlarmLimits& limits, QObject* parent = nullptr);
 
-    // The display unit: °C or °F readings against the limits of that unit.
-    void SetShowCelsius(bool celsius) { showCelsius_ = celsius; }
-    bool ShowCelsius() const { return showCelsius_; }
-
     const alarms::MarkSet& Marks() const { return marks_; }
 
-    // One cycle's evaluation of `readings`.
-    void Evaluate(const meter::Readings& readings);
+    // One cycle's evaluation of `readings`: the °C or °F readings (the
+    // display unit) against the limits of that unit.
+    void Evaluate(const meter::Readings& readings, bool celsius);
 
   signals:
     // After every evaluation, with the marks to show.
@@ -43,7 +40,6 @@ class AlarmMonitor : public QObject {
   private:
     const alarms::AlarmLimits& limits_;
     alarms::MarkSet marks_{};
-    bool showCelsius_ = true;
 };
 
 }  // namespace airv::session

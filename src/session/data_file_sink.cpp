@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "recording/sampling.h"
+#include "session/qt_text.h"
 
 namespace airv::session {
 
@@ -30,8 +31,7 @@ bool DataFileSink::Start(const QString& path, QString* error) {
     if (recording_) Stop();
     if (!Open(path)) {
         if (error) {
-            *error = QStringLiteral("The data file could not be created:\n%1").arg(path) +
-                     WhyNotWritten(path);
+            *error = QText(texts::Str::StrDataFileNotCreated, path) + WhyNotWritten(path);
         }
         return false;
     }
@@ -54,21 +54,13 @@ bool DataFileSink::WriteRecord(const std::string& line) {
         ++fileSequence_;
         const QString next = CurrentFilePath();
         if (!Open(next)) {
-            failure_ = QStringLiteral(
-                           "The continuation file could not be created:\n%1\n"
-                           "The recording has stopped after %2 records.")
-                           .arg(next)
-                           .arg(recordCount_);
+            failure_ = QText(texts::Str::StrContinuationNotCreated, next, recordCount_);
             return false;
         }
     }
     if (file_ == nullptr ||
         !file_->Write(recording::EncodeLine(recording::RecordLine(recordCount_ + 1, line)))) {
-        failure_ = QStringLiteral(
-                       "The data file could not be written:\n%1\n"
-                       "The recording has stopped after %2 records.")
-                       .arg(CurrentFilePath())
-                       .arg(recordCount_);
+        failure_ = QText(texts::Str::StrDataFileNotWritten, CurrentFilePath(), recordCount_);
         return false;
     }
     ++recordCount_;

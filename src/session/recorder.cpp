@@ -6,6 +6,7 @@
 
 #include "recording/data_file.h"
 #include "session/meter_session.h"
+#include "session/qt_text.h"
 
 namespace airv::session {
 

@@ -104,7 +104,7 @@ TEST(AlarmMonitor, MarksAndBeepsOfOneFrame) {
         SCOPED_TRACE(c.name);
         MonitorRig rig;
         c.set(rig.limits);
-        rig.monitor->SetShowCelsius(c.celsius);
+        rig.session->SetCelsius(c.celsius);
         EXPECT_EQ(rig.Frame(c.frame), c.told);
         EXPECT_EQ(Shown(rig.Mark(c.quantity)), c.mark);
     }
@@ -159,7 +159,7 @@ TEST(AlarmMonitor, WithoutASessionTheOwnerEvaluates) {
     QSignalSpy beeps(&monitor, &AlarmMonitor::beepRequested);
     meter::Readings readings;
     readings.Decode(Raw(0, 500, 450, 250));
-    monitor.Evaluate(readings);
+    monitor.Evaluate(readings, true);
     ASSERT_EQ(marks.size(), 1);
     EXPECT_TRUE(marks[0][0].value<alarms::MarkSet>()[3].over);
     EXPECT_EQ(beeps.size(), 1);

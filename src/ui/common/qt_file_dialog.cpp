@@ -3,12 +3,9 @@
 #include <QFileDialog>
 #include <QFileInfo>
 
-namespace airv::ui {
+#include "session/qt_text.h"
 
-namespace {
-const QString kDataFilter = QStringLiteral("Data Files (*.arvd)");
-const QString kAllFilter = QStringLiteral("All Files (*)");
-}  // namespace
+namespace airv::ui {
 
 std::optional<FileChoice> QtFileDialog::ChooseSave(QWidget* parent) {
     return Run(parent, true);
@@ -23,7 +20,8 @@ std::optional<FileChoice> QtFileDialog::Run(QWidget* parent, bool save) {
     // The platform dialogs may append the filter's suffix to a bare name; a
     // name typed without an extension must be used as typed.
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
-    dialog.setNameFilters({kDataFilter, kAllFilter});
+    const QString dataFilter = session::QText(texts::Str::StrDataFilesFilter);
+    dialog.setNameFilters({dataFilter, session::QText(texts::Str::StrAllFilesFilter)});
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     // Opening does not insist on an existing file; a missing one simply
     // yields no rows.
@@ -31,7 +29,7 @@ std::optional<FileChoice> QtFileDialog::Run(QWidget* parent, bool save) {
     // The save dialog always starts on the data filter; the open dialog keeps
     // whatever filter was chosen last.
     if (save || lastFilter_.isEmpty()) {
-        dialog.selectNameFilter(kDataFilter);
+        dialog.selectNameFilter(dataFilter);
     } else {
         dialog.selectNameFilter(lastFilter_);
     }

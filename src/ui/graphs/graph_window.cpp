@@ -7,21 +7,13 @@
 #include <QPointer>
 #include <QToolBar>
 
-#include "texts/string_table.h"
+#include "session/qt_text.h"
 #include "ui/common/printer.h"
 
 namespace airv::ui {
 
-namespace {
-
-QString T(texts::Str key, unsigned language) {
-    return QString::fromStdString(texts::Text(key, language));
-}
-
-}  // namespace
-
 GraphWindow::GraphWindow(const QString& objectName, const QString& caption, const QFont& font,
-                         ImagePrinter& printer, unsigned language, QWidget* parent)
+                         ImagePrinter& printer, CommandHandler* commands, QWidget* parent)
     : QWidget(parent, Qt::Window), printer_(printer), canvas_(font) {
     setObjectName(objectName);
     setWindowTitle(caption);
@@ -32,16 +24,14 @@ GraphWindow::GraphWindow(const QString& objectName, const QString& caption, cons
     toolbar_->setObjectName(QStringLiteral("Toolbar1"));
     toolbar_->setMovable(false);
     toolbar_->setAutoFillBackground(true);
-    const struct {
-        const char* key;
-        texts::Str tip;
-    } buttons[] = {{"Limit", texts::Str::StrLimit}, {"Print", texts::Str::StrPrint}};
-    for (const auto& b : buttons) {
-        const QString key = QString::fromLatin1(b.key);
-        QAction* action = toolbar_->addAction(T(b.tip, language));
-        action->setObjectName(key);
-        action->setToolTip(T(b.tip, language));
-        connect(action, &QAction::triggered, this, [this, key] { Dispatch(key); });
+    for (const CommandButton& button : ButtonsOf(Toolbar::Graph)) {
+        QAction* action = toolbar_->addAction(session::QText(button.caption));
+        action->setObjectName(QString::fromLatin1(button.objectName));
+        action->setToolTip(session::QText(button.tooltip));
+        const Command command = button.command;
+        connect(action, &QAction::triggered, this, [this, commands, command] {
+            if (commands != nullptr) commands->Run(command, this);
+        });
     }
     resize(kClientWidth, kClientHeight);
 }
@@ -68,14 +58,6 @@ void GraphWindow::moveEvent(QMoveEvent* event) {
     }
     // The frame turned out wider than assumed: place it again, now known.
     move(*placeAt_);
-}
-
-void GraphWindow::Dispatch(const QString& key) {
-    if (key == QLatin1String("Limit")) {
-        emit limitRequested();
-    } else if (key == QLatin1String("Print")) {
-        Print();
-    }
 }
 
 bool GraphWindow::Print() {

@@ -27,8 +27,7 @@ struct GraphHost {
     std::function<int()> liveInterval;  // the live reading timer's interval, ms
     std::function<unsigned()> numberFormat;
     std::function<QWidget*()> mainWindow;  // placement and lifetime; may give null
-    unsigned language = 0;
-    QString programTitle = QStringLiteral("Airvantis");
+    CommandHandler* commands = nullptr;    // where the graph windows' buttons go
 };
 
 class GraphsController final : public QObject {
@@ -45,6 +44,9 @@ class GraphsController final : public QObject {
     void RecreateRealTimeGraph();
     // "No COM", separator change.
     void CloseRealTimeGraph();
+
+    // "Limit" of `graph` (the real-time graph or the plot): its range dialog.
+    void OpenRange(const QWidget* graph);
 
     RealTimeGraph* RealTime() const { return realTime_; }
     RangeDialog* RealTimeRangeDialog() const { return realTimeRange_; }

@@ -10,6 +10,7 @@
 #include <QStylePainter>
 #include <QTableView>
 #include <QToolBar>
+#include <vector>
 
 #include "session/qt_text.h"
 #include "texts/string_table.h"
@@ -52,21 +53,16 @@ class RecordNumberHeader final : public QHeaderView {
     QSize sizeHint() const override { return {minimumWidth(), defaultSectionSize()}; }
 };
 
-struct ButtonSpec {
-    const char* key;
-    texts::Str tooltip;
-};
-
 }  // namespace
 
 QString ListWindow::DesignCaption(ListKind kind) {
     switch (kind) {
         case ListKind::List:
-            return QStringLiteral("Real Time List");
+            return session::QText(texts::Str::StrRealTimeList);
         case ListKind::FileList:
-            return QStringLiteral("File List");
+            return session::QText(texts::Str::StrFileList);
         case ListKind::DataList:
-            return QStringLiteral("Data List");
+            return session::QText(texts::Str::StrDataList);
     }
     return {};
 }
@@ -83,7 +79,7 @@ QString ListWindow::ObjectName(ListKind kind) {
     return {};
 }
 
-ListWindow::ListWindow(ListKind kind, ListCommands* commands, QWidget* parent)
+ListWindow::ListWindow(ListKind kind, CommandHandler* commands, QWidget* parent)
     : QMainWindow(parent, Qt::Window), kind_(kind), commands_(commands) {
     setObjectName(ObjectName(kind));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -142,27 +138,26 @@ ListWindow::~ListWindow() {
 }
 
 void ListWindow::LoadCaptions() {
-    static const ButtonSpec kList[] = {{"Save", texts::Str::StrSaveAs},
-                                       {"Print", texts::Str::StrPrint}};
-    static const ButtonSpec kFile[] = {{"Plot", texts::Str::StrPlot},
-                                       {"Print", texts::Str::StrPrint}};
-    static const ButtonSpec kData[] = {{"Save", texts::Str::StrSaveAs},
-                                       {"Plot", texts::Str::StrPlot},
-                                       {"Print", texts::Str::StrPrint}};
-    const ButtonSpec* begin = kList;
-    const ButtonSpec* end = kList + 2;
-    if (kind_ == ListKind::FileList) begin = kFile, end = kFile + 2;
-    if (kind_ == ListKind::DataList) begin = kData, end = kData + 3;
+    // The buttons each kind has, in toolbar order.
+    static const std::vector<Command> kList = {Command::SaveList, Command::PrintList};
+    static const std::vector<Command> kFile = {Command::PlotList, Command::PrintList};
+    static const std::vector<Command> kData = {Command::SaveList, Command::PlotList,
+                                               Command::PrintList};
+    const std::vector<Command>& buttons =
+        kind_ == ListKind::FileList ? kFile : (kind_ == ListKind::DataList ? kData : kList);
     toolbar_->clear();
-    for (const ButtonSpec* b = begin; b != end; ++b) {
-        const QString key = QString::fromLatin1(b->key);
-        QAction* action = toolbar_->addAction(key);
+    for (const Command command : buttons) {
+        const CommandButton& button = ButtonOf(command);
+        const QString key = QString::fromLatin1(button.objectName);
+        QAction* action = toolbar_->addAction(session::QText(button.caption));
         action->setObjectName(key);
         action->setData(key);
-        action->setToolTip(session::QText(b->tooltip));
-        connect(action, &QAction::triggered, this, [this, key] { Dispatch(key); });
+        action->setToolTip(session::QText(button.tooltip));
+        connect(action, &QAction::triggered, this, [this, command] {
+            if (commands_ != nullptr) commands_->Run(command, this);
+        });
     }
-    model_.LoadHeadings(0);
+    model_.LoadHeadings();
 }
 
 void ListWindow::SetColumnWidths() {
@@ -180,15 +175,8 @@ QAction* ListWindow::Button(const QString& key) const {
     return nullptr;
 }
 
-void ListWindow::Dispatch(const QString& key) {
-    if (commands_ == nullptr) return;
-    if (key == QLatin1String("Save") && kind_ != ListKind::FileList) {
-        commands_->ListSave(*this);
-    } else if (key == QLatin1String("Print")) {
-        commands_->ListPrint(*this);
-    } else if (key == QLatin1String("Plot") && kind_ != ListKind::List) {
-        commands_->ListPlot(*this);
-    }
+QAction* ListWindow::Button(Command command) const {
+    return Button(QString::fromLatin1(ButtonOf(command).objectName));
 }
 
 void ListWindow::AppendRow(std::string_view line) {

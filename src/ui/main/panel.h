@@ -4,10 +4,11 @@
 // meter session (port, live cycle, decoded readings) and shows what it tells.
 #include <QMainWindow>
 #include <QPointer>
+#include <array>
 
 #include "alarms/alarms.h"
-#include "session/alarm_monitor.h"
 #include "session/meter_session.h"
+#include "ui/common/commands.h"
 #include "ui/common/seams.h"
 #include "ui/main/app_state.h"
 #include "ui/recording/indicators.h"
@@ -33,8 +34,9 @@ class Panel : public QMainWindow, public Indicators {
 
     AppState& State() { return state_; }
     session::MeterSession& Session() { return session_; }
-    unsigned NumberFormat() const { return state_.settings.NumberFormat; }
-    bool ShowCelsius() const { return showCelsius_; }
+    // The session's separator and display unit.
+    unsigned NumberFormat() const { return session_.NumberFormat(); }
+    bool ShowCelsius() const { return session_.Celsius(); }
 
     // Indicators: button 1 ("Stop" face while recording, "As" face
     // otherwise), LblRec, LblCount and LblFileName.
@@ -44,13 +46,18 @@ class Panel : public QMainWindow, public Indicators {
     void SetCountText(const QString& text) override;
     void SetFileNameText(const QString& text) override;
 
-    // Runs the toolbar command of `key`, exactly as a click on that button.
-    void RunCommand(const QString& key);
+    // Hands `command` on exactly as a click on its button does.
+    void RunCommand(Command command);
+    // The toolbar button of a main-window command, or null.
+    QAction* Button(Command command) const;
+
+    // What the commands "CF", "Alarm" and "changeformat" do here.
+    void SwitchUnit();
+    void OpenAlarm();
+    void ChangeNumberFormat();
 
     // The open alarm window, or null.
     AlarmDialog* AlarmWindow() const;
-    // The evaluation whose marks this window shows and whose beeps it sounds.
-    session::AlarmMonitor& Alarms() { return *alarms_; }
 
     // What the session tells (connected in the constructor).
     void OnNoDataStarted();
@@ -59,11 +66,13 @@ class Panel : public QMainWindow, public Indicators {
     // Shows the texts of the session's readings and follows the display unit
     // in the alarm window (display steps 7 to 9; the alarm monitor evaluates).
     void ShowReadings();
+    // Shows the OVER and UNDER marks the alarm monitor set.
+    void ShowMarks(const alarms::MarkSet& marks);
 
   signals:
-    // "Save", "Open", "List", "Graph", "Sample", "Help": handled by the owner.
-    void commandRequested(const QString& key);
-    // A new decimal separator: windows with numbers in the old one close.
+    // A toolbar button was pressed; the owner runs its command.
+    void commandRequested(airv::ui::Command command);
+    // OK in NumberChange: windows with numbers in the (old) separator close.
     void numberFormatChanged();
     // The window was closed: the program ends.
     void closed();
@@ -77,25 +86,20 @@ class Panel : public QMainWindow, public Indicators {
     void BuildToolbar();
     void BuildStatus();
     void ShowUnit();
-    void ShowMarks(const alarms::MarkSet& marks);
-    void SwitchUnit();
-    void OpenAlarm();
     void PlaceBesideThis(QWidget& window);
-    void ChangeNumberFormat();
     QString ComText() const;
     QLabel* MakeLabel(const char* name, const QString& text);
 
     AppState& state_;
     Platform& platform_;
     session::MeterSession& session_;
-    bool showCelsius_ = true;
-    session::AlarmMonitor* alarms_ = nullptr;
     QPointer<AlarmDialog> alarm_;
 
     QToolBar* toolbar_ = nullptr;
     QAction* saveAction_ = nullptr;
     QAction* stopFace_ = nullptr;
     QAction* asFace_ = nullptr;
+    std::array<QAction*, static_cast<std::size_t>(Command::Help) + 1> buttons_{};
 
     QLabel* lblAir_ = nullptr;
     QLabel* lblRH_ = nullptr;

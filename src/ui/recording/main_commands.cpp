@@ -1,6 +1,7 @@
-#include "ui/recording/recording_controller.h"
+#include "ui/recording/main_commands.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <algorithm>
 #include <memory>
@@ -39,11 +40,9 @@ void SetBusyPointer(bool busy) {
 
 }  // namespace
 
-RecordingController::RecordingController(Platform& platform, Printer& printer,
-                                         session::MeterSession& session,
-                                         session::Recorder& recorder, ListWindows& lists,
-                                         Indicators& indicators, QWidget* windowParent,
-                                         QString programTitle, QObject* parent)
+MainCommands::MainCommands(Platform& platform, Printer& printer, session::MeterSession& session,
+                           session::Recorder& recorder, ListWindows& lists, Indicators& indicators,
+                           QWidget* windowParent, QObject* parent)
     : QObject(parent),
       platform_(platform),
       printer_(printer),
@@ -51,55 +50,41 @@ RecordingController::RecordingController(Platform& platform, Printer& printer,
       recorder_(recorder),
       lists_(lists),
       indicators_(indicators),
-      windowParent_(windowParent),
-      programTitle_(std::move(programTitle)) {
-    lists_.SetCommands(this);
-    recorder_.AddSink(lists_);
+      windowParent_(windowParent) {
     connect(&recorder_, &session::Recorder::recordingChanged, this,
-            &RecordingController::OnRecordingChanged);
-    connect(&recorder_, &session::Recorder::sampled, this, &RecordingController::OnSampled);
-    connect(&recorder_, &session::Recorder::writeFailed, this, &RecordingController::Tell);
+            &MainCommands::OnRecordingChanged);
+    connect(&recorder_, &session::Recorder::sampled, this, &MainCommands::OnSampled);
+    connect(&recorder_, &session::Recorder::writeFailed, this, &MainCommands::Tell);
     connect(&lists_, &ListWindows::realTimeListSaveFailed, this, [this](const QString& path) {
-        Tell(QStringLiteral("The real-time list could not be saved to\n%1\n"
-                            "The list is kept open with all its rows.")
-                 .arg(path));
+        Tell(QText(texts::Str::StrRealTimeListNotSaved, path));
     });
 }
 
-RecordingController::~RecordingController() {
+MainCommands::~MainCommands() {
     // A printout still running is dropped and the timers run again.
     if (gridJob_ != nullptr) gridJob_->Cancel();
-    recorder_.RemoveSink(lists_);
-    lists_.SetCommands(nullptr);
 }
 
-FileListLoader* RecordingController::FileListLoading() const {
+FileListLoader* MainCommands::FileListLoading() const {
     return fileListLoader_;
 }
 
-void RecordingController::Command(const QString& key) {
-    if (key == QLatin1String("Save")) {
-        if (recorder_.Recording()) {
-            recorder_.StopRecording();
-        } else {
-            StartRecording();
-        }
-    } else if (key == QLatin1String("Open")) {
-        CommandOpen();
-    } else if (key == QLatin1String("List")) {
-        lists_.OpenRealTimeList();
-    } else if (key == QLatin1String("Sample")) {
-        CommandSample();
+void MainCommands::RecordOrStop() {
+    if (recorder_.Recording()) {
+        recorder_.StopRecording();
+    } else {
+        StartRecording();
     }
 }
 
-void RecordingController::Tell(const QString& text) {
-    platform_.messageBox.Show(windowParent_, text, programTitle_, MessageBox::Icon::Critical);
+void MainCommands::Tell(const QString& text) {
+    platform_.messageBox.Show(windowParent_, text, QText(texts::Str::StrProgramTitle),
+                              MessageBox::Icon::Critical);
 }
 
 // ---- recording -------------------------------------------------------------
 
-void RecordingController::ChooseSaveFile() {
+void MainCommands::ChooseSaveFile() {
     const std::optional<FileChoice> choice = platform_.fileDialog.ChooseSave(windowParent_);
     if (!choice) return;
     dataFileName_ = choice->filePath;
@@ -107,7 +92,7 @@ void RecordingController::ChooseSaveFile() {
     fileChosen_ = !choice->fileTitle.isEmpty();
 }
 
-void RecordingController::StartRecording() {
+void MainCommands::StartRecording() {
     fileChosen_ = false;
     ChooseSaveFile();
     if (!fileChosen_) return;
@@ -121,7 +106,7 @@ void RecordingController::StartRecording() {
     }
 }
 
-void RecordingController::OnRecordingChanged(bool recording) {
+void MainCommands::OnRecordingChanged(bool recording) {
     if (recording) {
         indicators_.SetFileNameText(dataFileTitle_);
         indicators_.SetRecordingFace(true);
@@ -136,7 +121,7 @@ void RecordingController::OnRecordingChanged(bool recording) {
     fileChosen_ = false;
 }
 
-void RecordingController::OnSampled(const session::Sample& sample) {
+void MainCommands::OnSampled(const session::Sample& sample) {
     if (sample.recordNumber != 0) {
         indicators_.SetCountText(QString::number(sample.recordNumber));
         indicators_.SetRecText(QText(texts::Str::StrRec));
@@ -149,15 +134,25 @@ void RecordingController::OnSampled(const session::Sample& sample) {
 
 // ---- "Open" and "Sample" ---------------------------------------------------
 
-void RecordingController::CommandOpen() {
+void MainCommands::OpenFile() {
+    OpenGivenOrChosen(std::nullopt);
+}
+
+void MainCommands::OpenDataFile(const QString& path) {
+    const QFileInfo file(path);
+    OpenGivenOrChosen(FileChoice{file.absoluteFilePath(), file.fileName()});
+}
+
+void MainCommands::OpenGivenOrChosen(const std::optional<FileChoice>& given) {
     if (recorder_.Recording()) {
         platform_.messageBox.Show(windowParent_,
                                   QText(texts::Str::StrRecordingMode) + QStringLiteral("\n\r") +
                                       QText(texts::Str::StrOpenErrMessage),
-                                  programTitle_, MessageBox::Icon::Critical);
+                                  QText(texts::Str::StrProgramTitle), MessageBox::Icon::Critical);
         return;
     }
-    const std::optional<FileChoice> choice = platform_.fileDialog.ChooseOpen(windowParent_);
+    const std::optional<FileChoice> choice =
+        given ? given : platform_.fileDialog.ChooseOpen(windowParent_);
     if (!choice || choice->filePath.isEmpty()) return;
 
     ListWindow* window = lists_.OpenFileList(choice->fileTitle);
@@ -175,9 +170,9 @@ void RecordingController::CommandOpen() {
     }
 }
 
-void RecordingController::CommandSample() {
+void MainCommands::AskSamplingTime() {
     const QString prompt = QText(texts::Str::StrInputMessage1) + QStringLiteral("\r\n") +
-                           QStringLiteral("(1 <= t <= 86400 ) ");
+                           QText(texts::Str::StrSamplingTimeBounds);
     const std::optional<QString> answer =
         platform_.inputBox.Ask(windowParent_, prompt, QText(texts::Str::StrInputMessage2),
                                QString::number(recorder_.SamplingTime()));
@@ -190,17 +185,17 @@ void RecordingController::CommandSample() {
 
 // ---- list window commands --------------------------------------------------
 
-void RecordingController::StopTimers() {
+void MainCommands::StopTimers() {
     session_.StopLiveCycle();
     recorder_.StopSampling();
 }
 
-void RecordingController::StartTimers() {
+void MainCommands::StartTimers() {
     session_.StartLiveCycle();
     recorder_.StartSampling();
 }
 
-void RecordingController::ListSave(ListWindow& window) {
+void MainCommands::SaveList(ListWindow& window) {
     // Boxes and dialogs hang on the main window: the real-time list can be
     // closed behind them (no data, automatic renewal), taking its children.
     if (recorder_.Recording()) {
@@ -217,11 +212,11 @@ void RecordingController::ListSave(ListWindow& window) {
     SaveGridToFile(window);
 }
 
-session::SteppedJob* RecordingController::RunGridJob(ListWindow& window, int rowsPerStep,
-                                                     std::function<bool(int row)> writeRow,
-                                                     std::function<bool(bool ok)> done,
-                                                     std::function<void(int row, int endRow)> scan,
-                                                     int rowsPerScan) {
+session::SteppedJob* MainCommands::RunGridJob(ListWindow& window, int rowsPerStep,
+                                              std::function<bool(int row)> writeRow,
+                                              std::function<bool(bool ok)> done,
+                                              std::function<void(int row, int endRow)> scan,
+                                              int rowsPerScan) {
     struct Progress {
         QPointer<ListWindow> window;
         QString caption;
@@ -275,13 +270,12 @@ session::SteppedJob* RecordingController::RunGridJob(ListWindow& window, int row
     return job;
 }
 
-session::SteppedJob* RecordingController::SaveGridToFile(ListWindow& window) {
+session::SteppedJob* MainCommands::SaveGridToFile(ListWindow& window) {
     fileChosen_ = false;
     const QString path = dataFileName_;
     std::shared_ptr<session::RecordFile> file = session::CreateRecordFile(path);
     if (file == nullptr) {
-        Tell(QStringLiteral("The list could not be saved to\n%1").arg(path) +
-             session::WhyNotWritten(path));
+        Tell(QText(texts::Str::StrListNotSaved, path) + session::WhyNotWritten(path));
         return nullptr;
     }
     auto buffer = std::make_shared<std::string>();
@@ -297,19 +291,19 @@ session::SteppedJob* RecordingController::SaveGridToFile(ListWindow& window) {
         },
         [this, path, file, buffer](bool ok) {
             if (ok && !buffer->empty()) ok = file->Write(*buffer);
-            if (!ok) Tell(QStringLiteral("The list could not be saved to\n%1").arg(path));
+            if (!ok) Tell(QText(texts::Str::StrListNotSaved, path));
             return ok;
         });
 }
 
-session::SteppedJob* RecordingController::PrintGrid(ListWindow& window) {
+session::SteppedJob* MainCommands::PrintGrid(ListWindow& window) {
     if (gridJob_ != nullptr) return nullptr;
     StopTimers();
     // The printer's note hangs on the main window, not on a list that may
     // close while the note is up.
     if (!printer_.Begin(windowParent_)) {
         StartTimers();
-        Tell(QStringLiteral("The list could not be printed."));
+        Tell(QText(texts::Str::StrListNotPrinted));
         return nullptr;
     }
     const ListModel* model = &window.Model();
@@ -330,7 +324,7 @@ session::SteppedJob* RecordingController::PrintGrid(ListWindow& window) {
             StartTimers();
             // A printout that did not come out is told; one whose window the
             // user closed meanwhile was given up by the user.
-            if (!ok && guard != nullptr) Tell(QStringLiteral("The list could not be printed."));
+            if (!ok && guard != nullptr) Tell(QText(texts::Str::StrListNotPrinted));
             return ok;
         },
         [model, widths](int row, int endRow) {
@@ -339,12 +333,8 @@ session::SteppedJob* RecordingController::PrintGrid(ListWindow& window) {
         kWidenRowsPerStep);
 }
 
-void RecordingController::ListPrint(ListWindow& window) {
+void MainCommands::PrintList(ListWindow& window) {
     PrintGrid(window);
-}
-
-void RecordingController::ListPlot(ListWindow& window) {
-    emit plotRequested(&window);
 }
 
 }  // namespace airv::ui
