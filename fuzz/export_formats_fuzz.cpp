@@ -15,6 +15,7 @@
 #include "export/prometheus_text.h"
 #include "export/sample.h"
 #include "fuzz_input.h"
+#include "fuzz_readings.h"
 
 namespace {
 
@@ -23,18 +24,6 @@ using airv::meter::ReadingValue;
 
 void Check(bool ok) {
     if (!ok) __builtin_trap();
-}
-
-// A plain decimal: optional '-', digits, optionally '.' and digits.
-bool PlainNumber(std::string_view t) {
-    std::size_t i = !t.empty() && t[0] == '-' ? 1 : 0;
-    const std::size_t digits = i;
-    while (i < t.size() && std::isdigit(static_cast<unsigned char>(t[i]))) ++i;
-    if (i == digits) return false;
-    if (i == t.size()) return true;
-    if (t[i] != '.' || ++i == t.size()) return false;
-    while (i < t.size() && std::isdigit(static_cast<unsigned char>(t[i]))) ++i;
-    return i == t.size();
 }
 
 // One reading from the input: a mark, an exact decimal or any double.
@@ -59,15 +48,7 @@ ReadingValue ValueFrom(airv::fuzz::Input& in) {
 airv::meter::Readings ReadingsFrom(airv::fuzz::Input& in) {
     airv::meter::Readings r;
     if (in.Byte() & 1) {
-        airv::meter::RawReading raw;
-        raw.status = in.Byte();
-        raw.co2High = in.Byte();
-        raw.co2Low = in.Byte();
-        raw.rhHigh = in.Byte();
-        raw.rhLow = in.Byte();
-        raw.tempHigh = in.Byte();
-        raw.tempLow = in.Byte();
-        r.Decode(raw);
+        r.Decode(airv::fuzz::RawFrom(in));
         return r;
     }
     for (ReadingValue* v :
@@ -199,8 +180,9 @@ void CheckInflux(const ExportSample& s) {
         Check(pair.size() == 2);
         // A reading is a number or a range flag; sample and record integers.
         const std::string& v = pair[1];
-        Check(PlainNumber(v) || v == "true" ||
-              (v.back() == 'i' && PlainNumber(std::string_view(v).substr(0, v.size() - 1))));
+        Check(airv::fuzz::PlainNumber(v) || v == "true" ||
+              (v.back() == 'i' &&
+               airv::fuzz::PlainNumber(std::string_view(v).substr(0, v.size() - 1))));
     }
     Check(!parts[2].empty() && parts[2].find_first_not_of("-0123456789") == std::string::npos);
 }
@@ -255,7 +237,7 @@ void CheckPrometheus(const ExportSample& s) {
         Check(line.substr(i, 2) == "} " && line.size() > i + 2);
         // A number, or over range as an infinity.
         const std::string_view value = line.substr(i + 2);
-        Check(value == "+Inf" || value == "-Inf" || PlainNumber(value));
+        Check(value == "+Inf" || value == "-Inf" || airv::fuzz::PlainNumber(value));
     }
 }
 
@@ -280,7 +262,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     for (const ExportValue& v : ExportValues(s)) {
         if (v.IsNumber()) {
-            Check(PlainNumber(v.text));
+            Check(airv::fuzz::PlainNumber(v.text));
         } else {
             Check(v.text == "OL" || v.text == "-OL" || v.text == "----");
         }
