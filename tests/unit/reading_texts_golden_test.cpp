@@ -143,10 +143,11 @@ void AddExports(Hasher& h, const airv::meter::RawReading& raw, std::uint32_t k) 
     if (k % 3 != 0) return;
     airv::meter::Readings r;
     r.Decode(raw);
-    for (const int numberFormat : {0, 1}) {
-        // The exports take the readings, whatever separator the recording
-        // uses: both must give what the pinned cells of either gave.
-        (void)numberFormat;
+    // Pinned from a recording in each separator (point, then comma). The
+    // exports now take the readings and never see the separator, so the
+    // sample of either recording must still give what was pinned for it.
+    for (const char* recordedWith : {"point", "comma"}) {
+        SCOPED_TRACE(recordedWith);
         const airv::exports::ExportSample e = airv::exports::MakeExportSample(
             "room 1", r, "12:34:56", 1'797'000'000'000 + k, k, k % 2 == 0 ? 0 : k);
         h.Add(airv::exports::InfluxLine(e));
