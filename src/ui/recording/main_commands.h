@@ -71,10 +71,6 @@ class MainCommands final : public QObject {
     // both timers at its end. Null when nothing was started.
     session::SteppedJob* PrintGrid(ListWindow& window);
 
-  signals:
-    // A grid save or printout ended; `ok` when it completed.
-    void gridJobFinished(bool ok);
-
   private:
     void StartRecording();
     // "Open" with `given`, or with the file chosen in the dialog.
@@ -83,12 +79,12 @@ class MainCommands final : public QObject {
     void OnSampled(const session::Sample& sample);
     void Tell(const QString& text);
     // Runs `writeRow` over the window's grid rows as a stepped job; `done`
-    // gets whether every row was written and returns the job's outcome.
+    // gets whether every row was written.
     // `scan` (may be empty) first passes over the same rows, `rowsPerScan` a
     // step, before any row is written (a printout's column widths).
     session::SteppedJob* RunGridJob(ListWindow& window, int rowsPerStep,
                                     std::function<bool(int row)> writeRow,
-                                    std::function<bool(bool ok)> done,
+                                    std::function<void(bool ok)> done,
                                     std::function<void(int row, int endRow)> scan = {},
                                     int rowsPerScan = 0);
 
