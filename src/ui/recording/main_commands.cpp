@@ -127,7 +127,6 @@ void MainCommands::OnSampled(const session::Sample& sample) {
         indicators_.SetCountText(QString());
         indicators_.SetRecText(QString());
     }
-    lists_.AppendSample(sample.line);
 }
 
 // ---- "Open" and "Sample" ---------------------------------------------------
