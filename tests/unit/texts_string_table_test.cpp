@@ -50,10 +50,11 @@ TEST(StringTableTest, ExactTexts) {
     }
 }
 
-TEST(StringTableTest, SixtyOneKeysEachWithTwoEqualElements) {
-    EXPECT_EQ(kStringKeyCount, 61);
+TEST(StringTableTest, EveryKeyNamedOnceWithTwoEqualElements) {
+    // The design's 61 keys, then the summary's and the CSV export's.
+    EXPECT_EQ(kStringKeyCount, 83);
     std::set<std::string> names;
-    for (int i = 0; i < 61; ++i) {
+    for (int i = 0; i < kStringKeyCount; ++i) {
         const Str key = static_cast<Str>(i);
         const std::string name = KeyName(key);
         EXPECT_EQ(name.rfind("Str", 0), 0u) << i;
@@ -61,9 +62,9 @@ TEST(StringTableTest, SixtyOneKeysEachWithTwoEqualElements) {
         EXPECT_FALSE(Text(key, 0).empty()) << name;
         EXPECT_EQ(Text(key, 0), Text(key, 1)) << name;
     }
-    EXPECT_EQ(names.size(), 61u);
+    EXPECT_EQ(names.size(), static_cast<std::size_t>(kStringKeyCount));
     EXPECT_STREQ(KeyName(Str::StrRecordingMode), "StrRecordingMode");
-    EXPECT_STREQ(KeyName(static_cast<Str>(61)), "");
+    EXPECT_STREQ(KeyName(static_cast<Str>(kStringKeyCount)), "");
 }
 
 TEST(StringTableTest, GridHeadings) {

@@ -66,8 +66,30 @@ enum class Str {
     StrUNDER,
     StrOVER,
     StrRecordingMode,
+    StrSummary,
+    StrCopy,
+    StrSummaryOf,
+    StrSummaryRecording,
+    StrSummaryFirst,
+    StrSummaryLast,
+    StrSummaryLength,
+    StrSummaryUntimed,
+    StrSummaryAt,
+    StrSummaryMean,
+    StrSummaryCounted,
+    StrSummaryDay,
+    StrSummaryLimit,
+    StrSummaryShare,
+    StrSummaryGuide,
+    StrSummaryThresholds,
+    StrPlotSummaryLine,
+    StrPlotShowSummary,
+    StrPlotShowThresholds,
+    StrCsvLastDate,
+    StrCsvFirstDate,
+    StrCsvBadDate,
 };
-inline constexpr int kStringKeyCount = 61;
+inline constexpr int kStringKeyCount = 83;
 inline constexpr int kLanguageCount = 2;
 
 // Element `language` (0 or 1) of `key`.
