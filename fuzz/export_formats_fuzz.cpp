@@ -80,6 +80,15 @@ struct Json {
         Ws();
         if (i >= s.size()) return false;
         if (s[i] == '"') return String();
+        if (s[i] == '[') {
+            ++i;
+            for (;;) {
+                if (!Value(depth + 1)) return false;
+                Ws();
+                if (Lit("]")) return true;
+                if (!Lit(",")) return false;
+            }
+        }
         if (s[i] == 'n') return Lit("null");
         if (s[i] == '{') {
             ++i;
@@ -183,8 +192,9 @@ void CheckPrometheus(const ExportSample& s) {
             ++i;
         }
         Check(line.substr(i, 2) == "} " && line.size() > i + 2);
-        const CellValue v = ReadCell(line.substr(i + 2));
-        Check(v.isNumber);
+        // A number, or over range as an infinity.
+        const std::string_view value = line.substr(i + 2);
+        Check(value == "+Inf" || value == "-Inf" || ReadCell(value).isNumber);
     }
 }
 
@@ -220,5 +230,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CheckJson(s);
     CheckPrometheus(s);
     Check(TopicPrefixProblem(MqttTopic("p", s.meter, "reading")).empty());
+    // Names for MQTT receivers: client ids any 3.1.1 broker takes, discovery
+    // topics of one level per name, payloads that parse.
+    const std::string id = MqttClientId(s.meter, static_cast<std::uint32_t>(size * 2654435761u));
+    Check(!id.empty() && id.size() <= 23);
+    for (char c : id) Check(std::isalnum(static_cast<unsigned char>(c)));
+    for (char c : DiscoveryNodeId(s.meter))
+        Check(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-');
+    DiscoveryInfo info;
+    info.topicPrefix = "p";
+    info.meter = s.meter;
+    info.version = s.stamp;
+    for (const DiscoveryMessage& m : DiscoveryMessages(info)) {
+        Check(TopicPrefixProblem(m.topic).empty());
+        Json p{m.payload};
+        Check(p.Value(0));
+        Check(p.i == m.payload.size());
+    }
     return 0;
 }

@@ -11,7 +11,7 @@ packages+=(x11-utils imagemagick)
 # The fuzz build: clang and its libFuzzer runtime.
 packages+=(clang libclang-rt-14-dev)
 # The headless recorder's exports, and the real servers its tests start.
-packages+=(qt6-httpserver-dev qt6-websockets-dev libmosquitto-dev mosquitto mosquitto-clients
+packages+=(libmosquitto-dev libcrypt-dev openssl systemd mosquitto mosquitto-clients
            influxdb influxdb-client prometheus curl)
 missing=()
 for p in "${packages[@]}"; do

@@ -2,8 +2,8 @@
 
 namespace airv::net {
 
-ExportSet::ExportSet(std::string meter, QObject* parent)
-    : QObject(parent), meter_(std::move(meter)) {}
+ExportSet::ExportSet(std::string meter, std::string version, QObject* parent)
+    : QObject(parent), meter_(std::move(meter)), version_(std::move(version)) {}
 
 ExportSet::~ExportSet() = default;
 
@@ -14,8 +14,11 @@ void ExportSet::Add(std::unique_ptr<Exporter> exporter) {
     exporters_.push_back(std::move(exporter));
 }
 
-bool ExportSet::ListenMetrics(const QHostAddress& address, quint16 port, QString* error) {
+bool ExportSet::ListenMetrics(const QHostAddress& address, quint16 port, EndpointSecurity security,
+                              QString* error) {
     endpoint_ = std::make_unique<MetricsEndpoint>([this] { return Snapshot(); });
+    endpoint_->SetBuildVersion(version_);
+    endpoint_->SetSecurity(std::move(security));
     if (endpoint_->Listen(address, port, error)) return true;
     endpoint_.reset();
     return false;
@@ -38,8 +41,17 @@ std::vector<exports::MeterMetrics> ExportSet::Snapshot() const {
     m.samples = samples_;
     m.recordsWritten = recordsWritten_;
     m.answering = answering_;
-    for (const auto& e : exporters_)
-        m.exports.push_back({e->Name().toStdString(), e->Stats().dropped});
+    for (const auto& e : exporters_) {
+        const ExportStats s = e->Stats();
+        exports::ExportHealth h;
+        h.name = e->Name().toStdString();
+        h.dropped = s.dropped;
+        h.queued = s.queued;
+        h.delivered = s.delivered;
+        h.connected = s.connected;
+        h.lastSuccessUnixMs = s.lastSuccessUnixMs;
+        m.exports.push_back(std::move(h));
+    }
     return {m};
 }
 

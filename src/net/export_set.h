@@ -20,12 +20,16 @@ namespace airv::net {
 class ExportSet final : public QObject {
     Q_OBJECT
   public:
-    explicit ExportSet(std::string meter, QObject* parent = nullptr);
+    // `version` goes to airvantis_build_info.
+    explicit ExportSet(std::string meter, std::string version = {}, QObject* parent = nullptr);
     ~ExportSet() override;
 
     void Add(std::unique_ptr<Exporter> exporter);
-    // Serves /metrics on `address`:`port`.
-    bool ListenMetrics(const QHostAddress& address, quint16 port, QString* error);
+    // Serves /metrics on `address`:`port`, with TLS and basic authentication
+    // when `security` asks for them.
+    bool ListenMetrics(const QHostAddress& address, quint16 port, EndpointSecurity security,
+                       QString* error);
+    const MetricsEndpoint* Endpoint() const { return endpoint_.get(); }
     quint16 MetricsPort() const { return endpoint_ ? endpoint_->Port() : 0; }
     bool Empty() const { return exporters_.empty() && !endpoint_; }
 
@@ -48,6 +52,7 @@ class ExportSet final : public QObject {
 
   private:
     std::string meter_;
+    std::string version_;
     std::vector<std::unique_ptr<Exporter>> exporters_;
     std::unique_ptr<MetricsEndpoint> endpoint_;
     std::optional<exports::ExportSample> last_;

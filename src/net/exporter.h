@@ -13,12 +13,13 @@
 namespace airv::net {
 
 struct ExportStats {
-    std::uint64_t offered = 0;         // samples handed to the export
-    std::uint64_t delivered = 0;       // confirmed by the receiver
-    std::uint64_t dropped = 0;         // given up: queue full or refused by the receiver
-    std::uint64_t queued = 0;          // waiting or on the way
-    bool connected = false;            // the last exchange with the receiver went well
-    std::int64_t latencyMedianMs = 0;  // offer to confirmation
+    std::uint64_t offered = 0;           // samples handed to the export
+    std::uint64_t delivered = 0;         // confirmed by the receiver
+    std::uint64_t dropped = 0;           // given up: queue full or refused by the receiver
+    std::uint64_t queued = 0;            // waiting or on the way
+    bool connected = false;              // the last exchange with the receiver went well
+    std::int64_t lastSuccessUnixMs = 0;  // wall-clock time of the last confirmation; 0 never
+    std::int64_t latencyMedianMs = 0;    // offer to confirmation
     std::int64_t latencyWorstMs = 0;
 };
 

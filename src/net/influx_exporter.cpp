@@ -1,8 +1,10 @@
 #include "net/influx_exporter.h"
 
+#include <QDateTime>
 #include <QEventLoop>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QSslConfiguration>
 #include <QUrlQuery>
 
 #include "export/influx_line.h"
@@ -10,7 +12,7 @@
 namespace airv::net {
 
 InfluxExporter::InfluxExporter(const QUrl& base, const QString& database, ExportLimits limits,
-                               QObject* parent)
+                               InfluxCredentials credentials, QObject* parent)
     : Exporter(parent),
       limits_(limits),
       queue_(limits.queueCapacity),
@@ -22,11 +24,14 @@ InfluxExporter::InfluxExporter(const QUrl& base, const QString& database, Export
     QUrlQuery query;
     query.addQueryItem("db", database);
     query.addQueryItem("precision", "ns");
-    if (!base.userName().isEmpty()) {
-        query.addQueryItem("u", base.userName());
-        query.addQueryItem("p", base.password());
-    }
     writeUrl_.setUserInfo({});
+    if (!credentials.token.isEmpty())
+        authorization_ = "Token " + credentials.token;
+    else if (!credentials.user.isEmpty())
+        authorization_ =
+            "Basic " + (credentials.user.toUtf8() + ':' + credentials.password).toBase64();
+    if (!credentials.caFile.isEmpty())
+        caCertificates_ = QSslCertificate::fromPath(credentials.caFile, QSsl::Pem);
     writeUrl_.setQuery(query);
     clock_.start();
     retryTimer_.setSingleShot(true);
@@ -58,6 +63,12 @@ void InfluxExporter::SendNext() {
     }
     QNetworkRequest request(writeUrl_);
     request.setHeader(QNetworkRequest::ContentTypeHeader, "text/plain; charset=utf-8");
+    if (!authorization_.isEmpty()) request.setRawHeader("Authorization", authorization_);
+    if (!caCertificates_.isEmpty()) {
+        QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+        tls.addCaCertificates(caCertificates_);
+        request.setSslConfiguration(tls);
+    }
     inFlight_ = manager_.post(request, body);
     connect(inFlight_, &QNetworkReply::finished, this,
             [this, reply = inFlight_.data()] { OnReply(reply); });
@@ -73,6 +84,7 @@ void InfluxExporter::OnReply(QNetworkReply* reply) {
         const qint64 now = clock_.elapsed();
         for (const Point& p : batch) latency_.Add(now - p.offeredMs);
         delivered_ += batch.size();
+        lastSuccessUnixMs_ = QDateTime::currentMSecsSinceEpoch();
         everConnected_ = true;
         backoff_.Reset();
         if (failing_) {
@@ -114,6 +126,7 @@ ExportStats InfluxExporter::Stats() const {
     s.dropped = queue_.Dropped();
     s.queued = queue_.Size() + batch_.size();
     s.connected = everConnected_ && !failing_;
+    s.lastSuccessUnixMs = lastSuccessUnixMs_;
     s.latencyMedianMs = latency_.Median();
     s.latencyWorstMs = latency_.Worst();
     return s;

@@ -4,6 +4,7 @@
 // the next one, so the batches grow only when the database is slow or away.
 #include <QNetworkAccessManager>
 #include <QPointer>
+#include <QSslCertificate>
 #include <QTimer>
 #include <QUrl>
 #include <vector>
@@ -15,13 +16,24 @@ class QNetworkReply;
 
 namespace airv::net {
 
+struct InfluxCredentials {
+    // Basic authentication (InfluxDB 1.x users) ...
+    QString user;
+    QByteArray password;
+    // ... or a token ("Authorization: Token ...", InfluxDB 1.8 and 2.x).
+    QByteArray token;
+    // A CA certificate file (PEM) for a server whose certificate a private
+    // CA signed; the system's CAs are trusted as well.
+    QString caFile;
+};
+
 class InfluxExporter final : public Exporter {
     Q_OBJECT
   public:
-    // `base` is the server ("http://127.0.0.1:8086"); user and password in it
-    // go to the server as its `u` and `p` parameters.
+    // `base` is the server ("http://127.0.0.1:8086"). Credentials travel in
+    // the Authorization header, never in the URL.
     InfluxExporter(const QUrl& base, const QString& database, ExportLimits limits = {},
-                   QObject* parent = nullptr);
+                   InfluxCredentials credentials = {}, QObject* parent = nullptr);
     ~InfluxExporter() override;
 
     // The URL the points are posted to.
@@ -44,6 +56,8 @@ class InfluxExporter final : public Exporter {
 
     ExportLimits limits_;
     QUrl writeUrl_;
+    QByteArray authorization_;  // the header's value, or empty
+    QList<QSslCertificate> caCertificates_;
     QNetworkAccessManager manager_;
     exports::BoundedQueue<Point> queue_;
     exports::Backoff backoff_;
@@ -54,6 +68,7 @@ class InfluxExporter final : public Exporter {
     std::vector<Point> batch_;
     std::uint64_t offered_ = 0;
     std::uint64_t delivered_ = 0;
+    std::int64_t lastSuccessUnixMs_ = 0;
     bool failing_ = false;
     bool everConnected_ = false;
 };

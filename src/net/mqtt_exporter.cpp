@@ -4,8 +4,10 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QEventLoop>
 #include <QHostInfo>
+#include <algorithm>
 #include <mutex>
 
 #include "export/mqtt_payload.h"
@@ -35,9 +37,8 @@ MqttExporter::MqttExporter(MqttSettings settings, ExportLimits limits, QObject* 
     readingTopic_ = exports::MqttTopic(settings_.topicPrefix, settings_.meter, "reading");
     statusTopic_ = exports::MqttTopic(settings_.topicPrefix, settings_.meter, "status");
     if (settings_.clientId.isEmpty())
-        settings_.clientId = QStringLiteral("airvantis-rec-%1-%2")
-                                 .arg(QString::fromStdString(settings_.meter))
-                                 .arg(::getpid());
+        settings_.clientId = QString::fromStdString(
+            exports::MqttClientId(settings_.meter, static_cast<std::uint32_t>(::getpid())));
     clock_.start();
     retryTimer_.setSingleShot(true);
     connect(&retryTimer_, &QTimer::timeout, this, &MqttExporter::Resolve);
@@ -84,8 +85,32 @@ void MqttExporter::Resolve() {
 void MqttExporter::ConnectTo(const QHostAddress& address) {
     mosq_ = mosquitto_new(settings_.clientId.toUtf8().constData(), true, this);
     if (!mosq_) {
-        ScheduleRetry(QStringLiteral("cannot create a client"));
+        ScheduleRetry(QStringLiteral("cannot create a client: %1").arg(strerror(errno)));
         return;
+    }
+    if (!settings_.username.isEmpty()) {
+        const int rc = mosquitto_username_pw_set(
+            mosq_, settings_.username.toUtf8().constData(),
+            settings_.password.isNull() ? nullptr : settings_.password.constData());
+        if (rc != MOSQ_ERR_SUCCESS) {
+            DestroyClient();
+            ScheduleRetry(QStringLiteral("the user name was refused: %1").arg(Reason(rc)));
+            return;
+        }
+    }
+    if (settings_.tls) {
+        const QByteArray ca = settings_.caFile.toLocal8Bit();
+        const QByteArray cert = settings_.certFile.toLocal8Bit();
+        const QByteArray key = settings_.keyFile.toLocal8Bit();
+        const int rc = mosquitto_tls_set(mosq_, ca.isEmpty() ? nullptr : ca.constData(),
+                                         ca.isEmpty() ? "/etc/ssl/certs" : nullptr,
+                                         cert.isEmpty() ? nullptr : cert.constData(),
+                                         key.isEmpty() ? nullptr : key.constData(), nullptr);
+        if (rc != MOSQ_ERR_SUCCESS) {
+            DestroyClient();
+            ScheduleRetry(QStringLiteral("TLS settings refused: %1").arg(Reason(rc)));
+            return;
+        }
     }
     mosquitto_int_option(mosq_, MOSQ_OPT_PROTOCOL_VERSION, MQTT_PROTOCOL_V311);
     mosquitto_connect_callback_set(mosq_, &MqttExporter::OnConnect);
@@ -94,7 +119,13 @@ void MqttExporter::ConnectTo(const QHostAddress& address) {
     const std::string offline(exports::kStatusOffline);
     mosquitto_will_set(mosq_, statusTopic_.c_str(), static_cast<int>(offline.size()),
                        offline.data(), 1, true);
-    const QByteArray host = address.toString().toUtf8();
+    // With TLS the broker's certificate is checked against the name the user
+    // gave, so libmosquitto gets that name (and looks it up again, which the
+    // lookup just done makes quick); without TLS it gets the address.
+    QHostAddress literal;
+    const QByteArray host = settings_.tls && !literal.setAddress(settings_.host)
+                                ? settings_.host.toUtf8()
+                                : address.toString().toUtf8();
     const int rc =
         mosquitto_connect_async(mosq_, host.constData(), settings_.port, settings_.keepAliveS);
     if (rc != MOSQ_ERR_SUCCESS && rc != MOSQ_ERR_CONN_PENDING) {
@@ -149,6 +180,31 @@ void MqttExporter::OnConnect(mosquitto*, void* self, int rc) {
     }
     me->connected_ = true;
     me->backoff_.Reset();
+    const auto discovery = [me] {
+        exports::DiscoveryInfo info;
+        info.discoveryPrefix = me->settings_.discoveryPrefix;
+        info.topicPrefix = me->settings_.topicPrefix;
+        info.meter = me->settings_.meter;
+        info.version = me->settings_.version;
+        return info;
+    };
+    if (me->removing_) {
+        me->discoveryMids_.clear();
+        std::vector<exports::DiscoveryMessage> removals = exports::DiscoveryRemovals(discovery());
+        removals.push_back({me->statusTopic_, {}});
+        for (const auto& m : removals) {
+            int mid = 0;
+            if (mosquitto_publish(me->mosq_, &mid, m.topic.c_str(), 0, nullptr, 1, true) ==
+                MOSQ_ERR_SUCCESS)
+                me->discoveryMids_.push_back(mid);
+        }
+        return;
+    }
+    if (!me->settings_.discoveryPrefix.empty()) {
+        for (const auto& m : exports::DiscoveryMessages(discovery()))
+            mosquitto_publish(me->mosq_, nullptr, m.topic.c_str(),
+                              static_cast<int>(m.payload.size()), m.payload.data(), 1, true);
+    }
     const std::string online(exports::kStatusOnline);
     mosquitto_publish(me->mosq_, &me->statusMid_, me->statusTopic_.c_str(),
                       static_cast<int>(online.size()), online.data(), 1, true);
@@ -160,6 +216,9 @@ void MqttExporter::OnConnect(mosquitto*, void* self, int rc) {
 
 void MqttExporter::OnDisconnect(mosquitto*, void* self, int rc) {
     auto* me = static_cast<MqttExporter*>(self);
+    // The broker's own reason for a refusal (from the CONNACK) is kept: the
+    // closed connection that follows it says nothing new.
+    if (me->lost_) return;
     me->lost_ = true;
     me->lostWhy_ = rc == 0 ? QStringLiteral("disconnected")
                            : QStringLiteral("connection lost (%1)").arg(Reason(rc));
@@ -171,11 +230,17 @@ void MqttExporter::OnPublish(mosquitto*, void* self, int mid) {
         me->statusAcked_ = true;
         return;
     }
+    const auto removal = std::find(me->discoveryMids_.begin(), me->discoveryMids_.end(), mid);
+    if (removal != me->discoveryMids_.end()) {
+        me->discoveryMids_.erase(removal);
+        return;
+    }
     const auto it = me->inFlight_.find(mid);
     if (it == me->inFlight_.end()) return;
     me->latency_.Add(me->clock_.elapsed() - it->second.offeredMs);
     me->inFlight_.erase(it);
     ++me->delivered_;
+    me->lastSuccessUnixMs_ = QDateTime::currentMSecsSinceEpoch();
     emit me->delivered(1);
 }
 
@@ -206,6 +271,7 @@ void MqttExporter::Pump() {
             // No acknowledgement will come: handed to the socket is delivered.
             latency_.Add(clock_.elapsed() - one[0].offeredMs);
             ++delivered_;
+            lastSuccessUnixMs_ = QDateTime::currentMSecsSinceEpoch();
             continue;
         }
         inFlight_.emplace(mid, std::move(one[0]));
@@ -226,6 +292,7 @@ void MqttExporter::DropConnection(const QString& why) {
 }
 
 void MqttExporter::ScheduleRetry(const QString& why) {
+    lastProblem_ = why;
     if (!failing_) {
         failing_ = true;
         emit problem(
@@ -260,6 +327,7 @@ ExportStats MqttExporter::Stats() const {
     s.dropped = queue_.Dropped();
     s.queued = queue_.Size() + inFlight_.size();
     s.connected = connected_;
+    s.lastSuccessUnixMs = lastSuccessUnixMs_;
     s.latencyMedianMs = latency_.Median();
     s.latencyWorstMs = latency_.Worst();
     return s;
@@ -295,6 +363,36 @@ void MqttExporter::Finish(int ms) {
     queue_.TakeFront(queue_.Size());
     inFlight_.clear();
     DestroyClient();
+}
+
+bool MqttExporter::RemoveDiscovery(int ms, QString* why) {
+    removing_ = true;
+    QElapsedTimer spent;
+    spent.start();
+    const auto waitSome = [](int slice) {
+        QEventLoop loop;
+        QTimer::singleShot(slice, &loop, &QEventLoop::quit);
+        loop.exec();
+    };
+    Start();
+    while (!connected_ && spent.elapsed() < ms) waitSome(20);
+    bool done = false;
+    if (connected_) {
+        while (connected_ && !discoveryMids_.empty() && spent.elapsed() < ms) waitSome(10);
+        // Every removal published and confirmed.
+        done = connected_ && discoveryMids_.empty();
+    }
+    if (!done && why)
+        *why = lastProblem_.isEmpty() ? QStringLiteral("no answer from the broker") : lastProblem_;
+    finishing_ = true;
+    retryTimer_.stop();
+    if (mosq_ && connected_) {
+        mosquitto_disconnect(mosq_);
+        UpdateNotifiers();
+        while (mosq_ && mosquitto_want_write(mosq_) && spent.elapsed() < ms) waitSome(10);
+    }
+    DestroyClient();
+    return done;
 }
 
 }  // namespace airv::net

@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "export/export_queue.h"
 #include "net/exporter.h"
@@ -28,9 +29,23 @@ struct MqttSettings {
     quint16 port = 1883;
     std::string topicPrefix = "airvantis";
     std::string meter;
-    QString clientId;     // empty: "airvantis-rec-<meter>-<pid>"
+    QString clientId;     // empty: exports::MqttClientId(meter, pid)
     int keepAliveS = 30;  // the broker notices a dead recorder after 1.5 times this
     int qos = 1;
+    // Login; the password comes from a file or the environment.
+    QString username;
+    QByteArray password;
+    // TLS: on with `tls`; the broker's certificate is checked against
+    // `caFile`, or the system's CAs when empty; `certFile` and `keyFile` are
+    // the client's own certificate, if the broker asks for one.
+    bool tls = false;
+    QString caFile;
+    QString certFile;
+    QString keyFile;
+    // Discovery entries for home-automation hubs, published (retained) at
+    // every connect when `discoveryPrefix` is not empty.
+    std::string discoveryPrefix;
+    std::string version;  // named in the discovery device block
 };
 
 class MqttExporter final : public Exporter {
@@ -50,6 +65,10 @@ class MqttExporter final : public Exporter {
     ExportStats Stats() const override;
     // Publishes "offline" (retained) and disconnects, waiting at most `ms`.
     void Finish(int ms) override;
+    // Connects, removes the discovery entries (empty retained messages) and
+    // the retained status, and disconnects, within `ms`. False with the
+    // reason when the broker could not be reached or did not confirm.
+    bool RemoveDiscovery(int ms, QString* why);
 
   private:
     struct Message {
@@ -91,6 +110,10 @@ class MqttExporter final : public Exporter {
     std::uint64_t offered_ = 0;
     std::uint64_t delivered_ = 0;
     bool connected_ = false;
+    std::int64_t lastSuccessUnixMs_ = 0;
+    std::vector<int> discoveryMids_;  // removals waiting for the broker's confirmation
+    bool removing_ = false;
+    QString lastProblem_;
     bool lost_ = false;  // set by a callback; acted on after the I/O call returns
     QString lostWhy_;
     bool failing_ = false;

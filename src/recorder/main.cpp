@@ -1,7 +1,9 @@
 // airvantis-rec: the headless recorder. See --help.
 #include <signal.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
+#include <cerrno>
 #include <cstdio>
 
 #include "process/quit_on_signals.h"
@@ -16,9 +18,20 @@ int main(int argc, char** argv) {
     const ParseResult parsed = airv::recorder::ParseArguments(app.arguments());
     switch (parsed.action) {
         case ParseResult::Action::Help:
-        case ParseResult::Action::Version:
-            std::fputs(parsed.text.toLocal8Bit().constData(), stdout);
+        case ParseResult::Action::Version: {
+            // In one write: a reader that stops at the first line it wants
+            // (`--help | grep -q`) must not turn the rest into a SIGPIPE.
+            const QByteArray text = parsed.text.toLocal8Bit();
+            qsizetype done = 0;
+            while (done < text.size()) {
+                const ssize_t n = ::write(STDOUT_FILENO, text.constData() + done,
+                                          static_cast<std::size_t>(text.size() - done));
+                if (n < 0 && errno == EINTR) continue;
+                if (n <= 0) break;
+                done += n;
+            }
             return airv::recorder::kExitOk;
+        }
         case ParseResult::Action::Error:
             std::fprintf(stderr, "airvantis-rec: %s\nTry 'airvantis-rec --help'.\n",
                          parsed.text.toLocal8Bit().constData());

@@ -1,9 +1,15 @@
 #include "recorder/options.h"
 
+#include <unistd.h>
+
 #include <QCommandLineParser>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include "export/mqtt_payload.h"
+#include "export/sample.h"
+#include "net/metrics_endpoint.h"
 
 #ifndef AIRV_VERSION
 #define AIRV_VERSION "0"
@@ -26,11 +32,18 @@ const char kTail[] =
     "  3  the port cannot be opened, or no meter answers on it (--download: the\n"
     "     transfer broke off or a signal stopped it; what arrived is written, a cut\n"
     "     set in a file named ...-incomplete.arvd)\n"
-    "  4  the metrics address cannot be listened on\n"
+    "  4  the metrics address cannot be listened on, or --mqtt-discovery remove\n"
+    "     could not reach the broker\n"
+    "\nSecrets never go on the command line (every local user can read it): the\n"
+    "password and token options name files, or AIRV_MQTT_PASSWORD,\n"
+    "AIRV_INFLUX_PASSWORD and AIRV_INFLUX_TOKEN hold them, or systemd hands them\n"
+    "over as the credentials mqtt-password, influx-password, influx-token.\n"
     "\nExamples:\n"
     "  airvantis-rec --port COM1 --output room.arvd\n"
     "  airvantis-rec -p /dev/ttyUSB0 -s 10 --format json --duration 8h\n"
-    "  airvantis-rec -p 2 --prometheus-listen :9101 --mqtt broker:1883\n"
+    "  airvantis-rec -p 2 --prometheus-listen 127.0.0.1:9101 --mqtt broker:1883\n"
+    "  airvantis-rec -p 2 --mqtt broker:8883 --mqtt-cafile ca.crt --mqtt-user rec \\\n"
+    "      --mqtt-password-file /etc/airvantis/mqtt.pw\n"
     "  airvantis-rec -p COM1 --download ~/logger\n";
 
 ParseResult Error(const QString& text) {
@@ -91,7 +104,78 @@ bool ParseCount(const QString& text, std::uint64_t min, std::uint64_t max, std::
     return true;
 }
 
+// A secret from `file`, else from the environment variable `variable`, else
+// from systemd's credential `credential`; null when none is there. The value
+// itself never goes into a message.
+std::optional<QByteArray> ReadSecret(const QString& file, const char* variable,
+                                     const char* credential, QString* error) {
+    QString path = file;
+    if (path.isEmpty()) {
+        const QByteArray fromEnvironment = qgetenv(variable);
+        if (!fromEnvironment.isEmpty()) return fromEnvironment;
+        const QByteArray folder = qgetenv("CREDENTIALS_DIRECTORY");
+        if (folder.isEmpty()) return QByteArray();
+        path = QDir(QString::fromLocal8Bit(folder)).filePath(credential);
+        if (!QFileInfo::exists(path)) return QByteArray();
+    }
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        *error = QStringLiteral("cannot read %1: %2").arg(path, f.errorString());
+        return std::nullopt;
+    }
+    QByteArray secret = f.read(64 * 1024);
+    // One line end after the secret is the editor's, not the secret's.
+    if (secret.endsWith('\n')) secret.chop(1);
+    if (secret.endsWith('\r')) secret.chop(1);
+    if (secret.isEmpty()) {
+        *error = QStringLiteral("%1 is empty").arg(path);
+        return std::nullopt;
+    }
+    return secret;
+}
+
+// A user option and the password that goes with it (a file option, else the
+// environment or a credential). False with the reason.
+bool ReadLogin(const QCommandLineParser& parser, const QCommandLineOption& userOption,
+               const QCommandLineOption& passwordOption, const char* variable,
+               const char* credential, QString* user, QByteArray* password, QString* why) {
+    const QString passwordName = "--" + passwordOption.names().last();
+    *user = parser.value(userOption);
+    if (parser.isSet(passwordOption) && user->isEmpty()) {
+        *why = passwordName + " needs --" + userOption.names().last();
+        return false;
+    }
+    if (user->isEmpty()) return true;
+    QString problem;
+    const auto secret = ReadSecret(parser.value(passwordOption), variable, credential, &problem);
+    if (!secret) {
+        *why = passwordName + ": " + problem;
+        return false;
+    }
+    *password = *secret;
+    return true;
+}
+
+bool ReadableFile(const QString& path) {
+    const QFileInfo f(path);
+    return f.isFile() && f.isReadable();
+}
+
 }  // namespace
+
+QString MeterNameProblem(const QString& name) {
+    const QByteArray utf8 = name.toUtf8();
+    if (name.isEmpty()) return QStringLiteral("the meter name is empty");
+    if (exports::ValidUtf8(utf8.toStdString()) != utf8.toStdString() ||
+        name.contains(QChar(0xFFFD)))
+        return QStringLiteral("the meter name is not valid UTF-8");
+    for (const QChar c : name) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F || c.category() == QChar::Other_Control)
+            return QStringLiteral("the meter name holds a control character");
+    }
+    if (utf8.size() > 200) return QStringLiteral("the meter name is longer than 200 bytes");
+    return {};
+}
 
 std::optional<std::int64_t> ParseDuration(const QString& text) {
     static const struct {
@@ -148,15 +232,36 @@ ParseResult ParseArguments(const QStringList& arguments) {
                                      "Also report the meter's silences and the exports' state.");
     const QCommandLineOption meter(
         "meter", "The meter's name in the exports. Default: the port (\"COM1\").", "name");
-    const QCommandLineOption prometheus("prometheus-listen",
-                                        "Serve /metrics for Prometheus on ADDR:PORT "
-                                        "(\":9101\" for every address).",
-                                        "addr:port");
+    const QCommandLineOption force("force",
+                                   "Overwrite an existing data file (without it, an "
+                                   "existing --output file is refused).");
+    const QCommandLineOption prometheus(
+        "prometheus-listen",
+        "Serve /metrics for Prometheus on ADDR:PORT. 127.0.0.1:9101 serves only this "
+        "machine; \":9101\" serves every address: use it with --prometheus-web-config "
+        "on a shared network.",
+        "addr:port");
+    const QCommandLineOption webConfig(
+        "prometheus-web-config",
+        "TLS and basic authentication for /metrics: a web configuration file as "
+        "Prometheus exporters read it (tls_server_config, basic_auth_users with bcrypt "
+        "hashes).",
+        "file");
     const QCommandLineOption influx("influx",
                                     "Write to InfluxDB 1.x at this URL "
                                     "(http://host:8086).",
                                     "url");
     const QCommandLineOption influxDb("influx-db", "The InfluxDB database (must exist).", "name");
+    const QCommandLineOption influxUser("influx-user", "The InfluxDB user (basic authentication).",
+                                        "name");
+    const QCommandLineOption influxPassword("influx-password-file",
+                                            "A file holding the InfluxDB user's password.", "file");
+    const QCommandLineOption influxToken(
+        "influx-token-file",
+        "A file holding an InfluxDB token (\"Authorization: Token\", InfluxDB 1.8 and 2.x).",
+        "file");
+    const QCommandLineOption influxCa(
+        "influx-cafile", "A CA certificate (PEM) for an https InfluxDB with a private CA.", "file");
     const QCommandLineOption mqtt("mqtt",
                                   "Publish to the MQTT broker at HOST[:PORT] (default port "
                                   "1883).",
@@ -165,6 +270,27 @@ ParseResult ParseArguments(const QStringList& arguments) {
                                        "Topic prefix: readings go to PREFIX/METER/reading, the "
                                        "status to PREFIX/METER/status. Default: airvantis.",
                                        "prefix");
+    const QCommandLineOption mqttUser("mqtt-user", "The MQTT user name.", "name");
+    const QCommandLineOption mqttPassword("mqtt-password-file",
+                                          "A file holding the MQTT user's password.", "file");
+    const QCommandLineOption mqttTls("mqtt-tls",
+                                     "Speak TLS to the broker (checked against the system's "
+                                     "CAs, or --mqtt-cafile). Default port then 8883.");
+    const QCommandLineOption mqttCa("mqtt-cafile",
+                                    "The CA certificate (PEM) the broker's certificate is "
+                                    "checked against; implies --mqtt-tls.",
+                                    "file");
+    const QCommandLineOption mqttCert("mqtt-cert", "A client certificate (PEM) for the broker.",
+                                      "file");
+    const QCommandLineOption mqttKey("mqtt-key", "The client certificate's key (PEM).", "file");
+    const QCommandLineOption mqttDiscovery(
+        "mqtt-discovery",
+        "Home-automation discovery: on (retained config topics at every connect), off, or "
+        "remove (delete them from the broker, then exit without opening the meter). "
+        "Default: on.",
+        "on|off|remove");
+    const QCommandLineOption mqttDiscoveryPrefix(
+        "mqtt-discovery-prefix", "The discovery topic prefix. Default: homeassistant.", "prefix");
     const QCommandLineOption queue("export-queue",
                                    "Samples each export keeps while its receiver is away, "
                                    "1 to 1000000. Default: 10000.",
@@ -174,8 +300,38 @@ ParseResult ParseArguments(const QStringList& arguments) {
                                       "transfer (started on the meter) and write every set to "
                                       "its own file in this folder.",
                                       "folder");
-    parser.addOptions({help, version, port, sampling, output, decimal, duration, count, format,
-                       quiet, verbose, meter, prometheus, influx, influxDb, mqtt, mqttTopic, queue,
+    parser.addOptions({help,
+                       version,
+                       port,
+                       sampling,
+                       output,
+                       force,
+                       decimal,
+                       duration,
+                       count,
+                       format,
+                       quiet,
+                       verbose,
+                       meter,
+                       prometheus,
+                       webConfig,
+                       influx,
+                       influxDb,
+                       influxUser,
+                       influxPassword,
+                       influxToken,
+                       influxCa,
+                       mqtt,
+                       mqttTopic,
+                       mqttUser,
+                       mqttPassword,
+                       mqttTls,
+                       mqttCa,
+                       mqttCert,
+                       mqttKey,
+                       mqttDiscovery,
+                       mqttDiscoveryPrefix,
+                       queue,
                        download});
 
     if (!parser.parse(arguments)) return Error(parser.errorText());
@@ -195,8 +351,12 @@ ParseResult ParseArguments(const QStringList& arguments) {
         return Error("unexpected argument: " + parser.positionalArguments().first());
     // An option given twice is a mistake, not a choice of the last one.
     for (const QCommandLineOption& opt :
-         {port, sampling, output, decimal, duration, count, format, meter, prometheus, influx,
-          influxDb, mqtt, mqttTopic, queue, download}) {
+         {port,     sampling, output,     decimal,        duration,
+          count,    format,   meter,      prometheus,     webConfig,
+          influx,   influxDb, influxUser, influxPassword, influxToken,
+          influxCa, mqtt,     mqttTopic,  mqttUser,       mqttPassword,
+          mqttCa,   mqttCert, mqttKey,    mqttDiscovery,  mqttDiscoveryPrefix,
+          queue,    download}) {
         if (parser.values(opt).size() > 1)
             return Error("option given twice: --" + opt.names().last());
     }
@@ -209,10 +369,6 @@ ParseResult ParseArguments(const QStringList& arguments) {
         if (!ParseCount(parser.value(sampling), 1, 86400, &v))
             return Error("bad sampling time: " + parser.value(sampling) + " (1 to 86400 seconds)");
         o.samplingTime = static_cast<std::uint32_t>(v);
-    }
-    if (parser.isSet(output)) {
-        o.output = parser.value(output);
-        if (o.output.isEmpty()) return Error("the output file name is empty");
     }
     if (parser.isSet(decimal)) {
         const QString d = parser.value(decimal).toLower();
@@ -252,7 +408,8 @@ ParseResult ParseArguments(const QStringList& arguments) {
     o.meter = parser.isSet(meter)  ? parser.value(meter)
               : o.device.isEmpty() ? QStringLiteral("COM%1").arg(o.comNumber)
                                    : o.device.section('/', -1);
-    if (o.meter.isEmpty()) return Error("the meter name is empty");
+    if (const QString problem = MeterNameProblem(o.meter); !problem.isEmpty())
+        return Error(problem + " (--meter)");
 
     if (parser.isSet(prometheus)) {
         QString host;
@@ -271,22 +428,96 @@ ParseResult ParseArguments(const QStringList& arguments) {
         o.prometheusAddress = a;
         o.prometheusPort = p;
     }
+    if (parser.isSet(webConfig)) {
+        if (!parser.isSet(prometheus))
+            return Error("--prometheus-web-config needs --prometheus-listen");
+        o.prometheusWebConfig = parser.value(webConfig);
+        QString why;
+        if (!net::LoadWebConfig(o.prometheusWebConfig, &why))
+            return Error("bad --prometheus-web-config: " + why);
+    }
     if (parser.isSet(influx) != parser.isSet(influxDb))
         return Error("--influx and --influx-db go together");
+    for (const QCommandLineOption* o2 : {&influxUser, &influxPassword, &influxToken, &influxCa})
+        if (parser.isSet(*o2) && !parser.isSet(influx))
+            return Error("--" + o2->names().last() + " needs --influx");
     if (parser.isSet(influx)) {
         const QUrl url(parser.value(influx), QUrl::StrictMode);
+        // A password in the URL would show in `ps` and in every message that
+        // names the server.
+        if (!url.userInfo().isEmpty())
+            return Error(
+                "bad --influx URL: no user or password in it (--influx-user, "
+                "--influx-password-file or --influx-token-file)");
         if (!url.isValid() || (url.scheme() != "http" && url.scheme() != "https") ||
             url.host().isEmpty())
             return Error("bad --influx URL: " + parser.value(influx) + " (like http://host:8086)");
         o.influx = url;
         o.influxDb = parser.value(influxDb);
         if (o.influxDb.isEmpty()) return Error("the InfluxDB database name is empty");
+        QString why;
+        const auto token =
+            ReadSecret(parser.value(influxToken), "AIRV_INFLUX_TOKEN", "influx-token", &why);
+        if (!token) return Error("--influx-token-file: " + why);
+        o.influxToken = *token;
+        if (!ReadLogin(parser, influxUser, influxPassword, "AIRV_INFLUX_PASSWORD",
+                       "influx-password", &o.influxUser, &o.influxPassword, &why))
+            return Error(why);
+        if (!o.influxToken.isEmpty() && !o.influxUser.isEmpty())
+            return Error("--influx-user and a token exclude each other");
+        if (parser.isSet(influxCa)) {
+            o.influxCaFile = parser.value(influxCa);
+            if (!ReadableFile(o.influxCaFile))
+                return Error("cannot read --influx-cafile " + o.influxCaFile);
+            if (url.scheme() != "https") return Error("--influx-cafile needs an https URL");
+        }
     }
-    if (parser.isSet(mqttTopic) && !parser.isSet(mqtt)) return Error("--mqtt-topic needs --mqtt");
+    for (const QCommandLineOption* o2 : {&mqttTopic, &mqttUser, &mqttPassword, &mqttTls, &mqttCa,
+                                         &mqttCert, &mqttKey, &mqttDiscovery, &mqttDiscoveryPrefix})
+        if (parser.isSet(*o2) && !parser.isSet(mqtt))
+            return Error("--" + o2->names().last() + " needs --mqtt");
     if (parser.isSet(mqtt)) {
+        if (parser.value(mqtt).contains('@'))
+            return Error(
+                "bad --mqtt: no user or password in it (--mqtt-user and "
+                "--mqtt-password-file)");
+        o.mqttTls = parser.isSet(mqttTls) || parser.isSet(mqttCa);
+        if (o.mqttTls) o.mqttPort = 8883;
         if (!SplitHostPort(parser.value(mqtt), &o.mqttHost, &o.mqttPort, false) ||
             o.mqttHost.isEmpty())
             return Error("bad --mqtt: " + parser.value(mqtt) + " (HOST or HOST:PORT)");
+        QString why;
+        if (!ReadLogin(parser, mqttUser, mqttPassword, "AIRV_MQTT_PASSWORD", "mqtt-password",
+                       &o.mqttUser, &o.mqttPassword, &why))
+            return Error(why);
+        o.mqttCaFile = parser.value(mqttCa);
+        o.mqttCertFile = parser.value(mqttCert);
+        o.mqttKeyFile = parser.value(mqttKey);
+        if (o.mqttCertFile.isEmpty() != o.mqttKeyFile.isEmpty())
+            return Error("--mqtt-cert and --mqtt-key go together");
+        if (!o.mqttCertFile.isEmpty() && !o.mqttTls)
+            return Error("--mqtt-cert needs --mqtt-tls or --mqtt-cafile");
+        for (const QString& f : {o.mqttCaFile, o.mqttCertFile, o.mqttKeyFile})
+            if (!f.isEmpty() && !ReadableFile(f)) return Error("cannot read " + f);
+        if (parser.isSet(mqttDiscovery)) {
+            const QString d = parser.value(mqttDiscovery).toLower();
+            if (d == "on")
+                o.mqttDiscovery = Discovery::Publish;
+            else if (d == "off")
+                o.mqttDiscovery = Discovery::Off;
+            else if (d == "remove")
+                o.mqttDiscovery = Discovery::Remove;
+            else
+                return Error("bad --mqtt-discovery: " + parser.value(mqttDiscovery) +
+                             " (on, off or remove)");
+        }
+        if (parser.isSet(mqttDiscoveryPrefix)) {
+            o.mqttDiscoveryPrefix = parser.value(mqttDiscoveryPrefix);
+            const std::string problem =
+                exports::TopicPrefixProblem(o.mqttDiscoveryPrefix.toStdString());
+            if (!problem.empty())
+                return Error("bad --mqtt-discovery-prefix: " + QString::fromStdString(problem));
+        }
         if (parser.isSet(mqttTopic)) o.mqttTopic = parser.value(mqttTopic);
         const std::string problem = exports::TopicPrefixProblem(o.mqttTopic.toStdString());
         if (!problem.empty()) return Error("bad --mqtt-topic: " + QString::fromStdString(problem));
@@ -308,6 +539,28 @@ ParseResult ParseArguments(const QStringList& arguments) {
         if (o.downloadDir.isEmpty() || !folder.isDir() || !folder.isWritable())
             return Error("bad --download folder: " + o.downloadDir +
                          " (an existing folder you may write to)");
+    }
+    if (parser.isSet(output)) {
+        o.output = parser.value(output);
+        if (o.output.isEmpty()) return Error("the output file name is empty");
+        // Checked last, so that other mistakes are told first, and before
+        // the meter is opened: a recording that cannot start
+        // is a mistake in the command, not a failure of the run.
+        const QFileInfo file(o.output);
+        const QFileInfo folder(file.absolutePath());
+        if (!folder.isDir())
+            return Error("the folder of the output file does not exist: " + folder.filePath());
+        if (::access(QFile::encodeName(folder.filePath()).constData(), W_OK | X_OK) != 0)
+            return Error("the folder of the output file is not writable: " + folder.filePath());
+        if (file.isDir()) return Error("the output file is a folder: " + o.output);
+        if (file.exists() && !file.isFile())
+            return Error("the output file is not a regular file: " + o.output);
+        o.force = parser.isSet(force);
+        if (file.exists() && !o.force)
+            return Error("the output file exists: " + o.output +
+                         " (--force overwrites it; choose another name to keep it)");
+    } else if (parser.isSet(force)) {
+        return Error("--force needs --output");
     }
     ParseResult r;
     r.action = ParseResult::Action::Run;

@@ -2,6 +2,8 @@
 
 #include <QDateTime>
 #include <QFileInfo>
+#include <cerrno>
+#include <cstring>
 
 #include "export/mqtt_payload.h"
 #include "net/influx_exporter.h"
@@ -9,8 +11,13 @@
 #include "recorder/logger_download.h"
 #include "recording/data_file.h"
 #include "session/meter_session.h"
+#include "session/record_file.h"
 #include "session/recorder.h"
 #include "session/wall_clock.h"
+
+#ifndef AIRV_VERSION
+#define AIRV_VERSION "0"
+#endif
 
 namespace airv::recorder {
 
@@ -18,6 +25,26 @@ namespace {
 
 // How long each export may take to deliver what it holds at the end.
 constexpr int kFinishMs = 3000;
+// How long --mqtt-discovery remove waits for the broker.
+constexpr int kRemoveDiscoveryMs = 10'000;
+
+// Keeps the system's reason when a write fails, for the message that ends
+// the recording ("No space left on device").
+class ReasonKeepingFile final : public session::RecordFile {
+  public:
+    ReasonKeepingFile(std::unique_ptr<session::RecordFile> inner, int* lastErrno)
+        : inner_(std::move(inner)), lastErrno_(lastErrno) {}
+    bool Write(std::string_view bytes) override {
+        errno = 0;
+        if (inner_->Write(bytes)) return true;
+        *lastErrno_ = errno;
+        return false;
+    }
+
+  private:
+    std::unique_ptr<session::RecordFile> inner_;
+    int* lastErrno_;
+};
 
 }  // namespace
 
@@ -39,16 +66,58 @@ void RecorderApp::Complain(const QString& text) {
     std::fflush(err_);
 }
 
+net::MqttSettings RecorderApp::MqttSettingsFromOptions() const {
+    net::MqttSettings m;
+    m.host = options_.mqttHost;
+    m.port = options_.mqttPort;
+    m.topicPrefix = options_.mqttTopic.toStdString();
+    m.meter = options_.meter.toStdString();
+    m.username = options_.mqttUser;
+    m.password = options_.mqttPassword;
+    m.tls = options_.mqttTls;
+    m.caFile = options_.mqttCaFile;
+    m.certFile = options_.mqttCertFile;
+    m.keyFile = options_.mqttKeyFile;
+    if (options_.mqttDiscovery != Discovery::Off)
+        m.discoveryPrefix = options_.mqttDiscoveryPrefix.toStdString();
+    m.version = AIRV_VERSION;
+    return m;
+}
+
 bool RecorderApp::Start() {
+    if (!options_.mqttHost.isEmpty() && options_.mqttDiscovery == Discovery::Remove) {
+        // Only the broker is touched: the discovery entries go, and the run ends.
+        net::MqttExporter mqtt(MqttSettingsFromOptions());
+        QString why;
+        if (mqtt.RemoveDiscovery(kRemoveDiscoveryMs, &why)) {
+            Complain("the discovery entries of " + options_.meter + " are removed");
+            exitCode_ = kExitOk;
+        } else {
+            Complain("could not remove the discovery entries: " + why);
+            exitCode_ = kExitExportSetup;
+        }
+        return false;
+    }
     // The exports first: a busy metrics port is found before the meter is touched.
-    exports_ = std::make_unique<net::ExportSet>(options_.meter.toStdString());
+    exports_ = std::make_unique<net::ExportSet>(options_.meter.toStdString(), AIRV_VERSION);
     connect(exports_.get(), &net::ExportSet::problem, this,
             [this](const QString& t) { Complain(t); });
     connect(exports_.get(), &net::ExportSet::recovered, this,
             [this](const QString& name) { Complain(name + ": delivering again"); });
     if (options_.prometheus) {
         QString error;
-        if (!exports_->ListenMetrics(options_.prometheusAddress, options_.prometheusPort, &error)) {
+        net::EndpointSecurity security;
+        if (!options_.prometheusWebConfig.isEmpty()) {
+            const auto loaded = net::LoadWebConfig(options_.prometheusWebConfig, &error);
+            if (!loaded) {
+                Complain("metrics endpoint: " + error);
+                exitCode_ = kExitExportSetup;
+                return false;
+            }
+            security = *loaded;
+        }
+        if (!exports_->ListenMetrics(options_.prometheusAddress, options_.prometheusPort,
+                                     std::move(security), &error)) {
             Complain("metrics endpoint: " + error);
             exitCode_ = kExitExportSetup;
             return false;
@@ -57,17 +126,17 @@ bool RecorderApp::Start() {
     }
     net::ExportLimits limits;
     limits.queueCapacity = options_.queueCapacity;
-    if (!options_.influx.isEmpty())
-        exports_->Add(
-            std::make_unique<net::InfluxExporter>(options_.influx, options_.influxDb, limits));
-    if (!options_.mqttHost.isEmpty()) {
-        net::MqttSettings m;
-        m.host = options_.mqttHost;
-        m.port = options_.mqttPort;
-        m.topicPrefix = options_.mqttTopic.toStdString();
-        m.meter = options_.meter.toStdString();
-        exports_->Add(std::make_unique<net::MqttExporter>(m, limits));
+    if (!options_.influx.isEmpty()) {
+        net::InfluxCredentials credentials;
+        credentials.user = options_.influxUser;
+        credentials.password = options_.influxPassword;
+        credentials.token = options_.influxToken;
+        credentials.caFile = options_.influxCaFile;
+        exports_->Add(std::make_unique<net::InfluxExporter>(options_.influx, options_.influxDb,
+                                                            limits, credentials));
     }
+    if (!options_.mqttHost.isEmpty())
+        exports_->Add(std::make_unique<net::MqttExporter>(MqttSettingsFromOptions(), limits));
 
     QString detail;
     session_ = options_.device.isEmpty()
@@ -113,7 +182,18 @@ void RecorderApp::BeginDownload() {
 
 void RecorderApp::BeginRecording() {
     wallClock_ = std::make_unique<session::SystemWallClock>();
-    recorder_ = std::make_unique<session::Recorder>(*session_, *wallClock_);
+    session::RecorderOptions recorderOptions;
+    recorderOptions.createFile =
+        [this](const QString& path) -> std::unique_ptr<session::RecordFile> {
+        errno = 0;
+        std::unique_ptr<session::RecordFile> file = session::CreateRecordFile(path);
+        if (!file) {
+            lastWriteErrno_ = errno;
+            return nullptr;
+        }
+        return std::make_unique<ReasonKeepingFile>(std::move(file), &lastWriteErrno_);
+    };
+    recorder_ = std::make_unique<session::Recorder>(*session_, *wallClock_, recorderOptions);
     recorder_->SetSamplingTime(options_.samplingTime);
     if (!options_.output.isEmpty()) {
         QString error;
@@ -127,7 +207,10 @@ void RecorderApp::BeginRecording() {
     }
     connect(recorder_.get(), &session::Recorder::sampled, this, &RecorderApp::OnSample);
     connect(recorder_.get(), &session::Recorder::writeFailed, this, [this](const QString& message) {
-        Complain(message);
+        Complain(lastWriteErrno_ != 0
+                     ? message +
+                           QStringLiteral("\nThe system said: %1").arg(strerror(lastWriteErrno_))
+                     : message);
         Finish(kExitWriteFailed);
     });
     connect(session_.get(), &session::MeterSession::readingsUpdated, this,
@@ -144,8 +227,13 @@ void RecorderApp::BeginRecording() {
             [this](const QString& d) { Complain("port back: " + d); });
     exports_->SetAnswering(true);
     exports_->Start();
+    // Sampling starts with the first decoded reading, so the first record is
+    // a reading and not the empty cells that stand before one.
+    firstReading_ = connect(session_.get(), &session::MeterSession::readingsUpdated, this, [this] {
+        disconnect(firstReading_);
+        if (!finishing_) recorder_->StartSampling();
+    });
     session_->StartLiveCycle();
-    recorder_->StartSampling();
     if (options_.durationMs) {
         durationEnd_ = QDeadlineTimer(*options_.durationMs, Qt::PreciseTimer);
         ArmDurationTimer();

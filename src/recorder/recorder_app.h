@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "net/export_set.h"
+#include "net/mqtt_exporter.h"
 #include "recorder/options.h"
 
 namespace airv::session {
@@ -28,8 +29,9 @@ class RecorderApp final : public QObject {
     RecorderApp(Options options, std::FILE* out, std::FILE* err, QObject* parent = nullptr);
     ~RecorderApp() override;
 
-    // Opens everything and starts. False when it failed at once: ExitCode()
-    // then says why and the message was written.
+    // Opens everything and starts. False when the run ended at once: a
+    // failure, or --mqtt-discovery remove done; ExitCode() says which and
+    // the message was written.
     bool Start();
     // Ends the run: the recording is closed, the exports get a last chance,
     // the summary is written; then finished(code).
@@ -46,6 +48,7 @@ class RecorderApp final : public QObject {
     void OnSample(const session::Sample& sample);
     void Verbose(const QString& text);   // only when verbose
     void Complain(const QString& text);  // messages and the summary: always, on stderr
+    net::MqttSettings MqttSettingsFromOptions() const;
 
     Options options_;
     std::FILE* out_;
@@ -59,6 +62,8 @@ class RecorderApp final : public QObject {
     QDeadlineTimer durationEnd_;
     std::uint64_t samples_ = 0;
     std::uint64_t lastRecord_ = 0;  // the number of the last record written
+    QMetaObject::Connection firstReading_;
+    int lastWriteErrno_ = 0;  // of the last failed write of the data file
     int exitCode_ = kExitOk;
     bool finishing_ = false;
 };

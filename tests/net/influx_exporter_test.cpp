@@ -6,6 +6,8 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <set>
 
 #include "net/influx_exporter.h"
@@ -75,6 +77,72 @@ TEST(InfluxExport, PointsArriveWithTheirTagsAndWithoutMarks) {
     EXPECT_DOUBLE_EQ(rows[1]["temperature_c"].toDouble(), 23.5);
     EXPECT_EQ(rows[2]["sample"].toInteger(), 3);
     EXPECT_EQ(rows[2]["record"].toInteger(), 3);
+    // Over range reaches the database as fields of its own (it refuses an
+    // infinite number), so an OL is not mistaken for no reading.
+    const QList<QJsonObject> over = Rows(
+        server.Query("air",
+                     "SELECT co2_ppm_over_range, temperature_f_under_range, sample FROM airvantis "
+                     "WHERE co2_ppm_over_range = true"));
+    ASSERT_EQ(over.size(), 1);
+    EXPECT_EQ(over[0]["sample"].toInteger(), 2);
+    EXPECT_EQ(over[0]["temperature_f_under_range"], QJsonValue(true));
+}
+
+TEST(InfluxExport, LogsInWithAnAuthorizationHeader) {
+    InfluxServer server;
+    server.EnableAuth("admin", "s3cret pw");
+    QString error;
+    ASSERT_TRUE(server.Start(&error)) << error.toStdString();
+    ASSERT_TRUE(server.CreateDatabase("air"));
+
+    InfluxCredentials good;
+    good.user = "admin";
+    good.password = "s3cret pw";
+    InfluxExporter exporter(Base(server), "air", {}, good);
+    // Nothing of the login is in the URL, which shows in messages.
+    EXPECT_FALSE(exporter.WriteUrl().toString().contains("s3cret"));
+    EXPECT_FALSE(exporter.WriteUrl().toString().contains("admin"));
+    exporter.Offer(SampleNumber(1));
+    ASSERT_TRUE(WaitFor([&] { return exporter.Stats().delivered == 1; }, 10000))
+        << server.Output().toStdString();
+    EXPECT_EQ(SampleNumbers(server, "air"), (std::set<qint64>{1}));
+
+    InfluxCredentials bad = good;
+    bad.password = "wrong";
+    ExportLimits limits;
+    limits.retryFirstMs = 50;
+    InfluxExporter refused(Base(server), "air", limits, bad);
+    QSignalSpy problems(&refused, &Exporter::problem);
+    refused.Offer(SampleNumber(2));
+    ASSERT_TRUE(problems.count() > 0 || problems.wait(10000));
+    const QString said = problems.first().first().toString();
+    EXPECT_TRUE(said.contains("401")) << said.toStdString();
+    EXPECT_FALSE(said.contains("wrong")) << said.toStdString();
+    // Kept for another try, not dropped: the password may be corrected.
+    EXPECT_EQ(refused.Stats().dropped, 0u);
+    EXPECT_EQ(refused.Stats().queued, 1u);
+}
+
+TEST(InfluxExport, ATokenTravelsInTheTokenScheme) {
+    // InfluxDB 1.8 and 2.x read "Authorization: Token ..."; the Debian
+    // influxd (1.6) does not, so a listening socket shows what is sent.
+    QTcpServer listener;
+    ASSERT_TRUE(listener.listen(QHostAddress::LocalHost, 0));
+    QByteArray request;
+    QTcpSocket* peer = nullptr;
+    QObject::connect(&listener, &QTcpServer::newConnection, [&] {
+        peer = listener.nextPendingConnection();
+        QObject::connect(peer, &QTcpSocket::readyRead, [&] { request += peer->readAll(); });
+    });
+    InfluxCredentials token;
+    token.token = "tok:en==";
+    InfluxExporter exporter(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(listener.serverPort())),
+                            "air", {}, token);
+    exporter.Offer(SampleNumber(1));
+    ASSERT_TRUE(WaitFor([&] { return request.contains("\r\n\r\n"); }, 10000));
+    EXPECT_TRUE(request.startsWith("POST /write?db=air&precision=ns HTTP/1.1\r\n"))
+        << request.toStdString();
+    EXPECT_TRUE(request.contains("\r\nAuthorization: Token tok:en==\r\n")) << request.toStdString();
 }
 
 TEST(InfluxExport, MissingDatabaseIsRetriedNotDropped) {

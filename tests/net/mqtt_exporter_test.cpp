@@ -4,7 +4,9 @@
 #include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <set>
 
@@ -170,6 +172,135 @@ TEST(MqttExport, NoBrokerAtAllNeverHoldsUpTheCaller) {
     exporter.Finish(200);
     EXPECT_EQ(exporter.Stats().dropped, 10u);
     EXPECT_EQ(problems.count(), 1);  // said once, not once per retry
+}
+
+}  // namespace
+}  // namespace airv::net
+
+namespace airv::net {
+namespace {
+
+// A broker that takes no anonymous client and, on a second listener, speaks
+// TLS and wants a client certificate its CA signed.
+class SecuredBroker : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        QString error;
+        ASSERT_TRUE(airv::testing::MakeCertificates(dir_.path(), &certs_, &error))
+            << error.toStdString();
+        broker_.RequireLogin("recorder", "pw with spaces");
+        broker_.AddTlsListener(certs_, true);
+        ASSERT_TRUE(broker_.Start(&error)) << error.toStdString();
+        sub_.SetLogin("recorder", "pw with spaces");
+        ASSERT_TRUE(sub_.Start(broker_.Port(), "#", &error)) << error.toStdString();
+    }
+    MqttSettings Secured(const std::string& meter) const {
+        MqttSettings s = SettingsFor(broker_.TlsPort(), meter);
+        s.host = "localhost";  // the certificate's name is checked
+        s.username = "recorder";
+        s.password = "pw with spaces";
+        s.tls = true;
+        s.caFile = certs_.ca;
+        s.certFile = certs_.clientCert;
+        s.keyFile = certs_.clientKey;
+        return s;
+    }
+    QTemporaryDir dir_;
+    airv::testing::TestCertificates certs_;
+    MosquittoBroker broker_;
+    Subscriber sub_;
+};
+
+TEST_F(SecuredBroker, LogsInOverTlsWithAClientCertificate) {
+    MqttExporter exporter(Secured("COM7"));
+    exporter.Start();
+    for (std::uint64_t n = 1; n <= 3; ++n) exporter.Offer(SampleNumber(n, "COM7"));
+    ASSERT_TRUE(WaitFor([&] { return exporter.Stats().delivered == 3; }, 15000))
+        << broker_.Output().toStdString();
+    ASSERT_TRUE(WaitFor([&] { return Parse(sub_.Lines()).readings.size() >= 3; }, 10000));
+    EXPECT_EQ(Parse(sub_.Lines()).samples, (std::multiset<qint64>{1, 2, 3}));
+    EXPECT_TRUE(exporter.Stats().connected);
+    EXPECT_GT(exporter.Stats().lastSuccessUnixMs, 0);
+    exporter.Finish(3000);
+}
+
+TEST_F(SecuredBroker, TheBrokersReasonForARefusalIsTold) {
+    struct Case {
+        const char* name;
+        std::function<void(MqttSettings&)> change;
+        const char* saying;
+    };
+    const Case cases[] = {
+        {"wrong password", [](MqttSettings& s) { s.password = "wrong"; }, "not authorised"},
+        {"no login",
+         [](MqttSettings& s) {
+             s.username.clear();
+             s.password.clear();
+         },
+         "not authorised"},
+    };
+    for (const Case& c : cases) {
+        MqttSettings settings = Secured("COM8");
+        c.change(settings);
+        ExportLimits limits;
+        limits.retryFirstMs = 100;
+        MqttExporter exporter(settings, limits);
+        QSignalSpy problems(&exporter, &Exporter::problem);
+        exporter.Start();
+        ASSERT_TRUE(problems.count() > 0 || problems.wait(10000)) << c.name;
+        const QString said = problems.first().first().toString();
+        EXPECT_TRUE(said.contains(c.saying)) << c.name << ": " << said.toStdString();
+        EXPECT_FALSE(said.contains("lost")) << c.name << ": " << said.toStdString();
+        EXPECT_FALSE(said.contains("wrong")) << "the password in a message";
+        EXPECT_FALSE(exporter.Stats().connected);
+        exporter.Finish(200);
+    }
+}
+
+TEST_F(SecuredBroker, DiscoveryEntriesArePublishedAndRemoved) {
+    MqttSettings settings = Secured("room 7");
+    settings.discoveryPrefix = "homeassistant";
+    settings.version = "9.9";
+    {
+        MqttExporter exporter(settings);
+        exporter.Start();
+        ASSERT_TRUE(WaitFor(
+            [&] { return sub_.Lines().filter(QRegularExpression("^homeassistant/")).size() >= 5; },
+            15000))
+            << sub_.Lines().join('\n').toStdString();
+        exporter.Finish(3000);
+    }
+    QStringList configs = sub_.Lines().filter(QRegularExpression("^homeassistant/"));
+    ASSERT_EQ(configs.size(), 5) << configs.join('\n').toStdString();
+    const qsizetype blank = configs[0].indexOf(' ');
+    EXPECT_TRUE(QRegularExpression("^homeassistant/sensor/room_7_[0-9a-z]+/co2_ppm/config$")
+                    .match(configs[0].left(blank))
+                    .hasMatch())
+        << configs[0].toStdString();
+    const QJsonObject co2 = QJsonDocument::fromJson(configs[0].mid(blank + 1).toUtf8()).object();
+    const QStringList keys = co2.keys();
+    EXPECT_EQ(keys,
+              (QStringList{"availability_topic", "device", "device_class", "name",
+                           "payload_available", "payload_not_available", "state_class",
+                           "state_topic", "unique_id", "unit_of_measurement", "value_template"}));
+    EXPECT_EQ(co2.value("state_topic").toString(), "test/airvantis/room 7/reading");
+    EXPECT_EQ(co2.value("availability_topic").toString(), "test/airvantis/room 7/status");
+    EXPECT_EQ(co2.value("device_class").toString(), "carbon_dioxide");
+    EXPECT_EQ(co2.value("device").toObject().value("name").toString(), "room 7");
+    // The value template reads the field of the reading's JSON.
+    EXPECT_EQ(co2.value("value_template").toString(), "{{ value_json.co2_ppm }}");
+
+    MqttExporter remover(settings);
+    QString why;
+    ASSERT_TRUE(remover.RemoveDiscovery(10000, &why)) << why.toStdString();
+    // Each entry and the retained status are cleared by an empty message.
+    ASSERT_TRUE(WaitFor(
+        [&] { return sub_.Lines().filter(QRegularExpression("^homeassistant/")).size() >= 10; },
+        10000))
+        << sub_.Lines().join('\n').toStdString();
+    configs = sub_.Lines().filter(QRegularExpression("^homeassistant/"));
+    for (qsizetype i = 5; i < configs.size(); ++i)
+        EXPECT_FALSE(configs[i].contains('{')) << configs[i].toStdString();
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // promtool: what arrives, a kill, and servers going away mid-recording.
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QEventLoop>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -10,6 +11,7 @@
 #include <QNetworkReply>
 #include <QRegularExpression>
 #include <QTimer>
+#include <iostream>
 #include <set>
 
 #include "recorder/recorder_processes.h"
@@ -196,21 +198,127 @@ TEST(RecorderExports, KilledRecorderKeepsEveryCountedRecordAndTheBrokerSaysOffli
     EXPECT_EQ(lines.mid(1, printed.size()), printed);
 }
 
+TEST(RecorderExports, SecuredServersWithSecretsFromAFileAndTheEnvironment) {
+    SimProcess sim;
+    ASSERT_TRUE(sim.Ready());
+    QTemporaryDir dir;
+    airv::testing::TestCertificates certs;
+    QString error;
+    ASSERT_TRUE(airv::testing::MakeCertificates(dir.path(), &certs, &error)) << error.toStdString();
+    const QString mqttSecret = "Mq77-secret";
+    const QString influxSecret = "Infl-secret";
+    MosquittoBroker broker;
+    broker.RequireLogin("rec", mqttSecret);
+    broker.AddTlsListener(certs, true);
+    ASSERT_TRUE(broker.Start(&error)) << error.toStdString();
+    InfluxServer influx;
+    influx.EnableAuth("admin", influxSecret);
+    ASSERT_TRUE(influx.Start(&error)) << error.toStdString();
+    ASSERT_TRUE(influx.CreateDatabase("air"));
+    Subscriber sub;
+    sub.SetLogin("rec", mqttSecret);
+    ASSERT_TRUE(sub.Start(broker.Port(), "rec/#", &error)) << error.toStdString();
+    const QString passwordFile = dir.filePath("mqtt.pw");
+    {
+        QFile f(passwordFile);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(mqttSecret.toUtf8() + "\n");
+    }
+
+    RecProcess rec(sim.PortsFolder());
+    rec.SetEnv("AIRV_INFLUX_PASSWORD", influxSecret);
+    rec.Start({"-p",
+               "COM3",
+               "-s",
+               "1",
+               "-n",
+               "4",
+               "-v",
+               "--mqtt",
+               QStringLiteral("localhost:%1").arg(broker.TlsPort()),
+               "--mqtt-cafile",
+               certs.ca,
+               "--mqtt-cert",
+               certs.clientCert,
+               "--mqtt-key",
+               certs.clientKey,
+               "--mqtt-user",
+               "rec",
+               "--mqtt-password-file",
+               passwordFile,
+               "--mqtt-topic",
+               "rec",
+               "--influx",
+               QStringLiteral("http://127.0.0.1:%1").arg(influx.Port()),
+               "--influx-db",
+               "air",
+               "--influx-user",
+               "admin"});
+    ASSERT_TRUE(rec.WaitOutLines(1, 20000)) << rec.Err().toStdString();
+    QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(rec.Pid()));
+    ASSERT_TRUE(cmdline.open(QIODevice::ReadOnly));
+    const QByteArray command = cmdline.readAll();
+    EXPECT_TRUE(command.contains("--mqtt-password-file")) << "read the right process";
+    EXPECT_FALSE(command.contains(mqttSecret.toUtf8()));
+    EXPECT_FALSE(command.contains(influxSecret.toUtf8()));
+    ASSERT_TRUE(rec.WaitEnd(30000)) << rec.Err().toStdString();
+    EXPECT_EQ(rec.ExitCode(), 0) << rec.Err().toStdString();
+    const std::set<qint64> all = {1, 2, 3, 4};
+    EXPECT_TRUE(WaitFor([&] { return ReadingSamples(sub.Lines()) == all; }, 10000))
+        << sub.Lines().join('\n').toStdString() << rec.Err().toStdString();
+    EXPECT_EQ(InfluxSamples(influx, "air"), all) << rec.Err().toStdString();
+    EXPECT_FALSE(rec.Err().contains(mqttSecret)) << rec.Err().toStdString();
+    EXPECT_FALSE(rec.Err().contains(influxSecret)) << rec.Err().toStdString();
+}
+
 TEST_F(RecorderWithServers, ServersAwayAndBackLoseNothingOnDiskAndCountWhatTheyDrop) {
     QString error;
 
     const QString path = dir_.filePath("outage.arvd");
+    const quint16 metricsPort = FreeLoopbackPort();
     RecProcess rec(sim_.PortsFolder());
     rec.Start({"-p", "COM3", "-s", "1", "-o", path, "--export-queue", "3", "--influx",
                QStringLiteral("http://127.0.0.1:%1").arg(influx_.Port()), "--influx-db", "air",
-               "--mqtt", QStringLiteral("127.0.0.1:%1").arg(broker_.Port()), "--mqtt-topic",
-               "rec"});
+               "--mqtt", QStringLiteral("127.0.0.1:%1").arg(broker_.Port()), "--mqtt-topic", "rec",
+               "--prometheus-listen", QStringLiteral("127.0.0.1:%1").arg(metricsPort)});
     ASSERT_TRUE(rec.WaitOutLines(2, 20000)) << rec.Err().toStdString();
+    // The health of each export, as /metrics tells it.
+    const auto health = [&](const char* family, const char* name) {
+        const QRegularExpression re(
+            QStringLiteral("\n%1\\{meter=\"COM3\",export=\"%2\"\\} (\\S+)\n").arg(family, name));
+        return re.match(QString::fromUtf8(Scrape(metricsPort))).captured(1);
+    };
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            return health("airvantis_export_connected", "mqtt") == "1" &&
+                   health("airvantis_export_connected", "influxdb") == "1";
+        },
+        10000))
+        << Scrape(metricsPort).toStdString();
     broker_.Stop();
     influx_.Stop();
     const qsizetype before = rec.OutLines().size();
     // Samples go on while both are away: more than the queues hold.
     ASSERT_TRUE(rec.WaitOutLines(before + 7, 20000));
+    // Meanwhile /metrics shows the outage: not connected, the queue full,
+    // samples dropped, the last success standing still.
+    for (const char* name : {"mqtt", "influxdb"}) {
+        EXPECT_EQ(health("airvantis_export_connected", name), "0") << name;
+        EXPECT_EQ(health("airvantis_export_queued", name), "3") << name;
+        EXPECT_GE(health("airvantis_export_dropped_total", name).toInt(), 3) << name;
+        const double last =
+            health("airvantis_export_last_success_timestamp_seconds", name).toDouble();
+        EXPECT_GT(last, 0) << name;
+        EXPECT_LT(last, QDateTime::currentMSecsSinceEpoch() / 1000.0 - 5) << name;
+        std::cout << "[ figures  ] during the outage, " << name << ": connected "
+                  << health("airvantis_export_connected", name).toStdString() << ", queued "
+                  << health("airvantis_export_queued", name).toStdString() << ", delivered "
+                  << health("airvantis_export_delivered_total", name).toStdString() << ", dropped "
+                  << health("airvantis_export_dropped_total", name).toStdString()
+                  << ", last success "
+                  << QDateTime::currentMSecsSinceEpoch() / 1000 - static_cast<qint64>(last)
+                  << " s ago\n";
+    }
     ASSERT_TRUE(broker_.Start(&error)) << error.toStdString();
     ASSERT_TRUE(influx_.Start(&error)) << error.toStdString();
     const qsizetype back = rec.OutLines().size();
@@ -223,6 +331,12 @@ TEST_F(RecorderWithServers, ServersAwayAndBackLoseNothingOnDiskAndCountWhatTheyD
         },
         20000))
         << rec.Err().toStdString();
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            return health("airvantis_export_connected", "mqtt") == "1" &&
+                   health("airvantis_export_connected", "influxdb") == "1";
+        },
+        10000));
     rec.Signal(SIGTERM);
     ASSERT_TRUE(rec.WaitEnd(20000));
     EXPECT_EQ(rec.ExitCode(), 0) << rec.Err().toStdString();

@@ -100,6 +100,13 @@ class RecProcess {
         return lines;
     }
     QString Err() const { return QString::fromLocal8Bit(err_); }
+    qint64 Pid() const { return process_.processId(); }
+    // Before Start(): one more variable in the program's environment.
+    void SetEnv(const QString& name, const QString& value) {
+        QProcessEnvironment env = process_.processEnvironment();
+        env.insert(name, value);
+        process_.setProcessEnvironment(env);
+    }
 
   private:
     QProcess process_;

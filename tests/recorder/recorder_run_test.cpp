@@ -54,6 +54,10 @@ TEST_F(RecorderOnSim, CountedSamplesGoToTheFileAndToStandardOutput) {
     EXPECT_EQ(rec.OutLines(), lines.mid(1));
     EXPECT_TRUE(rec.Err().contains("3 samples, 3 records written to " + path))
         << rec.Err().toStdString();
+    // Every record is a reading: the first one too, though the first tick of
+    // the sampling may come before the meter's first frame is decoded.
+    for (const QString& line : lines.mid(1))
+        EXPECT_NE(line.split('\t').value(2), "----") << line.toStdString();
 }
 
 TEST_F(RecorderOnSim, JsonLinesAndCommaSeparatedFile) {
@@ -107,8 +111,9 @@ TEST_F(RecorderOnSim, DurationEndsTheRun) {
     EXPECT_EQ(rec.ExitCode(), 0);
     bool crlf = false;
     const QStringList lines = DataFileLines(path, &crlf);
-    // One sample per 960 ms tick from the start: four or five in four seconds.
-    EXPECT_GE(lines.size() - 1, 4);
+    // One sample per 960 ms tick from the first reading (which the sim sends
+    // within its first half second): three to five in four seconds.
+    EXPECT_GE(lines.size() - 1, 3);
     EXPECT_LE(lines.size() - 1, 6);
     EXPECT_EQ(rec.OutLines(), lines.mid(1));
 }
@@ -127,6 +132,17 @@ TEST(RecorderRun, BadOptionsSayWhatIsWrongAndTouchNoFile) {
         {{"--influx", "http://127.0.0.1:1"}, "go together"},
         {{"--mqtt", "h", "--mqtt-topic", "a/+"}, "wildcard"},
         {{"--duration", "soon"}, "bad duration"},
+        {{"--meter", QString::fromUtf8("lab\x01one")}, "control character"},
+        {{"--meter", QString::fromUtf8("lab\none")}, "control character"},
+        {{"--mqtt", "recorder:Pa55word@broker"}, "no user or password in it"},
+        {{"--influx", "http://admin:Pa55word@h:8086", "--influx-db", "a"},
+         "no user or password in it"},
+        {{"--mqtt", "h", "--mqtt-user", "u", "--mqtt-password-file", "/nonexistent/pw"},
+         "cannot read /nonexistent/pw"},
+        {{"--mqtt-user", "u"}, "needs --mqtt"},
+        {{"--mqtt", "h", "--mqtt-discovery", "maybe"}, "bad --mqtt-discovery"},
+        {{"--prometheus-listen", "127.0.0.1:9", "--prometheus-web-config", "/nonexistent/w.yml"},
+         "bad --prometheus-web-config"},
     };
     QTemporaryDir dir;
     const QString existing = dir.filePath("existing.arvd");
@@ -142,6 +158,8 @@ TEST(RecorderRun, BadOptionsSayWhatIsWrongAndTouchNoFile) {
             ASSERT_TRUE(rec.WaitEnd(10000));
             EXPECT_EQ(rec.ExitCode(), 2) << c.args.join(' ').toStdString();
             EXPECT_TRUE(rec.Err().contains(c.message)) << rec.Err().toStdString();
+            // A password on the command line is not repeated in a message.
+            EXPECT_FALSE(rec.Err().contains("Pa55word")) << rec.Err().toStdString();
             EXPECT_TRUE(rec.Err().contains("Try 'airvantis-rec --help'"))
                 << rec.Err().toStdString();
             EXPECT_TRUE(rec.OutLines().isEmpty());
@@ -262,15 +280,59 @@ TEST_F(RecorderOnSim, UnplugAndReplugResumeByThemselves) {
     EXPECT_EQ(rec.OutLines(), lines.mid(1));
 }
 
-TEST_F(RecorderOnSim, AFileThatCannotBeWrittenIsReportedWithExitOne) {
+TEST(RecorderRun, AnOutputThatCannotBeRecordedToIsRefusedBeforeTheMeterIsOpened) {
+    // No meter on COM9: had the port been opened first, the exit code would be 3.
+    QTemporaryDir dir;
+    const QString existing = dir.filePath("earlier.arvd");
     {
-        // Full from the start.
-        RecProcess rec(sim_.PortsFolder());
-        rec.Start({"-p", "COM3", "-o", "/dev/full"});
-        ASSERT_TRUE(rec.WaitEnd(20000));
-        EXPECT_EQ(rec.ExitCode(), 1) << rec.Err().toStdString();
-        EXPECT_TRUE(rec.OutLines().isEmpty());
+        QFile f(existing);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("an earlier recording\r\n");
     }
+    struct Case {
+        QString output;
+        const char* message;
+    };
+    const Case cases[] = {
+        {existing, "the output file exists"},
+        {"/dev/full", "not a regular file"},
+        {dir.filePath("no/such/folder/a.arvd"), "does not exist"},
+        {dir.path(), "is a folder"},
+    };
+    for (const Case& c : cases) {
+        RecProcess rec;
+        rec.Start({"-p", "COM9", "-o", c.output});
+        ASSERT_TRUE(rec.WaitEnd(10000));
+        EXPECT_EQ(rec.ExitCode(), 2) << c.output.toStdString() << ": " << rec.Err().toStdString();
+        EXPECT_TRUE(rec.Err().contains(c.message)) << rec.Err().toStdString();
+    }
+    QFile f(existing);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), "an earlier recording\r\n");
+    RecProcess help;
+    help.Start({"--help"});
+    ASSERT_TRUE(help.WaitEnd(10000));
+    EXPECT_TRUE(help.OutLines().join('\n').contains("--force")) << "--help names --force";
+}
+
+TEST_F(RecorderOnSim, ForceOverwritesAnEarlierRecording) {
+    const QString path = Path("again.arvd");
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("an earlier recording\r\n");
+    }
+    RecProcess rec(sim_.PortsFolder());
+    rec.Start({"-p", "COM3", "-s", "1", "-n", "2", "-q", "-o", path, "--force"});
+    ASSERT_TRUE(rec.WaitEnd(30000)) << rec.Err().toStdString();
+    EXPECT_EQ(rec.ExitCode(), 0) << rec.Err().toStdString();
+    bool crlf = false;
+    const QStringList lines = DataFileLines(path, &crlf);
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_EQ(lines[0], kHeading);
+}
+
+TEST_F(RecorderOnSim, AFileThatCannotBeWrittenIsReportedWithExitOne) {
     {
         // Full after a few records: a file size limit of 1 KiB (2 blocks of 512).
         const QString path = Path("full.arvd");
@@ -289,6 +351,9 @@ TEST_F(RecorderOnSim, AFileThatCannotBeWrittenIsReportedWithExitOne) {
         // Every record it counted is in the file, and it says how many.
         EXPECT_EQ(rec.OutLines(), lines.mid(1));
         EXPECT_TRUE(rec.Err().contains(QStringLiteral("%1 records written").arg(kept)))
+            << rec.Err().toStdString();
+        // With the system's reason.
+        EXPECT_TRUE(rec.Err().contains("The system said: File too large"))
             << rec.Err().toStdString();
     }
 }

@@ -92,6 +92,68 @@ void WriteFile(const QString& path, const QByteArray& text) {
 
 }  // namespace
 
+bool MakeCertificates(const QString& folder, TestCertificates* out, QString* error) {
+    const QString openssl = FindProgram("openssl");
+    if (openssl.isEmpty()) {
+        *error = "openssl not found (see scripts/install-deps.sh)";
+        return false;
+    }
+    const QDir dir(folder);
+    const auto run = [&](const QStringList& args) {
+        QProcess p;
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.setWorkingDirectory(folder);
+        p.start(openssl, args);
+        if (!p.waitForFinished(60000) || p.exitCode() != 0) {
+            *error = "openssl " + args.join(' ') + ": " + QString::fromLocal8Bit(p.readAll());
+            return false;
+        }
+        return true;
+    };
+    out->ca = dir.filePath("ca.crt");
+    out->caKey = dir.filePath("ca.key");
+    if (!run({"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", out->caKey, "-out",
+              out->ca, "-days", "2", "-subj", "/CN=airvantis test CA"}))
+        return false;
+    const auto leaf = [&](const QString& name, const QString& extensions, QString* cert,
+                          QString* key) {
+        *cert = dir.filePath(name + ".crt");
+        *key = dir.filePath(name + ".key");
+        const QString csr = dir.filePath(name + ".csr");
+        const QString ext = dir.filePath(name + ".ext");
+        WriteFile(ext, extensions.toUtf8());
+        return run({"req", "-newkey", "rsa:2048", "-nodes", "-keyout", *key, "-out", csr, "-subj",
+                    "/CN=" + name}) &&
+               run({"x509", "-req", "-in", csr, "-CA", out->ca, "-CAkey", out->caKey,
+                    "-CAcreateserial", "-out", *cert, "-days", "2", "-extfile", ext});
+    };
+    return leaf("localhost",
+                "subjectAltName=DNS:localhost,IP:127.0.0.1\nbasicConstraints=CA:FALSE\n"
+                "extendedKeyUsage=serverAuth\n",
+                &out->serverCert, &out->serverKey) &&
+           leaf("client", "basicConstraints=CA:FALSE\nextendedKeyUsage=clientAuth\n",
+                &out->clientCert, &out->clientKey);
+}
+
+void MosquittoBroker::RequireLogin(const QString& user, const QString& password) {
+    passwordFile_ = dir_.filePath("passwords");
+    WriteFile(passwordFile_, {});
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(FindProgram("mosquitto_passwd"), {"-b", passwordFile_, user, password});
+    p.waitForFinished(30000);
+}
+
+void MosquittoBroker::AddTlsListener(const TestCertificates& c, bool requireClientCertificate) {
+    tlsPort_ = FreeLoopbackPort();
+    tlsListener_ =
+        QStringLiteral(
+            "listener %1 127.0.0.1\ncafile %2\ncertfile %3\nkeyfile %4\n"
+            "require_certificate %5\n")
+            .arg(tlsPort_)
+            .arg(c.ca, c.serverCert, c.serverKey, requireClientCertificate ? "true" : "false");
+}
+
 QString MosquittoBroker::Program() const {
     return FindProgram("mosquitto");
 }
@@ -100,18 +162,23 @@ QStringList MosquittoBroker::Arguments() {
     // Persistence keeps the subscriber's session (and the queued messages)
     // across a restart of the broker.
     const QString conf = dir_.filePath("mosquitto.conf");
-    WriteFile(conf, QStringLiteral("listener %1 127.0.0.1\n"
-                                   "allow_anonymous true\n"
-                                   "persistence true\n"
-                                   "persistence_location %2/\n"
-                                   "autosave_interval 1\n"
-                                   "log_dest stdout\n"
-                                   // Started as root it would switch to its own
-                                   // user, who cannot write the temporary folder.
-                                   "%3")
-                        .arg(port_)
-                        .arg(dir_.path())
-                        .arg(::geteuid() == 0 ? "user root\n" : "")
+    const QString login =
+        passwordFile_.isEmpty()
+            ? QStringLiteral("allow_anonymous true\n")
+            : QStringLiteral("allow_anonymous false\npassword_file %1\n").arg(passwordFile_);
+    WriteFile(conf, (QStringLiteral("per_listener_settings false\n") + login +
+                     QStringLiteral("listener %1 127.0.0.1\n"
+                                    "persistence true\n"
+                                    "persistence_location %2/\n"
+                                    "autosave_interval 1\n"
+                                    "log_dest stdout\n"
+                                    // Started as root it would switch to its own
+                                    // user, who cannot write the temporary folder.
+                                    "%3")
+                         .arg(port_)
+                         .arg(dir_.path())
+                         .arg(::geteuid() == 0 ? "user root\n" : "") +
+                     tlsListener_)
                         .toUtf8());
     return {"-c", conf};
 }
@@ -134,6 +201,7 @@ QStringList InfluxServer::Arguments() {
                                    "[data]\n  dir = \"%2/data\"\n  wal-dir = \"%2/wal\"\n"
                                    "  query-log-enabled = false\n"
                                    "[http]\n  enabled = true\n  bind-address = \"127.0.0.1:%3\"\n"
+                                   "  auth-enabled = %4\n"
                                    "  log-enabled = false\n"
                                    "[monitor]\n  store-enabled = false\n"
                                    "[continuous_queries]\n  enabled = false\n"
@@ -141,6 +209,7 @@ QStringList InfluxServer::Arguments() {
                         .arg(rpcPort_)
                         .arg(d)
                         .arg(port_)
+                        .arg(user_.isEmpty() ? "false" : "true")
                         .toUtf8());
     return {"run", "-config", conf};
 }
@@ -148,9 +217,11 @@ QStringList InfluxServer::Arguments() {
 namespace {
 
 // A bounded synchronous HTTP exchange for the tests.
-QByteArray Fetch(const QUrl& url, const QByteArray& postBody, int* status) {
+QByteArray Fetch(const QUrl& url, const QByteArray& postBody, int* status,
+                 const QByteArray& authorization = {}) {
     QNetworkAccessManager manager;
     QNetworkRequest request(url);
+    if (!authorization.isEmpty()) request.setRawHeader("Authorization", authorization);
     request.setHeader(QNetworkRequest::ContentTypeHeader, "application/x-www-form-urlencoded");
     QNetworkReply* reply =
         postBody.isNull() ? manager.get(request) : manager.post(request, postBody);
@@ -167,10 +238,33 @@ QByteArray Fetch(const QUrl& url, const QByteArray& postBody, int* status) {
 
 }  // namespace
 
+void InfluxServer::EnableAuth(const QString& user, const QString& password) {
+    user_ = user;
+    password_ = password;
+}
+
+QByteArray InfluxServer::Fetch(QUrl url, const QByteArray& postBody, int* status) {
+    const QByteArray authorization =
+        user_.isEmpty() ? QByteArray() : "Basic " + (user_ + ':' + password_).toUtf8().toBase64();
+    return airv::testing::Fetch(url, postBody, status, authorization);
+}
+
 bool InfluxServer::Ready() {
     int status = 0;
-    Fetch(QUrl(QStringLiteral("http://127.0.0.1:%1/ping").arg(port_)), QByteArray(), &status);
-    return status == 204;
+    airv::testing::Fetch(QUrl(QStringLiteral("http://127.0.0.1:%1/ping").arg(port_)), QByteArray(),
+                         &status);
+    if (status != 204) return false;
+    if (user_.isEmpty() || adminMade_) return true;
+    // The first user of a server with authentication on may be made without
+    // logging in, and must be an administrator.
+    QUrl url(QStringLiteral("http://127.0.0.1:%1/query").arg(port_));
+    QUrlQuery q;
+    q.addQueryItem("q", QStringLiteral("CREATE USER \"%1\" WITH PASSWORD '%2' WITH ALL PRIVILEGES")
+                            .arg(user_, password_));
+    url.setQuery(q);
+    airv::testing::Fetch(url, QByteArray(""), &status);
+    adminMade_ = status == 200;
+    return adminMade_;
 }
 
 QJsonDocument InfluxServer::Query(const QString& database, const QString& statement) {
@@ -225,8 +319,11 @@ bool Subscriber::Start(quint16 brokerPort, const QString& topic, QString* error)
             pending_.remove(0, nl + 1);
         }
     });
-    process_.start(program, {"-h", "127.0.0.1", "-p", QString::number(brokerPort), "-t", topic,
-                             "-v", "-q", "1", "-c", "-i", id});
+    QStringList args = {"-h", "127.0.0.1", "-p", QString::number(brokerPort),
+                        "-t", topic,       "-v", "-q",
+                        "1",  "-c",        "-i", id};
+    if (!user_.isEmpty()) args += {"-u", user_, "-P", password_};
+    process_.start(program, args);
     if (!process_.waitForStarted(10000)) {
         *error = program + ": " + process_.errorString();
         return false;

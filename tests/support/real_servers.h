@@ -45,15 +45,39 @@ class ServerProcess {
     QByteArray output_;
 };
 
+// A CA, a server certificate for 127.0.0.1 and localhost, and a client
+// certificate, all made with the openssl program in `folder`.
+struct TestCertificates {
+    QString ca, caKey, serverCert, serverKey, clientCert, clientKey;
+};
+bool MakeCertificates(const QString& folder, TestCertificates* out, QString* error);
+
 class MosquittoBroker final : public ServerProcess {
+  public:
+    // Before Start(): no anonymous clients, only `user` with `password`
+    // (written with mosquitto_passwd).
+    void RequireLogin(const QString& user, const QString& password);
+    // Before Start(): a second listener that speaks TLS with `certificates`;
+    // with `requireClientCertificate` a client must show one the CA signed.
+    void AddTlsListener(const TestCertificates& certificates, bool requireClientCertificate);
+    quint16 TlsPort() const { return tlsPort_; }
+
   protected:
     QString Program() const override;
     QStringList Arguments() override;
     bool Ready() override;
+
+  private:
+    QString passwordFile_;
+    QString tlsListener_;
+    quint16 tlsPort_ = 0;
 };
 
 class InfluxServer final : public ServerProcess {
   public:
+    // Before Start(): authentication on, with `user` as its administrator;
+    // the helpers below then log in as that user.
+    void EnableAuth(const QString& user, const QString& password);
     // GET /query; the JSON answer, or a null document after 10 s.
     QJsonDocument Query(const QString& database, const QString& statement);
     bool CreateDatabase(const QString& name);
@@ -66,7 +90,11 @@ class InfluxServer final : public ServerProcess {
     bool Ready() override;
 
   private:
+    QByteArray Fetch(QUrl url, const QByteArray& postBody, int* status);
     quint16 rpcPort_ = 0;
+    QString user_;
+    QString password_;
+    bool adminMade_ = false;
 };
 
 // mosquitto_sub on `topic` with QoS 1 and a persistent session, printing
@@ -74,6 +102,11 @@ class InfluxServer final : public ServerProcess {
 class Subscriber {
   public:
     ~Subscriber();
+    // Before Start(): log in (for a broker that requires it).
+    void SetLogin(const QString& user, const QString& password) {
+        user_ = user;
+        password_ = password;
+    }
     bool Start(quint16 brokerPort, const QString& topic, QString* error);
     // Every complete line received so far.
     QStringList Lines();
@@ -83,6 +116,8 @@ class Subscriber {
     QProcess process_;
     QByteArray pending_;
     QStringList lines_;
+    QString user_;
+    QString password_;
 };
 
 }  // namespace airv::testing

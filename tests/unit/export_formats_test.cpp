@@ -106,9 +106,11 @@ TEST(ExportInflux, MarksCommasAndNoRecord) {
     s.cells = {"OL", "23,4", "----", "----", "49,5", "-OL", "----", "----"};
     s.record = 0;
     s.unixMs = 0;
+    // Over range is a boolean field of its own (InfluxDB refuses an infinite
+    // number); "----" is left out.
     EXPECT_EQ(InfluxLine(s),
-              "airvantis,meter=COM1 temperature_c=23.4,humidity_percent=49.5,"
-              "sample=5i 0");
+              "airvantis,meter=COM1 co2_ppm_over_range=true,temperature_c=23.4,"
+              "humidity_percent=49.5,temperature_f_under_range=true,sample=5i 0");
     s.cells.fill("----");
     s.meter.clear();
     EXPECT_EQ(InfluxLine(s, "my room"), "my\\ room sample=5i 0");
@@ -219,31 +221,39 @@ TEST(ExportMqtt, TopicsAndPrefixes) {
         EXPECT_EQ(TopicPrefixProblem(c.prefix).empty(), c.ok) << c.prefix.substr(0, 20);
 }
 
-TEST(ExportPrometheus, FamiliesSeriesAndLeftOutMarks) {
+TEST(ExportPrometheus, FamiliesSeriesOverRangeAndLeftOutMarks) {
     MeterMetrics a;
     a.meter = "COM1";
     a.last = Typical();
     a.recordsWritten = 5;
     a.samples = 7;
     a.answering = true;
-    a.exports = {{"influxdb", 0}, {"mqtt", 3}};
+    a.exports = {{"influxdb", 0, 2, 40, true, 1'765'942'200'123}, {"mqtt", 3, 0, 0, false, 0}};
     MeterMetrics b;
     b.meter = "say \"x\"\\\n";
     b.last = Typical();
     b.last->cells = {"OL", "-1,5", "----", "----", "----", "----", "----", "----"};
-    const std::vector<MeterMetrics> meters = {a, b};
-    const std::string text = PrometheusText(meters);
+    MeterMetrics c;
+    c.meter = "cold";
+    c.last = Typical();
+    c.last->cells = {"612", "-OL", "----", "----", "49.5", "-OL", "----", "----"};
+    const std::vector<MeterMetrics> meters = {a, b, c};
+    const std::string text = PrometheusText(meters, "1.2.3");
     EXPECT_EQ(text,
               "# HELP airvantis_co2_ppm CO2 concentration in ppm.\n"
               "# TYPE airvantis_co2_ppm gauge\n"
               "airvantis_co2_ppm{meter=\"COM1\"} 612\n"
+              "airvantis_co2_ppm{meter=\"say \\\"x\\\"\\\\\\n\"} +Inf\n"
+              "airvantis_co2_ppm{meter=\"cold\"} 612\n"
               "# HELP airvantis_temperature_celsius Air temperature in degrees Celsius.\n"
               "# TYPE airvantis_temperature_celsius gauge\n"
               "airvantis_temperature_celsius{meter=\"COM1\"} 23.4\n"
               "airvantis_temperature_celsius{meter=\"say \\\"x\\\"\\\\\\n\"} -1.5\n"
+              "airvantis_temperature_celsius{meter=\"cold\"} -Inf\n"
               "# HELP airvantis_relative_humidity_percent Relative humidity in percent.\n"
               "# TYPE airvantis_relative_humidity_percent gauge\n"
               "airvantis_relative_humidity_percent{meter=\"COM1\"} 49.5\n"
+              "airvantis_relative_humidity_percent{meter=\"cold\"} 49.5\n"
               "# HELP airvantis_dew_point_celsius Dew point in degrees Celsius.\n"
               "# TYPE airvantis_dew_point_celsius gauge\n"
               "airvantis_dew_point_celsius{meter=\"COM1\"} 12.1\n"
@@ -255,19 +265,46 @@ TEST(ExportPrometheus, FamiliesSeriesAndLeftOutMarks) {
               "# TYPE airvantis_meter_answering gauge\n"
               "airvantis_meter_answering{meter=\"COM1\"} 1\n"
               "airvantis_meter_answering{meter=\"say \\\"x\\\"\\\\\\n\"} 0\n"
+              "airvantis_meter_answering{meter=\"cold\"} 0\n"
               "# HELP airvantis_samples_total Samples taken.\n"
               "# TYPE airvantis_samples_total counter\n"
               "airvantis_samples_total{meter=\"COM1\"} 7\n"
               "airvantis_samples_total{meter=\"say \\\"x\\\"\\\\\\n\"} 0\n"
+              "airvantis_samples_total{meter=\"cold\"} 0\n"
               "# HELP airvantis_records_written_total Records written to the data file.\n"
               "# TYPE airvantis_records_written_total counter\n"
               "airvantis_records_written_total{meter=\"COM1\"} 5\n"
               "airvantis_records_written_total{meter=\"say \\\"x\\\"\\\\\\n\"} 0\n"
+              "airvantis_records_written_total{meter=\"cold\"} 0\n"
+              "# HELP airvantis_export_queued Samples an export holds: waiting, or sent and not "
+              "yet confirmed.\n"
+              "# TYPE airvantis_export_queued gauge\n"
+              "airvantis_export_queued{meter=\"COM1\",export=\"influxdb\"} 2\n"
+              "airvantis_export_queued{meter=\"COM1\",export=\"mqtt\"} 0\n"
+              "# HELP airvantis_export_delivered_total Samples an export's receiver confirmed.\n"
+              "# TYPE airvantis_export_delivered_total counter\n"
+              "airvantis_export_delivered_total{meter=\"COM1\",export=\"influxdb\"} 40\n"
+              "airvantis_export_delivered_total{meter=\"COM1\",export=\"mqtt\"} 0\n"
               "# HELP airvantis_export_dropped_total Samples an export dropped because its queue "
               "was full or the receiver refused them.\n"
               "# TYPE airvantis_export_dropped_total counter\n"
               "airvantis_export_dropped_total{meter=\"COM1\",export=\"influxdb\"} 0\n"
-              "airvantis_export_dropped_total{meter=\"COM1\",export=\"mqtt\"} 3\n");
+              "airvantis_export_dropped_total{meter=\"COM1\",export=\"mqtt\"} 3\n"
+              "# HELP airvantis_export_connected 1 while the last exchange with the export's "
+              "receiver went well, else 0.\n"
+              "# TYPE airvantis_export_connected gauge\n"
+              "airvantis_export_connected{meter=\"COM1\",export=\"influxdb\"} 1\n"
+              "airvantis_export_connected{meter=\"COM1\",export=\"mqtt\"} 0\n"
+              "# HELP airvantis_export_last_success_timestamp_seconds Unix time of the export's "
+              "last confirmed delivery; 0 before the first.\n"
+              "# TYPE airvantis_export_last_success_timestamp_seconds gauge\n"
+              "airvantis_export_last_success_timestamp_seconds{meter=\"COM1\",export="
+              "\"influxdb\"} 1765942200.123\n"
+              "airvantis_export_last_success_timestamp_seconds{meter=\"COM1\",export="
+              "\"mqtt\"} 0\n"
+              "# HELP airvantis_build_info Always 1; the version of airvantis-rec.\n"
+              "# TYPE airvantis_build_info gauge\n"
+              "airvantis_build_info{version=\"1.2.3\"} 1\n");
 }
 
 TEST(ExportPrometheus, BeforeTheFirstSampleOnlyTheStateIsShown) {

@@ -50,11 +50,17 @@ std::string InfluxLine(const ExportSample& sample, std::string_view measurement)
     out += ' ';
     for (int i = 0; i < kQuantityCount; ++i) {
         const CellValue v = ReadCell(sample.cells[i]);
-        if (!v.isNumber) continue;
-        out += FieldName(static_cast<Quantity>(i));
-        out += '=';
-        out += v.number;
-        out += ',';
+        const std::string_view name = FieldName(static_cast<Quantity>(i));
+        if (v.isNumber) {
+            out += name;
+            out += '=';
+            out += v.number;
+            out += ',';
+        } else if (v.mark == "OL" || v.mark == "-OL") {
+            // The line protocol has no infinity (InfluxDB refuses "+Inf").
+            out += name;
+            out += v.mark == "OL" ? "_over_range=true," : "_under_range=true,";
+        }
     }
     out += "sample=";
     out += std::to_string(sample.sample);

@@ -17,7 +17,9 @@ std::string InfluxMeasurement(std::string_view text);
 // UTF-8 is replaced.
 std::string InfluxKey(std::string_view text);
 
-// One line without its line end. Readings that are marks are left out;
+// One line without its line end. A reading over range is the boolean field
+// <name>_over_range=true ("OL") or <name>_under_range=true ("-OL"), since the
+// format has no infinity; "----" is left out;
 // `sample` (and `record` when one was written) are integer fields, so a line
 // always has a field. Timestamp in nanoseconds.
 std::string InfluxLine(const ExportSample& sample, std::string_view measurement = "airvantis");

@@ -103,4 +103,129 @@ std::string MqttTopic(std::string_view prefix, std::string_view meter, std::stri
     return out;
 }
 
+namespace {
+
+// FNV-1a: a stable digest of a name for ids (not for secrecy).
+std::uint32_t Digest(std::string_view text) {
+    std::uint32_t h = 2166136261u;
+    for (char c : text) {
+        h ^= static_cast<unsigned char>(c);
+        h *= 16777619u;
+    }
+    return h;
+}
+
+std::string Base36(std::uint64_t v, std::size_t width) {
+    static constexpr char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+    std::string out;
+    do {
+        out.insert(out.begin(), kDigits[v % 36]);
+        v /= 36;
+    } while (v > 0);
+    while (out.size() < width) out.insert(out.begin(), '0');
+    return out;
+}
+
+bool IsAlnum(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+}  // namespace
+
+std::string MqttClientId(std::string_view meter, std::uint32_t processId) {
+    std::string id = "avrec";
+    for (char c : meter) {
+        if (id.size() >= 13) break;
+        if (IsAlnum(c)) id += c;
+    }
+    // 4 base-36 digits of the digest, then the process id (at most 5 digits
+    // for a Linux pid, 7 for any 32-bit number): 13 + 4 + 7 = 24 at the very
+    // most, so the name part gives way when the pid is long.
+    const std::string digest = Base36(Digest(meter) % (36u * 36 * 36 * 36), 4);
+    const std::string pid = Base36(processId, 1);
+    if (id.size() + digest.size() + pid.size() > 23) id.resize(23 - digest.size() - pid.size());
+    return id + digest + pid;
+}
+
+std::string DiscoveryNodeId(std::string_view meter) {
+    std::string out;
+    bool replaced = meter.empty();
+    for (char c : meter) {
+        if (IsAlnum(c) || c == '_' || c == '-') {
+            out += c;
+        } else {
+            out += '_';
+            replaced = true;
+        }
+    }
+    if (replaced) out += "_" + Base36(Digest(meter), 1);
+    return out;
+}
+
+namespace {
+
+struct DiscoveredQuantity {
+    Quantity quantity;
+    const char* name;
+    const char* deviceClass;
+    const char* unit;
+};
+
+constexpr DiscoveredQuantity kDiscovered[] = {
+    {Quantity::CO2, "CO2", "carbon_dioxide", "ppm"},
+    {Quantity::TempC, "Temperature", "temperature", "\u00b0C"},
+    {Quantity::RH, "Humidity", "humidity", "%"},
+    {Quantity::DewC, "Dew point", "temperature", "\u00b0C"},
+    {Quantity::WetC, "Wet-bulb temperature", "temperature", "\u00b0C"},
+};
+
+std::string ConfigTopic(const DiscoveryInfo& info, const std::string& node, Quantity q) {
+    std::string topic = info.discoveryPrefix;
+    if (topic.empty() || topic.back() != '/') topic += '/';
+    topic += "sensor/";
+    topic += node;
+    topic += '/';
+    topic += FieldName(q);
+    topic += "/config";
+    return topic;
+}
+
+}  // namespace
+
+std::vector<DiscoveryMessage> DiscoveryMessages(const DiscoveryInfo& info) {
+    const std::string node = DiscoveryNodeId(info.meter);
+    const std::string state = MqttTopic(info.topicPrefix, info.meter, "reading");
+    const std::string availability = MqttTopic(info.topicPrefix, info.meter, "status");
+    std::string device = "{\"identifiers\":[" + JsonString("airvantis_" + node) +
+                         "],\"name\":" + JsonString(info.meter) +
+                         ",\"manufacturer\":\"Airvantis\",\"model\":\"ZQ61\"";
+    if (!info.version.empty()) device += ",\"sw_version\":" + JsonString(info.version);
+    device += '}';
+    std::vector<DiscoveryMessage> out;
+    for (const DiscoveredQuantity& d : kDiscovered) {
+        const std::string field(FieldName(d.quantity));
+        std::string p = "{\"name\":";
+        p += JsonString(d.name);
+        p += ",\"unique_id\":" + JsonString("airvantis_" + node + "_" + field);
+        p += ",\"device_class\":\"";
+        p += d.deviceClass;
+        p += "\",\"unit_of_measurement\":\"";
+        p += d.unit;
+        p += "\",\"state_class\":\"measurement\"";
+        p += ",\"state_topic\":" + JsonString(state);
+        p += ",\"value_template\":" + JsonString("{{ value_json." + field + " }}");
+        p += ",\"availability_topic\":" + JsonString(availability);
+        p += ",\"payload_available\":\"online\",\"payload_not_available\":\"offline\"";
+        p += ",\"device\":" + device + '}';
+        out.push_back({ConfigTopic(info, node, d.quantity), std::move(p)});
+    }
+    return out;
+}
+
+std::vector<DiscoveryMessage> DiscoveryRemovals(const DiscoveryInfo& info) {
+    std::vector<DiscoveryMessage> out = DiscoveryMessages(info);
+    for (DiscoveryMessage& m : out) m.payload.clear();
+    return out;
+}
+
 }  // namespace airv::exports

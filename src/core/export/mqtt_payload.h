@@ -4,8 +4,10 @@
 //   <prefix>/<meter>/reading  {"meter":"COM1","time":"...Z","stamp":"14:05:02",
 //                              "sample":5,"record":5,"co2_ppm":612,...}
 //   <prefix>/<meter>/status   "online" / "offline" (retained; the will says offline)
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "export/sample.h"
 
@@ -29,5 +31,34 @@ std::string TopicPrefixProblem(std::string_view prefix);
 // control characters become '_', an empty name "_". A trailing '/' of the
 // prefix is not doubled.
 std::string MqttTopic(std::string_view prefix, std::string_view meter, std::string_view leaf);
+
+// A client id every MQTT 3.1.1 broker must accept: at most 23 characters of
+// 0-9, a-z, A-Z. "avrec", up to 8 letters and digits of the meter's name, a
+// digest of the whole name (two meters never share an id) and the process id
+// in base 36 (a second recorder for the same meter does not push the first
+// one off the broker).
+std::string MqttClientId(std::string_view meter, std::uint32_t processId);
+
+// A name for the discovery topics and ids: letters, digits, '_' and '-'; every
+// other byte becomes '_', and a digest is added when anything was replaced,
+// so two names never meet.
+std::string DiscoveryNodeId(std::string_view meter);
+
+// The retained discovery messages that home-automation hubs read (one per
+// quantity, component "sensor"):
+//   <discoveryPrefix>/sensor/<node>/<field>/config
+struct DiscoveryMessage {
+    std::string topic;
+    std::string payload;  // JSON; empty to remove the entry
+};
+struct DiscoveryInfo {
+    std::string discoveryPrefix = "homeassistant";
+    std::string topicPrefix;  // of the reading and status topics
+    std::string meter;
+    std::string version;  // the recorder's, in the device block
+};
+std::vector<DiscoveryMessage> DiscoveryMessages(const DiscoveryInfo& info);
+// The same topics with empty payloads, which remove the entries.
+std::vector<DiscoveryMessage> DiscoveryRemovals(const DiscoveryInfo& info);
 
 }  // namespace airv::exports

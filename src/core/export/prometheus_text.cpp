@@ -1,5 +1,7 @@
 #include "export/prometheus_text.h"
 
+#include <cstdio>
+
 namespace airv::exports {
 
 namespace {
@@ -68,14 +70,22 @@ std::string PrometheusLabelValue(std::string_view text) {
     return out;
 }
 
-std::string PrometheusText(std::span<const MeterMetrics> meters) {
+std::string PrometheusValue(const CellValue& v) {
+    if (v.isNumber) return v.number;
+    if (v.mark == "OL") return "+Inf";
+    if (v.mark == "-OL") return "-Inf";
+    return {};
+}
+
+std::string PrometheusText(std::span<const MeterMetrics> meters, std::string_view version) {
     std::string out;
     for (const Gauge& g : kGauges) {
         Family(out, g.name, "gauge", g.help);
         for (const MeterMetrics& m : meters) {
             if (!m.last) continue;
-            const CellValue v = ReadCell(m.last->cells[static_cast<int>(g.quantity)]);
-            if (v.isNumber) Series(out, g.name, m.meter, v.number);
+            const std::string value =
+                PrometheusValue(ReadCell(m.last->cells[static_cast<int>(g.quantity)]));
+            if (!value.empty()) Series(out, g.name, m.meter, value);
         }
     }
     Family(out, "airvantis_meter_answering", "gauge",
@@ -91,14 +101,50 @@ std::string PrometheusText(std::span<const MeterMetrics> meters) {
     bool anyExport = false;
     for (const MeterMetrics& m : meters) anyExport = anyExport || !m.exports.empty();
     if (anyExport) {
-        Family(
-            out, "airvantis_export_dropped_total", "counter",
-            "Samples an export dropped because its queue was full or the receiver refused them.");
-        for (const MeterMetrics& m : meters)
-            for (const ExportCounter& e : m.exports)
-                Series(out, "airvantis_export_dropped_total", m.meter, std::to_string(e.dropped),
-                       "export", e.name);
+        struct ExportFamily {
+            const char* name;
+            const char* type;
+            const char* help;
+            std::string (*value)(const ExportHealth&);
+        };
+        static const ExportFamily kFamilies[] = {
+            {"airvantis_export_queued", "gauge",
+             "Samples an export holds: waiting, or sent and not yet confirmed.",
+             [](const ExportHealth& e) { return std::to_string(e.queued); }},
+            {"airvantis_export_delivered_total", "counter",
+             "Samples an export's receiver confirmed.",
+             [](const ExportHealth& e) { return std::to_string(e.delivered); }},
+            {"airvantis_export_dropped_total", "counter",
+             "Samples an export dropped because its queue was full or the receiver refused them.",
+             [](const ExportHealth& e) { return std::to_string(e.dropped); }},
+            {"airvantis_export_connected", "gauge",
+             "1 while the last exchange with the export's receiver went well, else 0.",
+             [](const ExportHealth& e) { return std::string(e.connected ? "1" : "0"); }},
+            {"airvantis_export_last_success_timestamp_seconds", "gauge",
+             "Unix time of the export's last confirmed delivery; 0 before the first.",
+             [](const ExportHealth& e) {
+                 const std::int64_t ms = e.lastSuccessUnixMs;
+                 std::string t = std::to_string(ms / 1000);
+                 const auto frac = static_cast<int>(ms % 1000);
+                 if (frac != 0) {
+                     char buf[8];
+                     std::snprintf(buf, sizeof buf, ".%03d", frac);
+                     t += buf;
+                 }
+                 return t;
+             }},
+        };
+        for (const ExportFamily& f : kFamilies) {
+            Family(out, f.name, f.type, f.help);
+            for (const MeterMetrics& m : meters)
+                for (const ExportHealth& e : m.exports)
+                    Series(out, f.name, m.meter, f.value(e), "export", e.name);
+        }
     }
+    Family(out, "airvantis_build_info", "gauge", "Always 1; the version of airvantis-rec.");
+    out += "airvantis_build_info{version=\"";
+    out += PrometheusLabelValue(version.empty() ? std::string_view("unknown") : version);
+    out += "\"} 1\n";
     return out;
 }
 

@@ -11,9 +11,14 @@
 
 namespace airv::exports {
 
-struct ExportCounter {
+// The state of one push export.
+struct ExportHealth {
     std::string name;  // "influxdb", "mqtt": the `export` label
     std::uint64_t dropped = 0;
+    std::uint64_t queued = 0;
+    std::uint64_t delivered = 0;
+    bool connected = false;
+    std::int64_t lastSuccessUnixMs = 0;  // 0: nothing delivered yet
 };
 
 // What the endpoint knows about one meter.
@@ -23,17 +28,21 @@ struct MeterMetrics {
     std::uint64_t recordsWritten = 0;
     std::uint64_t samples = 0;
     bool answering = false;
-    std::vector<ExportCounter> exports;
+    std::vector<ExportHealth> exports;
 };
 
 // Label value escaping: backslash, double quote and line feed; invalid UTF-8
 // is replaced.
 std::string PrometheusLabelValue(std::string_view text);
 
-// One block per metric family (HELP, TYPE, then one series per meter). A
-// reading that is a mark is left out rather than shown as a number, so a
-// "----" is absent, not zero.
-std::string PrometheusText(std::span<const MeterMetrics> meters);
+// A reading as a sample value: the number, "+Inf" for over range ("OL"),
+// "-Inf" for over range below ("-OL"), and empty for no reading ("----"),
+// which is left out rather than shown as a number.
+std::string PrometheusValue(const CellValue& v);
+
+// One block per metric family (HELP, TYPE, then one series per meter), the
+// health of each push export, and airvantis_build_info with `version`.
+std::string PrometheusText(std::span<const MeterMetrics> meters, std::string_view version = {});
 
 // The content type of the text above.
 inline constexpr std::string_view kPrometheusContentType =
