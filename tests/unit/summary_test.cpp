@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,27 @@ TEST(SummaryCells, ReadsNumbersInEveryFormAListHoldsAndTheMarksApart) {
     }
 }
 
+TEST(SummaryCells, ReadingOnTheWayToTheTabReadsAsTheCellAlone) {
+    std::mt19937 random(21);
+    const std::string alphabet = "0123456789.,- OL\xB0";
+    for (int i = 0; i < 20000; ++i) {
+        std::string cell;
+        const int length = static_cast<int>(random() % 24);
+        for (int k = 0; k < length; ++k) cell += alphabet[random() % alphabet.size()];
+        if (i % 3 == 0)
+            cell = std::to_string(static_cast<int>(random() % 200000) - 100000) + "." +
+                   std::to_string(random() % 100);
+        for (const std::string& line : {cell + "\tnext", cell}) {
+            CellReading fast;
+            const char* end = ReadCellAt(line.data(), line.data() + line.size(), fast);
+            const CellReading plain = ReadCell(cell);
+            EXPECT_EQ(end, line.data() + cell.size()) << cell;
+            EXPECT_EQ(fast.kind, plain.kind) << '"' << cell << '"';
+            if (plain.IsNumber()) EXPECT_EQ(fast.tenths, plain.tenths) << cell;
+        }
+    }
+}
+
 TEST(SummaryCells, PlainNumbersHaveAFullStopAndNoPadding) {
     struct Case {
         const char* cell;
@@ -79,7 +101,7 @@ TEST(Summary, MarksAreCountedApartAndNeverAveragedIn) {
     EXPECT_EQ(co2.noReading, 2u);  // "----" and the damaged cell
     EXPECT_DOUBLE_EQ(*co2.MeanTenths(), 7000.0);
     EXPECT_EQ(co2.max->tenths, 8000);
-    EXPECT_EQ(co2.max->time, "08:00:30");
+    EXPECT_EQ(co2.max->Time(), "08:00:30");
     const QuantitySummary& temp = s.Of(Quantity::Temperature);
     EXPECT_EQ(temp.counted, 2u);
     EXPECT_EQ(temp.over, 1u);
@@ -97,8 +119,8 @@ TEST(Summary, MarksAreCountedApartAndNeverAveragedIn) {
 TEST(Summary, ASingleRecordIsItsOwnMinimumMaximumAndMean) {
     const Summary s = Summarize({Row(7, "12:34:56", "1200", "23,4")});
     EXPECT_EQ(s.records, 1u);
-    EXPECT_EQ(s.firstTime, "12:34:56");
-    EXPECT_EQ(s.lastTime, "12:34:56");
+    EXPECT_EQ(s.FirstTime(), "12:34:56");
+    EXPECT_EQ(s.LastTime(), "12:34:56");
     EXPECT_EQ(s.lengthSeconds, 0);
     const QuantitySummary& temp = s.Of(Quantity::Temperature);
     EXPECT_EQ(temp.min->tenths, 234);
@@ -120,13 +142,13 @@ TEST(Summary, ASpanAcrossMidnightHasItsLengthAndItsDays) {
         Row(4, "23:59:55", "500", "18.0"),  // the next evening
         Row(5, "00:00:05", "600", "18.5"),
     });
-    EXPECT_EQ(s.firstTime, "23:59:50");
-    EXPECT_EQ(s.lastTime, "00:00:05");
+    EXPECT_EQ(s.FirstTime(), "23:59:50");
+    EXPECT_EQ(s.LastTime(), "00:00:05");
     EXPECT_EQ(s.lastDay, 2);
     EXPECT_EQ(s.lengthSeconds, 20 + 86385 + 10);
     EXPECT_EQ(s.Of(Quantity::CO2).max->day, 1);
     EXPECT_EQ(s.Of(Quantity::Temperature).min->day, 1);
-    EXPECT_EQ(s.Of(Quantity::Temperature).min->time, "23:59:55");
+    EXPECT_EQ(s.Of(Quantity::Temperature).min->Time(), "23:59:55");
     // Above 800 ppm from 00:00:00 to 23:59:55 the next day.
     EXPECT_EQ(s.limits[0].seconds, 10 + 86385);
 
@@ -219,6 +241,24 @@ TEST(Summary, AlarmLimitsThatAreOnInTheShownUnit) {
     }
 }
 
+TEST(Summary, AReadingEqualToADerivedLimitIsWithinIt) {
+    // 25.5 °C entered gives 77.9 °F, a double just short of 77.9.
+    SummarySettings settings;
+    settings.celsius = false;
+    settings.co2Thresholds = {};
+    settings.alarms.TempAlarmOn = true;
+    settings.alarms.TempHighF = alarms::DeriveFahrenheit(25.5);
+    settings.alarms.TempLowF = alarms::DeriveFahrenheit(-17.8);  // -0.1 °F
+    const Summary s = Summarize({Row(1, "10:00:00", "600", "25.5", "50.0", "77.9"),
+                                 Row(2, "10:00:10", "600", "25.6", "50.0", "78.0"),
+                                 Row(3, "10:00:20", "600", "-17.8", "50.0", "-0.1"),
+                                 Row(4, "10:00:30", "600", "-17.9", "50.0", "-0.2")},
+                                settings);
+    ASSERT_EQ(s.limits.size(), 2u);
+    EXPECT_EQ(s.limits[0].records, 1u);
+    EXPECT_EQ(s.limits[1].records, 1u);
+}
+
 TEST(Summary, CommaFilesAndPointFilesGiveTheSameSummary) {
     const std::vector<std::string> point = {Row(1, "08:00:00", "600", "20.5", "45.5", "68.9"),
                                             Row(2, "08:00:02", "640", "21.5", "46.5", "70.7")};
@@ -244,8 +284,8 @@ TEST(Summary, RecordsWithoutATimeAreCountedButNotTimed) {
     const Summary s = Summarize({Row(1, "", "900", "20.0"), Row(2, "", "700", "20.0")});
     EXPECT_EQ(s.records, 2u);
     EXPECT_EQ(s.untimed, 2u);
-    EXPECT_TRUE(s.firstTime.empty());
-    EXPECT_EQ(s.Of(Quantity::CO2).max->time, "");
+    EXPECT_TRUE(s.FirstTime().empty());
+    EXPECT_EQ(s.Of(Quantity::CO2).max->Time(), "");
     EXPECT_DOUBLE_EQ(*s.limits[0].Share(), 0.5);
 }
 

@@ -1,5 +1,7 @@
 #include "summary/reading_cells.h"
 
+#include <cstring>
+
 #include "recording/sampling.h"
 
 namespace airv::summary {
@@ -74,6 +76,51 @@ CellReading ReadCell(std::string_view cell) {
         reading.kind = ReadingKind::Unreadable;
     }
     return reading;
+}
+
+const char* CellEnd(const char* from, const char* end) {
+    const void* tab = std::memchr(from, '\t', static_cast<std::size_t>(end - from));
+    return tab != nullptr ? static_cast<const char*>(tab) : end;
+}
+
+const char* ReadCellAt(const char* from, const char* end, CellReading& reading) {
+    // The plain number form, digits and at most one separator, is read here;
+    // anything else (blanks, marks, long or damaged cells) by ReadCell.
+    const char* p = from;
+    const bool negative = p != end && *p == '-';
+    if (negative) ++p;
+    const char* const wholeStart = p;
+    // 17 digits at most: the tenths of more would overflow.
+    const char* const wholeLimit = end - p > 17 ? p + 17 : end;
+    std::int64_t whole = 0;
+    for (; p != wholeLimit; ++p) {
+        const unsigned digit = static_cast<unsigned char>(*p) - unsigned{'0'};
+        if (digit > 9) break;
+        whole = whole * 10 + digit;
+    }
+    if (p != wholeStart && (p == end || *p == '\t')) {
+        reading.kind = ReadingKind::Number;
+        reading.tenths = negative ? -whole * 10 : whole * 10;
+        return p;
+    }
+    if (p != wholeStart && (*p == '.' || *p == ',')) {
+        ++p;
+        unsigned tenth = 0;
+        if (p != end) {
+            const unsigned digit = static_cast<unsigned char>(*p) - unsigned{'0'};
+            if (digit <= 9) tenth = digit;
+        }
+        while (p != end && IsDigit(*p)) ++p;
+        if ((p == end || *p == '\t') && p - from <= static_cast<std::ptrdiff_t>(kLongestNumber)) {
+            const std::int64_t tenths = whole * 10 + tenth;
+            reading.kind = ReadingKind::Number;
+            reading.tenths = negative ? -tenths : tenths;
+            return p;
+        }
+    }
+    const char* const cellEnd = CellEnd(from, end);
+    reading = ReadCell(std::string_view(from, static_cast<std::size_t>(cellEnd - from)));
+    return cellEnd;
 }
 
 bool AppendPlainNumber(std::string_view cell, std::string& out) {

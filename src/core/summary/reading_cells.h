@@ -38,6 +38,14 @@ struct CellReading {
 // (" .5" is 0.5); longer than 32 characters it is unreadable.
 CellReading ReadCell(std::string_view cell);
 
+// The cell that starts at `from` in a TAB-separated line ending at `end`:
+// read as ReadCell reads it, with the common number cells ("23.4", "612",
+// "23,4") read on the way to the TAB. Returns where the cell ends (its TAB,
+// or `end`).
+const char* ReadCellAt(const char* from, const char* end, CellReading& reading);
+// Where the cell that starts at `from` ends.
+const char* CellEnd(const char* from, const char* end);
+
 // The cell's number as plain text with a full stop ("23,4" -> "23.4",
 // " .5" -> "0.5", "007" -> "7"), appended to `out`. False (nothing appended)
 // when the cell is not a number.

@@ -1,5 +1,11 @@
 #include "summary/summary.h"
 
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+#include "recording/sampling.h"
+
 namespace airv::summary {
 
 namespace {
@@ -9,14 +15,30 @@ constexpr int kCelsiusColumns[kQuantityCount] = {column::kCO2, column::kTempC, c
 constexpr int kFahrenheitColumns[kQuantityCount] = {column::kCO2, column::kTempF, column::kRH,
                                                     column::kDewF, column::kWetF};
 
-bool Beyond(const CellReading& reading, double limit, bool above) {
+// The first whole number of tenths t whose value t / 10.0 lies above the
+// limit (`above`), or the last that lies below it. t / 10.0 is the double
+// nearest the decimal text, as the alarm evaluation reads it, so a reading
+// equal to the limit is within it.
+std::int64_t EdgeTenths(double limit, bool above) {
+    constexpr double kFar = 1e17;
+    if (!(limit < kFar)) return above ? INT64_MAX : INT64_MAX - 1;
+    if (!(limit > -kFar)) return above ? INT64_MIN + 1 : INT64_MIN;
+    auto t = static_cast<std::int64_t>(std::floor(limit * 10)) - 2;
+    if (above) {
+        while (!(static_cast<double>(t) / 10.0 > limit)) ++t;
+        while (static_cast<double>(t - 1) / 10.0 > limit) --t;
+    } else {
+        t += 4;
+        while (!(static_cast<double>(t) / 10.0 < limit)) --t;
+        while (static_cast<double>(t + 1) / 10.0 < limit) ++t;
+    }
+    return t;
+}
+
+bool Beyond(const CellReading& reading, std::int64_t edgeTenths, bool above) {
     switch (reading.kind) {
-        case ReadingKind::Number: {
-            // tenths / 10.0 is the double nearest the decimal text, as the
-            // alarm evaluation reads it.
-            const double value = static_cast<double>(reading.tenths) / 10.0;
-            return above ? value > limit : value < limit;
-        }
+        case ReadingKind::Number:
+            return above ? reading.tenths >= edgeTenths : reading.tenths <= edgeTenths;
         case ReadingKind::Over:
             return above;
         case ReadingKind::Under:
@@ -52,6 +74,22 @@ constexpr AlarmSpec kAlarms[] = {
 
 }  // namespace
 
+namespace {
+std::string TimeText(const std::optional<std::int64_t>& seconds) {
+    return seconds ? recording::TimeOfDayText(*seconds) : std::string();
+}
+}  // namespace
+
+std::string Moment::Time() const {
+    return TimeText(seconds);
+}
+std::string Summary::FirstTime() const {
+    return TimeText(firstSeconds);
+}
+std::string Summary::LastTime() const {
+    return TimeText(lastSeconds);
+}
+
 int ColumnOf(Quantity q, bool celsius) {
     return (celsius ? kCelsiusColumns : kFahrenheitColumns)[static_cast<int>(q)];
 }
@@ -71,9 +109,12 @@ std::optional<double> LimitSummary::Share() const {
 
 SummaryBuilder::SummaryBuilder(const SummarySettings& settings) {
     summary_.celsius = settings.celsius;
-    for (int q = 0; q < kQuantityCount; ++q)
-        columns_[static_cast<std::size_t>(q)] =
-            ColumnOf(static_cast<Quantity>(q), settings.celsius);
+    quantityAt_.fill(-1);
+    for (std::size_t q = 0; q < kQuantityCount; ++q) {
+        columns_[q] = ColumnOf(static_cast<Quantity>(q), settings.celsius);
+        quantityAt_[static_cast<std::size_t>(columns_[q])] = static_cast<int>(q);
+        lastColumn_ = std::max(lastColumn_, columns_[q]);
+    }
     auto add = [&](Quantity q, LimitKind kind, double limit) {
         LimitSummary s;
         s.quantity = q;
@@ -81,9 +122,9 @@ SummaryBuilder::SummaryBuilder(const SummarySettings& settings) {
         s.limit = limit;
         summary_.limits.push_back(s);
         LimitState state;
-        state.column = ColumnOf(q, settings.celsius);
-        state.limit = limit;
+        state.quantity = static_cast<int>(q);
         state.above = kind != LimitKind::AlarmLow;
+        state.edgeTenths = EdgeTenths(limit, state.above);
         limitStates_.push_back(state);
     };
     for (const double ppm : settings.co2Thresholds) add(Quantity::CO2, LimitKind::Co2Guide, ppm);
@@ -96,38 +137,49 @@ SummaryBuilder::SummaryBuilder(const SummarySettings& settings) {
 }
 
 void SummaryBuilder::AddRow(std::string_view line) {
-    AddCells(recording::SplitCells(line));
+    // One pass over the row, as far as the last column the summary reads;
+    // the reading cells are read on the way.
+    std::string_view recordNumber;
+    std::optional<std::int64_t> seconds;
+    std::array<CellReading, kQuantityCount> readings{};
+    for (CellReading& r : readings) r.kind = ReadingKind::Unreadable;  // a missing cell
+    const char* p = line.data();
+    const char* const end = p + line.size();
+    for (int c = 0; c <= lastColumn_; ++c) {
+        const int q = quantityAt_[static_cast<std::size_t>(c)];
+        const char* cellEnd;
+        if (q >= 0) {
+            cellEnd = ReadCellAt(p, end, readings[static_cast<std::size_t>(q)]);
+        } else {
+            cellEnd = CellEnd(p, end);
+            const std::string_view cell(p, static_cast<std::size_t>(cellEnd - p));
+            if (c == column::kNumber) recordNumber = cell;
+            if (c == column::kTime) seconds = RowSeconds(cell);
+        }
+        if (cellEnd == end) break;
+        p = cellEnd + 1;
+    }
+    Add(recordNumber, seconds, readings);
 }
 
-void SummaryBuilder::AddCells(const RowCells& cells) {
+void SummaryBuilder::Add(std::string_view recordNumber, const std::optional<std::int64_t>& seconds,
+                         const std::array<CellReading, kQuantityCount>& readings) {
     Summary& s = summary_;
     ++s.records;
-    const std::optional<std::int64_t> seconds = RowSeconds(cells[column::kTime]);
     Timeline::Step step;
     if (seconds) {
         step = timeline_.Next(*seconds);
-        if (step.first) s.firstTime = std::string(cells[column::kTime]);
-        s.lastTime = std::string(cells[column::kTime]);
+        if (step.first) s.firstSeconds = seconds;
+        s.lastSeconds = seconds;
         s.lastDay = step.day;
         s.lengthSeconds = timeline_.Elapsed();
     } else {
         ++s.untimed;
     }
 
-    std::array<CellReading, recording::kColumnCount> readings{};
-    std::array<bool, recording::kColumnCount> read{};
-    auto readingAt = [&](int c) -> const CellReading& {
-        const auto i = static_cast<std::size_t>(c);
-        if (!read[i]) {
-            readings[i] = ReadCell(cells[i]);
-            read[i] = true;
-        }
-        return readings[i];
-    };
-
-    for (int q = 0; q < kQuantityCount; ++q) {
-        QuantitySummary& qs = s.quantities[static_cast<std::size_t>(q)];
-        const CellReading& r = readingAt(columns_[static_cast<std::size_t>(q)]);
+    for (std::size_t q = 0; q < kQuantityCount; ++q) {
+        QuantitySummary& qs = s.quantities[q];
+        const CellReading& r = readings[q];
         switch (r.kind) {
             case ReadingKind::Number: {
                 ++qs.counted;
@@ -138,9 +190,9 @@ void SummaryBuilder::AddCells(const RowCells& cells) {
                     Moment m;
                     m.tenths = r.tenths;
                     m.position = s.records;
-                    m.recordNumber = std::string(cells[column::kNumber]);
+                    m.recordNumber = std::string(recordNumber);
                     if (seconds) {
-                        m.time = std::string(cells[column::kTime]);
+                        m.seconds = seconds;
                         m.day = step.day;
                     }
                     if (lower) qs.min = m;
@@ -164,9 +216,9 @@ void SummaryBuilder::AddCells(const RowCells& cells) {
     for (std::size_t i = 0; i < limitStates_.size(); ++i) {
         LimitState& state = limitStates_[i];
         LimitSummary& ls = s.limits[i];
-        const CellReading& r = readingAt(state.column);
+        const CellReading& r = readings[static_cast<std::size_t>(state.quantity)];
         const bool has = r.HasReading();
-        const bool beyond = has && Beyond(r, state.limit, state.above);
+        const bool beyond = has && Beyond(r, state.edgeTenths, state.above);
         if (has) ++ls.recordsWithReading;
         if (beyond) ++ls.records;
         if (!seconds) continue;

@@ -38,10 +38,12 @@ struct SummarySettings {
 // Where an extreme occurred.
 struct Moment {
     std::int64_t tenths = 0;
-    std::uint64_t position = 0;  // 1 for the span's first record
-    std::string recordNumber;    // the row's first cell
-    std::string time;            // the row's time cell, empty when it holds none
-    std::int64_t day = 0;        // days after the first timed record
+    std::uint64_t position = 0;           // 1 for the span's first record
+    std::string recordNumber;             // the row's first cell
+    std::optional<std::int64_t> seconds;  // of the day; nothing when the row has no time
+    std::int64_t day = 0;                 // days after the first timed record
+    // "hh:mm:ss", empty without a time.
+    std::string Time() const;
 };
 
 struct QuantitySummary {
@@ -78,14 +80,17 @@ struct Summary {
     bool celsius = true;
     std::uint64_t records = 0;
     std::uint64_t untimed = 0;  // records whose time cell is no time of day
-    std::string firstTime;      // the first and last timed records' times
-    std::string lastTime;
+    // Times of day of the first and the last timed record.
+    std::optional<std::int64_t> firstSeconds, lastSeconds;
     std::int64_t lastDay = 0;        // days from the first timed record to the last
     std::int64_t lengthSeconds = 0;  // from the first timed record to the last
     std::array<QuantitySummary, kQuantityCount> quantities;
     std::vector<LimitSummary> limits;
 
     const QuantitySummary& Of(Quantity q) const { return quantities[static_cast<int>(q)]; }
+    // "hh:mm:ss", empty when no record has a time.
+    std::string FirstTime() const;
+    std::string LastTime() const;
 };
 
 // The row column of a quantity in the chosen unit.
@@ -97,21 +102,29 @@ class SummaryBuilder {
 
     // One list row: record number, time, then the eight reading cells.
     void AddRow(std::string_view line);
-    void AddCells(const RowCells& cells);
 
     const Summary& Result() const { return summary_; }
 
   private:
     struct LimitState {
-        int column = 0;
-        double limit = 0;
+        int quantity = 0;
         bool above = true;
+        // A number is beyond the limit from this many tenths on (above) or
+        // up to it (below): the limit, met by whole tenths.
+        std::int64_t edgeTenths = 0;
         bool beyond = false;  // of the last timed record
         bool hasReading = false;
     };
 
+    void Add(std::string_view recordNumber, const std::optional<std::int64_t>& seconds,
+             const std::array<CellReading, kQuantityCount>& readings);
+
     Summary summary_;
     std::array<int, kQuantityCount> columns_{};
+    // For each column up to the last the summary reads: the quantity read
+    // from it, -1 for none.
+    std::array<int, recording::kColumnCount> quantityAt_{};
+    int lastColumn_ = 0;
     std::vector<LimitState> limitStates_;
     Timeline timeline_;
 };

@@ -41,9 +41,9 @@ std::size_t Columns(const std::string& text) {
 }
 
 std::string MomentTime(const std::optional<Moment>& m, unsigned language) {
-    if (!m || m->time.empty()) return {};
-    if (m->day == 0) return m->time;
-    return m->time + " " +
+    if (!m || !m->seconds) return {};
+    if (m->day == 0) return m->Time();
+    return m->Time() + " " +
            WithArguments(T(Str::StrSummaryDay, language), {std::to_string(m->day + 1)});
 }
 
@@ -129,9 +129,9 @@ std::string LimitText(double limit, int numberFormat) {
 SummaryTexts MakeSummaryTexts(const Summary& summary, int numberFormat, unsigned language) {
     SummaryTexts out;
     out.span.push_back({T(Str::StrRecords, language), std::to_string(summary.records)});
-    if (!summary.firstTime.empty()) {
-        out.span.push_back({T(Str::StrSummaryFirst, language), summary.firstTime});
-        std::string last = summary.lastTime;
+    if (summary.firstSeconds) {
+        out.span.push_back({T(Str::StrSummaryFirst, language), summary.FirstTime()});
+        std::string last = summary.LastTime();
         if (summary.lastDay > 0)
             last += " " + WithArguments(T(Str::StrSummaryDay, language),
                                         {std::to_string(summary.lastDay + 1)});
