@@ -124,6 +124,15 @@ TEST(CsvExport, DatesStepThroughEveryMidnight) {
     EXPECT_EQ(set.substr(set.find("\r\n") + 2, 26), "2027-01-01T00:00:10+01:00,");
 }
 
+TEST(CsvExport, DatesOutsideFourDigitYearsAreLeftEmpty) {
+    const std::string csv =
+        Rows(recording::AddDays({1, 1, 1}, -1),
+             {"1\t23:59:59\t600\t\t\t\t\t\t\t", "2\t00:00:00\t600\t\t\t\t\t\t\t"});
+    EXPECT_EQ(csv.substr(0, 3), ",1,");
+    EXPECT_NE(csv.find("time=invalid"), std::string::npos);
+    EXPECT_NE(csv.find("\r\n0001-01-01T00:00:00+01:00,2,"), std::string::npos) << csv;
+}
+
 TEST(CsvExport, TheLastRecordLiesOnTheDayBeforeTheFileWasLastWritten) {
     struct Case {
         const char* name;

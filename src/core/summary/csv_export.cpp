@@ -145,13 +145,18 @@ void CsvRowWriter::AppendRow(std::string_view line, std::string& out) {
     std::string status;
 
     const std::optional<std::int64_t> seconds = RowSeconds(cells[column::kTime]);
+    bool timed = false;
     if (seconds) {
         const Timeline::Step step = timeline_.Next(*seconds);
         const std::int64_t day = firstDay_ + step.day;
-        AppendLocalTime(out, recording::CivilFromDays(day), *seconds, OffsetAt(day, *seconds));
-    } else {
-        AddStatus(status, "time", "invalid");
+        const CivilDate date = recording::CivilFromDays(day);
+        // ISO 8601's four-digit years only.
+        if (date.year >= 1 && date.year <= 9999) {
+            AppendLocalTime(out, date, *seconds, OffsetAt(day, *seconds));
+            timed = true;
+        }
     }
+    if (!timed) AddStatus(status, "time", "invalid");
     out += ',';
     const std::string_view number = Trim(cells[column::kNumber]);
     if (AllDigits(number)) {
