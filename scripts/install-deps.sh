@@ -8,6 +8,8 @@ packages=(build-essential cmake qt6-base-dev qt6-serialport-dev libgtest-dev lib
 packages+=(poppler-utils openbox desktop-file-utils man-db file dpkg-dev fonts-liberation)
 # Window-manager tests: window geometry queries and screenshots.
 packages+=(x11-utils imagemagick)
+# The CSV export read back by a real client: pandas (with Debian's python3).
+packages+=(python3-pandas)
 # The fuzz build: clang and its libFuzzer runtime.
 packages+=(clang libclang-rt-14-dev)
 # The headless recorder's exports, and the real servers its tests start.
