@@ -31,6 +31,7 @@
 #include "ui/main/trace.h"
 #include "ui/recording/panel_wiring.h"
 #include "ui/recording/recording_controller.h"
+#include "ui/summary/summary_hookup.h"
 
 namespace {
 
@@ -85,6 +86,7 @@ int main(int argc, char* argv[]) {
     std::unique_ptr<airv::ui::ListWindows> lists;
     std::unique_ptr<airv::ui::RecordingController> commands;
     std::unique_ptr<airv::ui::LoggerDownload> loggerDownload;
+    std::unique_ptr<airv::ui::SummaryController> summaries;
     hooks.panelCreated = [&](airv::ui::Panel& panel) {
         // Sampling waits, like the live cycle, until the meter has answered.
         recorder = std::make_unique<airv::session::Recorder>(panel.Session(), clock);
@@ -95,6 +97,7 @@ int main(int argc, char* argv[]) {
         graphs = std::make_unique<airv::ui::GraphsController>(messageBox, *imagePrinter,
                                                               airv::ui::HostFor(panel));
         airv::ui::ConnectGraphs(panel, *commands, *graphs);
+        summaries = airv::ui::HookUpSummaries(panel, *commands, *graphs, *printer, *recorder);
         loggerDownload =
             airv::ui::HookUpLogger(panel.Session(), *lists, *recorder, messageBox, &panel);
         airv::ui::AttachHelp(panel, shell,
@@ -139,6 +142,7 @@ int main(int argc, char* argv[]) {
     // The recording closes its data file and the list windows go while the
     // main window and its session still exist.
     loggerDownload.reset();
+    summaries.reset();
     graphs.reset();
     commands.reset();
     lists.reset();

@@ -62,7 +62,7 @@ constexpr Heading kHeadings[] = {
 }  // namespace
 
 void DrawFrame(Canvas& canvas, const Geometry& g, const AxisRanges& ranges, int numberFormat,
-               unsigned language, bool whitenPlot) {
+               unsigned language, bool whitenPlot, float headingRise) {
     canvas.Clear();
     if (!g.Drawable()) return;
     const float left = g.left, bottom = g.bottom, height = g.plotHeight, width = g.plotWidth;
@@ -91,7 +91,7 @@ void DrawFrame(Canvas& canvas, const Geometry& g, const AxisRanges& ranges, int 
 
     if (whitenPlot) canvas.FillRect(left, bottom, left + width, bottom - height, kWhite);
 
-    const float headingY = bottom - height - 25;
+    const float headingY = bottom - height - 25 - headingRise;
     for (const Heading& heading : kHeadings) {
         canvas.Text(left + heading.dx, headingY, texts::Text(heading.key, language),
                     heading.colour);

@@ -8,22 +8,25 @@ namespace airv::ui {
 namespace {
 const QString kDataFilter = QStringLiteral("Data Files (*.arvd)");
 const QString kAllFilter = QStringLiteral("All Files (*)");
+const QString kCsvFilter = QStringLiteral("CSV Files (*.csv)");
 }  // namespace
 
-std::optional<FileChoice> QtFileDialog::ChooseSave(QWidget* parent) {
-    return Run(parent, true);
+std::optional<FileChoice> QtFileDialog::ChooseSave(QWidget* parent, SaveKinds kinds) {
+    return Run(parent, true, kinds);
 }
 
 std::optional<FileChoice> QtFileDialog::ChooseOpen(QWidget* parent) {
-    return Run(parent, false);
+    return Run(parent, false, SaveKinds::DataFile);
 }
 
-std::optional<FileChoice> QtFileDialog::Run(QWidget* parent, bool save) {
+std::optional<FileChoice> QtFileDialog::Run(QWidget* parent, bool save, SaveKinds kinds) {
     QFileDialog dialog(parent);
     // The platform dialogs may append the filter's suffix to a bare name; a
     // name typed without an extension must be used as typed.
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
-    dialog.setNameFilters({kDataFilter, kAllFilter});
+    const bool offerCsv = save && kinds == SaveKinds::DataFileOrCsv;
+    dialog.setNameFilters(offerCsv ? QStringList{kDataFilter, kCsvFilter, kAllFilter}
+                                   : QStringList{kDataFilter, kAllFilter});
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     // Opening does not insist on an existing file; a missing one simply
     // yields no rows.
@@ -44,9 +47,15 @@ std::optional<FileChoice> QtFileDialog::Run(QWidget* parent, bool save) {
 
     const QFileInfo info(files.front());
     FileChoice choice{info.absoluteFilePath(), info.fileName()};
+    // CSV when its filter is chosen, or a name ending in .csv under "All Files".
+    choice.csv =
+        offerCsv && (dialog.selectedNameFilter() == kCsvFilter ||
+                     (dialog.selectedNameFilter() == kAllFilter &&
+                      info.suffix().compare(QLatin1String("csv"), Qt::CaseInsensitive) == 0));
     lastPath_ = choice.filePath;
     lastFolder_ = info.absolutePath();
-    lastFilter_ = dialog.selectedNameFilter();
+    // The CSV filter is the save dialog's alone; opening keeps the others.
+    if (dialog.selectedNameFilter() != kCsvFilter) lastFilter_ = dialog.selectedNameFilter();
     return choice;
 }
 

@@ -18,6 +18,7 @@ GraphHost HostFor(Panel& panel) {
     QPointer<Panel> guard(&panel);
     host.numberFormat = [guard] { return guard ? guard->NumberFormat() : 0u; };
     host.mainWindow = [guard]() -> QWidget* { return guard.data(); };
+    host.celsius = [guard] { return guard ? guard->ShowCelsius() : true; };
     host.language = panel.State().settings.Language;
     return host;
 }

@@ -84,6 +84,7 @@ void GraphsController::Plot(ListWindow& source) {
     plotFromFileList_ = fromFileList;
     plotFromDataList_ = !fromFileList;
     plotRanges_ = graphs::PlotRanges::ForRecords(source.Model().DataRowCount());
+    plotSourceCaption_ = source.windowTitle();
     ShowPlot(source.Model().Rows());
 }
 
@@ -106,11 +107,14 @@ void GraphsController::RecreatePlot() {
 void GraphsController::ShowPlot(std::shared_ptr<const ListRowStore> rows) {
     const unsigned format = host_.numberFormat ? host_.numberFormat() : 0;
     // The rows are read when the timer fires, as many as are shown then.
-    auto* plot =
-        new PlotWindow(plotRanges_, format, host_.language, std::move(rows), printer_, Main());
+    plotExtras_.celsius = host_.celsius ? host_.celsius() : true;
+    auto* plot = new PlotWindow(plotRanges_, format, host_.language, std::move(rows), printer_,
+                                Main(), plotExtras_);
     plot->setAttribute(Qt::WA_DeleteOnClose);
     plot_ = plot;
     connect(plot, &GraphWindow::limitRequested, this, &GraphsController::OpenPlotRange);
+    connect(plot, &PlotWindow::summaryRequested, this,
+            [this, plot] { emit plotSummaryRequested(plot); });
     connect(plot, &GraphWindow::closed, this, [this, plot] {
         plot->Timer1().stop();
         if (plotRange_ != nullptr && plotRange_->parentWidget() == plot) plotRange_->close();
@@ -129,11 +133,23 @@ void GraphsController::OpenPlotRange() {
     }
     const unsigned format = host_.numberFormat ? host_.numberFormat() : 0;
     auto* dialog = new RangeDialog({messages_, host_.programTitle, format, host_.language},
-                                   plotRanges_, plot_);
+                                   plotRanges_, plot_, &plotExtras_);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     plotRange_ = dialog;
     connect(dialog, &RangeDialog::applied, this, &GraphsController::RecreatePlot);
     dialog->show();
+}
+
+void GraphsController::SetGuideValues(const std::vector<double>& values) {
+    plotExtras_.guideValues = values;
+    if (plot_ != nullptr && plotExtras_.guideBands) RecreatePlot();
+}
+
+QString GraphsController::PlotSourceCaption() const {
+    return QStringLiteral("%1 %2-%3")
+        .arg(plotSourceCaption_)
+        .arg(static_cast<long>(plotRanges_.PlotFirstRecord))
+        .arg(static_cast<long>(plotRanges_.PlotLastRecord));
 }
 
 }  // namespace airv::ui

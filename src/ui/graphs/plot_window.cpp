@@ -1,6 +1,8 @@
 #include "ui/graphs/plot_window.h"
 
+#include <QAction>
 #include <QElapsedTimer>
+#include <QToolBar>
 
 #include "texts/string_table.h"
 #include "ui/lists/list_model.h"
@@ -31,11 +33,18 @@ std::string_view ListRows::Cell(std::size_t row, int column) const {
 
 PlotWindow::PlotWindow(const graphs::PlotRanges& ranges, unsigned numberFormat, unsigned language,
                        std::shared_ptr<const ListRowStore> rows, ImagePrinter& printer,
-                       QWidget* parent)
+                       QWidget* parent, const graphs::PlotExtras& extras)
     : GraphWindow(QStringLiteral("ListPlot1"), kCaption, PlotFont(), printer, language, parent),
       rows_(std::move(rows)),
       language_(language),
-      plot_(std::make_unique<graphs::DataPlot>(ranges, static_cast<int>(numberFormat), language)) {
+      plot_(std::make_unique<graphs::DataPlot>(ranges, static_cast<int>(numberFormat), language,
+                                               extras)) {
+    // Beside "Limit" and "Print": the summary of the plotted span.
+    const QString summary = QString::fromStdString(texts::Text(texts::Str::StrSummary, language));
+    QAction* action = Toolbar()->addAction(summary);
+    action->setObjectName(QStringLiteral("Summary"));
+    action->setToolTip(summary);
+    connect(action, &QAction::triggered, this, &PlotWindow::summaryRequested);
     timer1_.setObjectName(QStringLiteral("Timer1"));
     timer1_.setInterval(kFillDelayMs);
     timer1_.setSingleShot(true);

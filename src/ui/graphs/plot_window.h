@@ -41,7 +41,7 @@ class PlotWindow final : public GraphWindow {
     // the list has been closed or replaced (null: the frame without curves).
     PlotWindow(const graphs::PlotRanges& ranges, unsigned numberFormat, unsigned language,
                std::shared_ptr<const ListRowStore> rows, ImagePrinter& printer,
-               QWidget* parent = nullptr);
+               QWidget* parent = nullptr, const graphs::PlotExtras& extras = {});
     ~PlotWindow() override;
 
     QTimer& Timer1() { return timer1_; }
@@ -49,6 +49,10 @@ class PlotWindow final : public GraphWindow {
     const std::shared_ptr<const ListRowStore>& Rows() const { return rows_; }
     // Timer1's tick: draws the span and stops the timer.
     void Fill();
+
+  signals:
+    // "Summary": the plotted span's summary.
+    void summaryRequested();
 
   protected:
     void LayOut(QSize client) override;

@@ -1,5 +1,7 @@
 #include "ui/graphs/range_dialog.h"
 
+#include <QCheckBox>
+
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -37,8 +39,9 @@ RangeDialog::RangeDialog(Context context, graphs::RealTimeRanges& ranges,
     Build();
 }
 
-RangeDialog::RangeDialog(Context context, graphs::PlotRanges& ranges, QWidget* parent)
-    : QDialog(parent), context_(std::move(context)), plot_(&ranges) {
+RangeDialog::RangeDialog(Context context, graphs::PlotRanges& ranges, QWidget* parent,
+                         graphs::PlotExtras* extras)
+    : QDialog(parent), context_(std::move(context)), plot_(&ranges), extras_(extras) {
     setObjectName(QStringLiteral("PlotRange"));
     setWindowTitle(QStringLiteral("Plot Range"));
     Build();
@@ -131,6 +134,17 @@ void RangeDialog::Build() {
         layout->addWidget(pairGroup("SSFrame3", Str::StrRecords, nullptr,
                                     label("SSPanel6", Str::StrFrom), txtFrom_,
                                     label("SSPanel7", Str::StrTo), txtTo_));
+        if (extras_ != nullptr) {
+            // What the plot may add to its designed picture; off unless chosen.
+            ckSummaryLine_ = new QCheckBox(text(Str::StrPlotShowSummary), this);
+            ckSummaryLine_->setObjectName(QStringLiteral("CkSummaryLine"));
+            ckSummaryLine_->setChecked(extras_->summaryLine);
+            ckGuideBands_ = new QCheckBox(text(Str::StrPlotShowThresholds), this);
+            ckGuideBands_->setObjectName(QStringLiteral("CkGuideBands"));
+            ckGuideBands_->setChecked(extras_->guideBands);
+            layout->addWidget(ckSummaryLine_);
+            layout->addWidget(ckGuideBands_);
+        }
     } else {
         layout->addWidget(pairGroup("SSFrame3", Str::StrCO2ppm, nullptr,
                                     label("SSPanel7", Str::StrMax), txtMaxCO2_,
@@ -211,6 +225,10 @@ void RangeDialog::Confirm() {
         context_.messages.Show(this, Q(outcome.message), context_.programTitle,
                                MessageBox::Icon::Critical);
         return;
+    }
+    if (extras_ != nullptr) {
+        extras_->summaryLine = ckSummaryLine_->isChecked();
+        extras_->guideBands = ckGuideBands_->isChecked();
     }
     emit applied();
     close();

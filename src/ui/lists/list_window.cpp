@@ -142,17 +142,23 @@ ListWindow::~ListWindow() {
 }
 
 void ListWindow::LoadCaptions() {
+    // The design's buttons, with "Summary" beside "Plot"/"Print" and "Save"
+    // (data file or CSV) in every list.
     static const ButtonSpec kList[] = {{"Save", texts::Str::StrSaveAs},
+                                       {"Summary", texts::Str::StrSummary},
                                        {"Print", texts::Str::StrPrint}};
-    static const ButtonSpec kFile[] = {{"Plot", texts::Str::StrPlot},
+    static const ButtonSpec kFile[] = {{"Save", texts::Str::StrSaveAs},
+                                       {"Plot", texts::Str::StrPlot},
+                                       {"Summary", texts::Str::StrSummary},
                                        {"Print", texts::Str::StrPrint}};
     static const ButtonSpec kData[] = {{"Save", texts::Str::StrSaveAs},
                                        {"Plot", texts::Str::StrPlot},
+                                       {"Summary", texts::Str::StrSummary},
                                        {"Print", texts::Str::StrPrint}};
     const ButtonSpec* begin = kList;
-    const ButtonSpec* end = kList + 2;
-    if (kind_ == ListKind::FileList) begin = kFile, end = kFile + 2;
-    if (kind_ == ListKind::DataList) begin = kData, end = kData + 3;
+    const ButtonSpec* end = kList + 3;
+    if (kind_ == ListKind::FileList) begin = kFile, end = kFile + 4;
+    if (kind_ == ListKind::DataList) begin = kData, end = kData + 4;
     toolbar_->clear();
     for (const ButtonSpec* b = begin; b != end; ++b) {
         const QString key = QString::fromLatin1(b->key);
@@ -182,12 +188,14 @@ QAction* ListWindow::Button(const QString& key) const {
 
 void ListWindow::Dispatch(const QString& key) {
     if (commands_ == nullptr) return;
-    if (key == QLatin1String("Save") && kind_ != ListKind::FileList) {
+    if (key == QLatin1String("Save")) {
         commands_->ListSave(*this);
     } else if (key == QLatin1String("Print")) {
         commands_->ListPrint(*this);
     } else if (key == QLatin1String("Plot") && kind_ != ListKind::List) {
         commands_->ListPlot(*this);
+    } else if (key == QLatin1String("Summary")) {
+        commands_->ListSummary(*this);
     }
 }
 
@@ -217,6 +225,11 @@ QString ListWindow::FixedColumnHeading() const {
 void ListWindow::PlaceRightOf(const QWidget& main) {
     const QRect frame = main.frameGeometry();
     move(frame.left() + frame.width(), frame.top());
+}
+
+void ListWindow::SetSourceFile(const QString& path, const QDateTime& modified) {
+    sourceFile_ = path;
+    sourceModified_ = modified;
 }
 
 void ListWindow::closeEvent(QCloseEvent* event) {

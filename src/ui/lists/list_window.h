@@ -1,6 +1,7 @@
 #pragma once
 // The three list windows (List, FileList, DataList): one grid design, a small
 // toolbar whose commands go to a ListCommands handler.
+#include <QDateTime>
 #include <QMainWindow>
 #include <QString>
 #include <string_view>
@@ -24,6 +25,7 @@ class ListCommands {
     virtual void ListSave(ListWindow& window) = 0;
     virtual void ListPrint(ListWindow& window) = 0;
     virtual void ListPlot(ListWindow& window) = 0;
+    virtual void ListSummary(ListWindow& window) = 0;
 };
 
 class ListWindow final : public QMainWindow {
@@ -63,6 +65,12 @@ class ListWindow final : public QMainWindow {
     // Places the window just right of `main`, top edges level (DataList).
     void PlaceRightOf(const QWidget& main);
 
+    // The data file a FileList was loaded from and when it was last written
+    // then (the CSV export dates the last record by it).
+    void SetSourceFile(const QString& path, const QDateTime& modified);
+    const QString& SourceFile() const { return sourceFile_; }
+    const QDateTime& SourceModified() const { return sourceModified_; }
+
   signals:
     // Emitted once when the window closes (before it is deleted).
     void closed(airv::ui::ListWindow* window);
@@ -81,6 +89,8 @@ class ListWindow final : public QMainWindow {
     QTableView* grid_ = nullptr;
     QToolBar* toolbar_ = nullptr;
     bool closedSent_ = false;
+    QString sourceFile_;
+    QDateTime sourceModified_;
 };
 
 }  // namespace airv::ui

@@ -40,6 +40,9 @@ class ListWindows final : public QObject {
     // Closes every list window.
     ~ListWindows() override;
 
+    // The clock that names the automatic list files (and dates CSV exports).
+    session::WallClock& Clock() const { return clock_; }
+
     // What the windows' toolbar buttons call (the recording commands); may be
     // null. Windows opened later get it.
     void SetCommands(ListCommands* commands) { commands_ = commands; }

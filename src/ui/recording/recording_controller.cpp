@@ -1,13 +1,18 @@
 #include "ui/recording/recording_controller.h"
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <algorithm>
 #include <memory>
 #include <string>
 
+#include "recording/civil_date.h"
 #include "recording/sampling.h"
 #include "session/qt_text.h"
+#include "summary/csv_export.h"
+#include "summary/summary_text.h"
 #include "texts/number_text.h"
 #include "ui/common/printer.h"
 #include "ui/lists/file_list_loader.h"
@@ -18,6 +23,7 @@ namespace airv::ui {
 namespace {
 
 using session::QText;
+using texts::Str;
 
 constexpr int kPrintRowsPerStep = 100;
 constexpr int kWidenRowsPerStep = 4000;
@@ -97,12 +103,13 @@ void RecordingController::Tell(const QString& text) {
 
 // ---- recording -------------------------------------------------------------
 
-void RecordingController::ChooseSaveFile() {
-    const std::optional<FileChoice> choice = platform_.fileDialog.ChooseSave(windowParent_);
+void RecordingController::ChooseSaveFile(SaveKinds kinds) {
+    const std::optional<FileChoice> choice = platform_.fileDialog.ChooseSave(windowParent_, kinds);
     if (!choice) return;
     dataFileName_ = choice->filePath;
     dataFileTitle_ = choice->fileTitle;
     fileChosen_ = !choice->fileTitle.isEmpty();
+    csvChosen_ = choice->csv;
 }
 
 void RecordingController::StartRecording() {
@@ -160,6 +167,7 @@ void RecordingController::CommandOpen() {
     if (!choice || choice->filePath.isEmpty()) return;
 
     ListWindow* window = lists_.OpenFileList(choice->fileTitle);
+    window->SetSourceFile(choice->filePath, QFileInfo(choice->filePath).lastModified());
     auto* loader = new FileListLoader(
         window->Model(), [window](const QString& caption) { window->setWindowTitle(caption); },
         window);
@@ -207,20 +215,25 @@ void RecordingController::ListSave(ListWindow& window) {
         return;
     }
     QPointer<ListWindow> guard(&window);
-    ChooseSaveFile();
+    csvChosen_ = false;
+    ChooseSaveFile(SaveKinds::DataFileOrCsv);
     if (!fileChosen_) return;
     if (guard == nullptr) {
         fileChosen_ = false;
         return;
     }
-    SaveGridToFile(window);
+    if (csvChosen_) {
+        ExportCsv(window);
+    } else {
+        SaveGridToFile(window);
+    }
 }
 
 session::SteppedJob* RecordingController::RunGridJob(ListWindow& window, int rowsPerStep,
                                                      std::function<bool(int row)> writeRow,
                                                      std::function<bool(bool ok)> done,
                                                      std::function<void(int row, int endRow)> scan,
-                                                     int rowsPerScan) {
+                                                     int rowsPerScan, int endRow) {
     struct Progress {
         QPointer<ListWindow> window;
         QString caption;
@@ -234,7 +247,7 @@ session::SteppedJob* RecordingController::RunGridJob(ListWindow& window, int row
     progress->caption = window.windowTitle();
     // The rows at the start: a real-time list that grows meanwhile is saved
     // as it was when the command came.
-    progress->end = window.Model().GridRowCount();
+    progress->end = endRow >= 0 ? endRow : window.Model().GridRowCount();
     auto* job = new session::SteppedJob(
         [progress, writeRow, rowsPerStep, scan, rowsPerScan] {
             if (progress->window == nullptr) return false;
@@ -344,6 +357,107 @@ void RecordingController::ListPrint(ListWindow& window) {
 
 void RecordingController::ListPlot(ListWindow& window) {
     emit plotRequested(&window);
+}
+
+void RecordingController::ListSummary(ListWindow& window) {
+    emit summaryRequested(&window);
+}
+
+// ---- CSV -------------------------------------------------------------------
+
+namespace {
+
+summary::LocalMoment MomentOf(const QDateTime& time) {
+    const QDate d = time.date();
+    return {{d.year(), static_cast<unsigned>(d.month()), static_cast<unsigned>(d.day())},
+            time.time().msecsSinceStartOfDay() / 1000};
+}
+
+}  // namespace
+
+std::optional<summary::DateAnchor> RecordingController::AskCsvDates(
+    ListWindow& window, const summary::CsvDayCount& days) {
+    const summary::LocalMoment now = MomentOf(lists_.Clock().Now());
+    if (!days.LastSeconds()) return summary::DateAnchor{};  // no times: no dates to make
+    if (window.Kind() == ListKind::List) {
+        // Its rows are today's samples: the last one was taken just now.
+        return summary::DateAnchor{summary::DateAnchor::Record::Last,
+                                   summary::LastRecordDate(*days.LastSeconds(), now)};
+    }
+    summary::DateAnchor anchor;
+    Str question = Str::StrCsvFirstDate;
+    if (window.Kind() == ListKind::FileList) {
+        // Its last record was written when the file was last written.
+        anchor.record = summary::DateAnchor::Record::Last;
+        question = Str::StrCsvLastDate;
+        const summary::LocalMoment written = window.SourceModified().isValid()
+                                                 ? MomentOf(window.SourceModified().toLocalTime())
+                                                 : now;
+        anchor.date = summary::LastRecordDate(*days.LastSeconds(), written);
+    } else {
+        // A logger set: the day its recording started, today unless told.
+        anchor.record = summary::DateAnchor::Record::First;
+        anchor.date = now.date;
+    }
+    const std::optional<QString> answer =
+        platform_.inputBox.Ask(windowParent_, QText(question), QText(Str::StrSaveAs),
+                               QString::fromStdString(recording::IsoDateText(anchor.date)));
+    if (!answer) return std::nullopt;
+    const std::optional<recording::CivilDate> date =
+        recording::ParseIsoDate(answer->trimmed().toStdString());
+    if (!date) {
+        Tell(QString::fromStdString(summary::WithArguments(texts::Text(Str::StrCsvBadDate, 0),
+                                                           {answer->trimmed().toStdString()})));
+        return std::nullopt;
+    }
+    anchor.date = *date;
+    return anchor;
+}
+
+session::SteppedJob* RecordingController::ExportCsv(ListWindow& window) {
+    fileChosen_ = false;
+    csvChosen_ = false;
+    if (gridJob_ != nullptr) return nullptr;
+    const QString path = dataFileName_;
+    const ListModel* model = &window.Model();
+    // The rows as they are now; a real-time list that grows meanwhile is
+    // exported as it was when the command came.
+    const int endRow = model->GridRowCount();
+    summary::CsvDayCount days;
+    for (int row = 1; row < endRow; ++row)
+        days.AddRow(model->Line(static_cast<std::size_t>(row - 1)));
+    QPointer<ListWindow> guard(&window);
+    const std::optional<summary::DateAnchor> anchor = AskCsvDates(window, days);
+    if (!anchor || guard == nullptr) return nullptr;
+
+    std::shared_ptr<session::RecordFile> file = session::CreateRecordFile(path);
+    if (file == nullptr) {
+        Tell(QStringLiteral("The list could not be saved to\n%1").arg(path) +
+             session::WhyNotWritten(path));
+        return nullptr;
+    }
+    auto writer = std::make_shared<summary::CsvRowWriter>(summary::FirstRecordDate(*anchor, days));
+    auto buffer = std::make_shared<std::string>(summary::CsvHeaderLine());
+    return RunGridJob(
+        window, kSaveRowsPerStep,
+        [model, file, buffer, writer](int row) {
+            if (row == 0) return true;  // the header is the CSV's own
+            writer->AppendRow(model->Line(static_cast<std::size_t>(row - 1)), *buffer);
+            if (buffer->size() < kSaveChunkBytes) return true;
+            const bool written = file->Write(*buffer);
+            buffer->clear();
+            return written;
+        },
+        [this, path, file, buffer](bool ok) {
+            if (ok && !buffer->empty()) ok = file->Write(*buffer);
+            if (!ok) {
+                // A CSV cut short would pass for the whole list.
+                QFile::remove(path);
+                Tell(QStringLiteral("The list could not be saved to\n%1").arg(path));
+            }
+            return ok;
+        },
+        {}, 0, endRow);
 }
 
 }  // namespace airv::ui

@@ -14,6 +14,7 @@
 #include "session/meter_session.h"
 #include "session/recorder.h"
 #include "session/stepped_job.h"
+#include "summary/csv_export.h"
 #include "ui/common/seams.h"
 #include "ui/lists/list_windows.h"
 #include "ui/recording/indicators.h"
@@ -51,9 +52,12 @@ class RecordingController final : public QObject, public ListCommands {
     void ListSave(ListWindow& window) override;
     void ListPrint(ListWindow& window) override;
     void ListPlot(ListWindow& window) override;
+    void ListSummary(ListWindow& window) override;
 
-    // ChooseSaveFile: DataFileName and FileChosen from the save dialog.
-    void ChooseSaveFile();
+    // ChooseSaveFile: DataFileName and FileChosen from the save dialog; a
+    // list's dialog also offers CSV (CsvChosen()).
+    void ChooseSaveFile(SaveKinds kinds = SaveKinds::DataFile);
+    bool CsvChosen() const { return csvChosen_; }
     // SaveGridToFile: the window's grid to DataFileName, as a stepped job;
     // FileChosen cleared. Null (and the user told) when the file cannot be
     // created.
@@ -61,6 +65,11 @@ class RecordingController final : public QObject, public ListCommands {
     // PrintGrid: stops both timers, prints the grid as a stepped job, starts
     // both timers at its end. Null when nothing was started.
     session::SteppedJob* PrintGrid(ListWindow& window);
+    // The window's rows to DataFileName as CSV, as a stepped job, after the
+    // date question (a FileList: its last record's date, from the file's
+    // modification time; a DataList: the set's first date, today; the
+    // real-time list: today, asked of no one). Null when nothing started.
+    session::SteppedJob* ExportCsv(ListWindow& window);
 
   public slots:
     // A toolbar key of the main window; "Save", "Open", "List" and "Sample"
@@ -70,10 +79,16 @@ class RecordingController final : public QObject, public ListCommands {
   signals:
     // "Plot" in FileList or DataList.
     void plotRequested(airv::ui::ListWindow* source);
+    // "Summary" in any list window.
+    void summaryRequested(airv::ui::ListWindow* source);
     // A grid save or printout ended; `ok` when it completed.
     void gridJobFinished(bool ok);
 
   private:
+    // The dates of a CSV export (see ExportCsv); nothing when the user
+    // cancelled or gave no date.
+    std::optional<summary::DateAnchor> AskCsvDates(ListWindow& window,
+                                                   const summary::CsvDayCount& days);
     void StartRecording();
     void CommandOpen();
     void CommandSample();
@@ -88,7 +103,7 @@ class RecordingController final : public QObject, public ListCommands {
                                     std::function<bool(int row)> writeRow,
                                     std::function<bool(bool ok)> done,
                                     std::function<void(int row, int endRow)> scan = {},
-                                    int rowsPerScan = 0);
+                                    int rowsPerScan = 0, int endRow = -1);
 
     Platform& platform_;
     Printer& printer_;
@@ -102,6 +117,7 @@ class RecordingController final : public QObject, public ListCommands {
     QString dataFileName_;
     QString dataFileTitle_;
     bool fileChosen_ = false;
+    bool csvChosen_ = false;
     QPointer<FileListLoader> fileListLoader_;
     QPointer<session::SteppedJob> gridJob_;
 };
