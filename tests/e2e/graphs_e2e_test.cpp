@@ -16,6 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
+#include <QPushButton>
+#include <QTableWidget>
 #include "recording/data_file.h"
 #include "recording/sampling.h"
 #include "session/recorder.h"
@@ -24,11 +27,14 @@
 #include "support/fake_image_printer.h"
 #include "support/fake_seams.h"
 #include "ui/graphs/graph_wiring.h"
+#include "ui/graphs/range_dialog.h"
 #include "ui/lists/list_windows.h"
 #include "ui/main/panel.h"
 #include "ui/main/startup.h"
 #include "ui/recording/panel_wiring.h"
 #include "ui/recording/recording_controller.h"
+#include "ui/summary/summary_hookup.h"
+#include "ui/summary/summary_window.h"
 
 namespace airv::ui {
 namespace {
@@ -90,6 +96,7 @@ class GraphsE2e : public ::testing::Test {
             graphs_ =
                 std::make_unique<GraphsController>(fakes_.messageBox, printer_, HostFor(panel));
             ConnectGraphs(panel, *commands_, *graphs_);
+            summaries_ = HookUpSummaries(panel, *commands_, *graphs_, linePrinter_, *recorder_);
         };
         startup_ = std::make_unique<Startup>(state_, fakes_.platform, std::move(hooks));
         startup_->Begin();
@@ -102,6 +109,7 @@ class GraphsE2e : public ::testing::Test {
             8000));
     }
     void TearDown() override {
+        summaries_.reset();
         graphs_.reset();
         commands_.reset();
         lists_.reset();
@@ -130,6 +138,7 @@ class GraphsE2e : public ::testing::Test {
     std::unique_ptr<ListWindows> lists_;
     std::unique_ptr<RecordingController> commands_;
     std::unique_ptr<GraphsController> graphs_;
+    std::unique_ptr<SummaryController> summaries_;
     std::unique_ptr<Startup> startup_;
     std::vector<int> endCodes_;
 };
@@ -222,6 +231,69 @@ TEST_F(GraphsE2e, PlotOfADaysRecordingFromTheFileList) {
     if (!shots.isEmpty()) {
         EXPECT_TRUE(plot->grab().save(QDir(shots).filePath("day-plot.png"), "PNG"));
     }
+}
+
+int CountTint(const QImage& image, QRgb colour) {
+    return CountColour(image, colour);
+}
+
+TEST_F(GraphsE2e, TheDayAtAGlanceSummaryGuideBandsAndTheSpansSummary) {
+    QTemporaryDir folder;
+    const QString path = folder.filePath("office-day.arvd");
+    WriteDay(path);
+    fakes_.fileDialog.openAnswers.push_back(FileChoice{path, "office-day.arvd"});
+    Main().RunCommand(QStringLiteral("Open"));
+    ListWindow* list = lists_->FileList();
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list->Model().DataRowCount() == 8640; }, 10000));
+
+    // The file's summary: two clicks from the main window (Open, Summary).
+    list->Button("Summary")->trigger();
+    ASSERT_EQ(summaries_->Windows().size(), 1u);
+    SummaryWindow* summary = summaries_->Windows().front();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(summary));
+    QTableWidget* quantities = summary->Quantities();
+    EXPECT_EQ(quantities->item(0, 6)->text(), "8640");
+    EXPECT_EQ(quantities->item(0, 3)->text(), "1569");  // the day's CO2 peak, of 1570 at most
+    EXPECT_EQ(quantities->item(0, 4)->text(), "12:55:00");
+    EXPECT_EQ(summary->Limits()->item(1, 0)->text(), "CO2 ppm > 1000");
+    const QString shots = qEnvironmentVariable("AIRV_GRAPH_SHOTS");
+    if (!shots.isEmpty()) {
+        QTest::qWait(300);  // the window manager's frame drawn
+        EXPECT_TRUE(summary->grab().save(QDir(shots).filePath("summary-window.png"), "PNG"));
+    }
+
+    // The plot with its summary line and the guide bands, chosen under "Limit".
+    list->Button("Plot")->trigger();
+    PlotWindow* plot = graphs_->DataPlot();
+    ASSERT_NE(plot, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !plot->Timer1().isActive(); }, 5000));
+    const QImage designed = plot->Snapshot();
+    EXPECT_EQ(CountTint(designed, qRgb(255, 228, 196)), 0);
+    plot->Button("Limit")->trigger();
+    RangeDialog* range = graphs_->PlotRangeDialog();
+    ASSERT_NE(range, nullptr);
+    range->findChild<QCheckBox*>("CkSummaryLine")->setChecked(true);
+    range->findChild<QCheckBox*>("CkGuideBands")->setChecked(true);
+    range->findChild<QPushButton*>("CmdOK")->click();
+    plot = graphs_->DataPlot();
+    ASSERT_NE(plot, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(plot));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !plot->Timer1().isActive(); }, 5000));
+    const QImage glance = plot->Snapshot();
+    // The three bands: 800-1000, 1000-1400, above 1400 (under the curves).
+    EXPECT_GT(CountTint(glance, qRgb(255, 250, 205)), 1000);
+    EXPECT_GT(CountTint(glance, qRgb(255, 228, 196)), 1000);
+    EXPECT_GT(CountTint(glance, qRgb(255, 210, 210)), 1000);
+    EXPECT_GT(plot->Plot().SummaryLineY(), 0);
+    if (!shots.isEmpty()) {
+        EXPECT_TRUE(plot->grab().save(QDir(shots).filePath("day-at-a-glance.png"), "PNG"));
+    }
+
+    // The plotted span's summary.
+    plot->Button("Summary")->trigger();
+    ASSERT_EQ(summaries_->Windows().size(), 2u);
+    EXPECT_EQ(summaries_->Windows().back()->windowTitle(), "Summary: office-day.arvd 1-8640");
 }
 
 // The plot of a file opened from the FileList and drawn on the real timer.
