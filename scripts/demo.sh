@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, then starts the simulated meter on COM 1 and
-# airvantis. Press OK in the "COM Port" window. While it runs, this terminal
+# Installs what the demo needs if it is missing (a compiler, CMake, Qt, fonts:
+# no test tools, no servers), builds only the demo's programs and manuals,
+# then starts the simulated meter on COM 1 and airvantis. Press OK in the "COM Port" window. While it runs, this terminal
 # takes the simulated meter's commands (silence 10, unplug, replug, co2 6500,
 # overrange +, noreading on, ...).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh
-# Only what the demo runs: no tests, no benchmarks.
-cmake --preset default >/dev/null
-cmake --build --preset default -j "$(nproc)" --target airvantis meter-sim airv_manuals
+scripts/install-deps.sh demo
+# Only what the demo runs: no tests, no benchmarks, no recorder.
+cmake --preset demo >/dev/null
+cmake --build --preset demo -j "$(nproc)" --target airvantis meter-sim airv_manuals
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
     echo "Built. No display found: run this from a desktop session (DISPLAY unset)." >&2
     exit 1

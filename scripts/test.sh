@@ -5,7 +5,7 @@
 # ctest summary closes the output.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh
+scripts/install-deps.sh test
 export QT_QPA_PLATFORM=offscreen
 # Every fuzz target runs briefly, so none of them rots.
 scripts/fuzz.sh 3

@@ -5,9 +5,9 @@
 # the driver buttons of velquist.
 set -u
 user=$(id -un)
+# velquist, which runs this script, shows its last line and exit status.
 say() {
-    echo "$1" >&2
-    if command -v notify-send >/dev/null 2>&1; then notify-send "Airvantis USB access" "$1" || true; fi
+    printf '%s\n' "$1" >&2
 }
 if id -nG "$user" | tr ' ' '\n' | grep -qx dialout; then
     say "$user is already in the dialout group: the meter's port can be opened."

@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QTimer>
 #include <cstdio>
 #include <memory>
@@ -12,8 +13,9 @@
 #include "program/info_option.h"
 #include "session/recorder.h"
 #include "session/wall_clock.h"
+#include "shell/app_icon.h"
+#include "shell/display_check.h"
 #include "shell/shell.h"
-#include "ui/common/display_check.h"
 #include "ui/common/printer.h"
 #include "ui/common/qt_beeper.h"
 #include "ui/common/qt_file_dialog.h"
@@ -38,8 +40,16 @@ namespace {
 // The application object, or a plain "no display" and exit code 1 where the
 // window system cannot start.
 std::unique_ptr<QApplication> MakeApplication(int& argc, char** argv) {
-    const airv::ui::NoDisplayExit noDisplay("airvantis");
+    const airv::shell::NoDisplayExit noDisplay("airvantis");
     return std::make_unique<QApplication>(argc, argv);
+}
+
+// The data file named on the command line (the desktop opens a .arvd file
+// with `airvantis FILE`), or empty. Qt has taken its own options already.
+QString DataFileArgument(const QStringList& arguments) {
+    for (qsizetype i = 1; i < arguments.size(); ++i)
+        if (!arguments[i].startsWith(QLatin1Char('-'))) return arguments[i];
+    return {};
 }
 
 }  // namespace
@@ -48,10 +58,12 @@ int main(int argc, char* argv[]) {
     // Answered before any window system is needed.
     const auto info = airv::program::InfoOptionText(
         argc, argv,
-        {"airvantis", AIRV_VERSION, "airvantis [--help | --version]",
+        {"airvantis", AIRV_VERSION, "airvantis [FILE.arvd]",
          "Shows the live readings of a ZQ61 indoor air meter on a serial port, records\n"
          "them to data files and lists, saves and prints them. Start it from the\n"
-         "desktop menu; it asks for the COM port first. See airvantis(1)."});
+         "desktop menu; it asks for the COM port first. A data file named on the\n"
+         "command line opens in the file list once the main window shows.\n"
+         "See airvantis(1)."});
     if (info) {
         std::fputs(info->c_str(), stdout);
         return 0;
@@ -59,6 +71,9 @@ int main(int argc, char* argv[]) {
     const std::unique_ptr<QApplication> application = MakeApplication(argc, argv);
     QApplication& app = *application;
     QCoreApplication::setApplicationName(QStringLiteral("airvantis"));
+    // Every window, message box and dialog shows the program's icon.
+    QApplication::setWindowIcon(airv::shell::AppIcon());
+    const QString dataFile = DataFileArgument(QCoreApplication::arguments());
     // The main window's close ends the program, whatever else is open.
     app.setQuitOnLastWindowClosed(false);
     airv::link::RegisterMeterMetaTypes();
@@ -106,6 +121,7 @@ int main(int argc, char* argv[]) {
     };
     hooks.panelShown = [&](airv::ui::Panel& panel) {
         recorder->StartSampling();
+        if (!dataFile.isEmpty()) commands->OpenDataFile(dataFile);
         // Measurement and picture runs open the real-time graph without a user.
         if (qEnvironmentVariableIsSet("AIRV_OPEN_GRAPH")) panel.RunCommand(QStringLiteral("Graph"));
         if (airv::ui::TraceEnabled()) airv::ui::TraceLine(QStringLiteral("main window shown"));

@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "launcher/button_style.h"
+#include "launcher/installer_run.h"
 #include "launcher/layout.h"
 #include "launcher/picture_box.h"
 #include "launcher/usb_driver.h"
@@ -16,8 +17,11 @@ namespace airv::launcher {
 
 namespace ai = autointerface;
 
-void QtAlert::Show(QWidget* parent, const QString& text) {
-    QMessageBox::critical(parent, QStringLiteral("Install Interface"), text);
+void QtAlert::Show(QWidget* parent, Icon icon, const QString& text, const QString& details) {
+    QMessageBox box(icon == Icon::Critical ? QMessageBox::Critical : QMessageBox::Information,
+                    QStringLiteral("Install Interface"), text, QMessageBox::Ok, parent);
+    box.setDetailedText(details);
+    box.exec();
 }
 
 AutoInterface::AutoInterface(const QString& appFolder, shell::Shell& shell, Alert& alert,
@@ -59,7 +63,9 @@ AutoInterface::AutoInterface(const QString& appFolder, shell::Shell& shell, Aler
     connect(manual, &QPushButton::clicked, this, &AutoInterface::OpenUserManual);
     connect(exitButton, &QPushButton::clicked, this, &AutoInterface::Exit);
 
-    // What is not on the medium is not offered.
+    // What is not on the medium is not offered (velquist installed in
+    // /usr/bin, away from any medium, offers only "Exit").
+    install->setVisible(FileExists(paths_.installer));
     protocol->setVisible(FileExists(paths_.protocol));
     manual->setVisible(FileExists(paths_.manual));
     drivers->setVisible(FolderHasFiles(paths_.driverFolder));
@@ -97,9 +103,11 @@ void AutoInterface::DrawWelcome() {
 
 void AutoInterface::SoftwareInstall() {
     QString error;
-    // A missing or unrunnable installer is told, and the launcher stays.
-    if (!shell_.StartDetached(paths_.installer, error))
-        alert_.Show(this, CannotStartText(paths_.installer, error));
+    // A missing or unrunnable installer is told, and the launcher stays; one
+    // that runs is told when it has ended, with its outcome.
+    if (!RunInstaller(shell_, alert_, this, paths_.installer, error))
+        alert_.Show(this, Alert::Icon::Critical, CannotStartText(paths_.installer, error),
+                    QString());
 }
 
 void AutoInterface::OpenDrivers() {

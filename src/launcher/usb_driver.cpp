@@ -3,6 +3,7 @@
 #include <QPushButton>
 
 #include "launcher/button_style.h"
+#include "launcher/installer_run.h"
 #include "launcher/layout.h"
 #include "launcher/picture_box.h"
 
@@ -31,10 +32,6 @@ const DriverButton kButtons[kDriverInstallers] = {
 };
 
 }  // namespace
-
-QString CannotStartText(const QString& path, const QString& reason) {
-    return QStringLiteral("Could not start \"%1\": %2.").arg(path, reason);
-}
 
 UsbDriver::UsbDriver(const MediumPaths& paths, shell::Shell& shell, Alert& alert, QWidget* owner)
     : QWidget(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -90,9 +87,10 @@ QPushButton* UsbDriver::Button(int index) const {
 void UsbDriver::StartInstaller(int index) {
     const QString path = paths_.driverFolder + DriverInstallerName(index);
     QString error;
-    if (!shell_.StartDetached(path, error)) {
+    // Its outcome is told over the main window: this one closes now.
+    if (!RunInstaller(shell_, alert_, parentWidget(), path, error)) {
         // Told, and the window stays so that another installer can be tried.
-        alert_.Show(this, CannotStartText(path, error));
+        alert_.Show(this, Alert::Icon::Critical, CannotStartText(path, error), QString());
         return;
     }
     close();

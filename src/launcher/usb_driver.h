@@ -24,7 +24,7 @@ class UsbDriver : public QWidget {
     QPushButton* Button(int index) const;
     PictureBox* Driverimg() const { return image_; }
 
-    // Starts installer `index`; closes the window when it started.
+    // Runs installer `index`; closes the window when it started.
     void StartInstaller(int index);
 
   private:
@@ -34,8 +34,5 @@ class UsbDriver : public QWidget {
     PictureBox* image_ = nullptr;
     QPushButton* buttons_[kDriverInstallers] = {};
 };
-
-// The text shown when a program of the medium cannot be started.
-QString CannotStartText(const QString& path, const QString& reason);
 
 }  // namespace airv::launcher

@@ -3,6 +3,7 @@
 #include <QFileInfo>
 
 #include "link/com_resolver.h"
+#include "link/serial_lock.h"
 #include "live/open_failure.h"
 
 namespace airv::link {
@@ -66,15 +67,22 @@ bool SerialMeterPort::OpenNode(const QString& device, const QString& prefix, QSt
     port_.setParity(QSerialPort::NoParity);
     port_.setStopBits(QSerialPort::OneStop);
     port_.setFlowControl(QSerialPort::NoFlowControl);
-    if (!port_.open(QIODevice::ReadWrite)) {
-        if (errorDetail) {
-            // The device itself opened a moment ago, so a permission error
-            // here is the serial layer's lock, not the device's permissions.
-            QString reason = port_.errorString();
-            if (port_.error() == QSerialPort::PermissionError)
-                reason = QString::fromStdString(live::LockedText());
-            *errorDetail = prefix + device + ": " + reason;
-        }
+    bool opened = port_.open(QIODevice::ReadWrite);
+    QString reason = opened ? QString() : port_.errorString();
+    // The device itself opened a moment ago, so a permission error here is
+    // the serial layer's lock, not the device's permissions. A lock left by
+    // a process that has ended is taken over, once.
+    if (!opened && port_.error() == QSerialPort::PermissionError) {
+        port_.clearError();
+        const LockTakeover lock = TakeOverStaleLock(device);
+        opened = lock.removed && port_.open(QIODevice::ReadWrite);
+        reason = QString::fromStdString(lock.removed ? live::LockedText() : lock.text);
+        // Removed, but the second try failed for a reason of its own.
+        if (lock.removed && !opened && port_.error() != QSerialPort::PermissionError)
+            reason = port_.errorString();
+    }
+    if (!opened) {
+        if (errorDetail) *errorDetail = prefix + device + ": " + reason;
         port_.clearError();
         return false;
     }

@@ -12,9 +12,12 @@
 #include <gtest/gtest.h>
 
 #include "launcher/auto_interface.h"
+#include "launcher/command_line.h"
+#include "launcher/installer_run.h"
 #include "launcher/picture_box.h"
 #include "launcher/usb_driver.h"
 #include "medium_folder.h"
+#include "shell/shell.h"
 #include "support/fake_alert.h"
 #include "support/fake_shell.h"
 
@@ -63,20 +66,25 @@ TEST(AutoInterface, ButtonsFollowTheFilesOfTheMedium) {
     struct Case {
         const char* name;
         std::initializer_list<const char*> files;
-        bool drivers, protocol, manual;
+        bool install, drivers, protocol, manual;
     };
+    // The empty medium is also velquist installed in /usr/bin: only "Exit".
     const Case cases[] = {
-        {"empty medium", {}, false, false, false},
-        {"empty driver folder", {"driver/"}, false, false, false},
-        {"driver folder with only a folder", {"driver/old/"}, false, false, false},
-        {"one driver", {"driver/USBDriver_win10.exe"}, true, false, false},
-        {"any file counts", {"driver/readme.txt"}, true, false, false},
-        {"protocol", {"Protocol/protocol.pdf"}, false, true, false},
-        {"protocol is a folder", {"Protocol/protocol.pdf/"}, false, false, false},
-        {"manual", {"help/Manual.pdf"}, false, false, true},
-        {"manual elsewhere", {"Manual.pdf", "help/manual.pdf"}, false, false, false},
+        {"empty medium", {}, false, false, false, false},
+        {"installer", {"Install/setup.exe"}, true, false, false, false},
+        {"installer is a folder", {"Install/setup.exe/"}, false, false, false, false},
+        {"empty driver folder", {"driver/"}, false, false, false, false},
+        {"driver folder with only a folder", {"driver/old/"}, false, false, false, false},
+        {"one driver", {"driver/USBDriver_win10.exe"}, false, true, false, false},
+        {"any file counts", {"driver/readme.txt"}, false, true, false, false},
+        {"protocol", {"Protocol/protocol.pdf"}, false, false, true, false},
+        {"protocol is a folder", {"Protocol/protocol.pdf/"}, false, false, false, false},
+        {"manual", {"help/Manual.pdf"}, false, false, false, true},
+        {"manual elsewhere", {"Manual.pdf", "help/manual.pdf"}, false, false, false, false},
         {"everything",
-         {"driver/USBDriver_win7.exe", "Protocol/protocol.pdf", "help/Manual.pdf"},
+         {"Install/setup.exe", "driver/USBDriver_win7.exe", "Protocol/protocol.pdf",
+          "help/Manual.pdf"},
+         true,
          true,
          true,
          true},
@@ -85,10 +93,10 @@ TEST(AutoInterface, ButtonsFollowTheFilesOfTheMedium) {
         SCOPED_TRACE(c.name);
         Rig rig(c.files);
         auto window = rig.Open();
+        EXPECT_EQ(Shown(*window, "SoftwareInstall"), c.install);
         EXPECT_EQ(Shown(*window, "Drivers"), c.drivers);
         EXPECT_EQ(Shown(*window, "Protocol"), c.protocol);
         EXPECT_EQ(Shown(*window, "UserManual"), c.manual);
-        EXPECT_TRUE(Shown(*window, "SoftwareInstall"));
         EXPECT_TRUE(Shown(*window, "Exitbtn"));
     }
 }
@@ -149,7 +157,8 @@ TEST(AutoInterface, AnUnreadableBoardPictureFallsBackToTheBanner) {
 }
 
 TEST(AutoInterface, GeometryCaptionsAndColoursInPixels) {
-    Rig rig({"driver/USBDriver_win10.exe", "Protocol/protocol.pdf", "help/Manual.pdf"});
+    Rig rig({"Install/setup.exe", "driver/USBDriver_win10.exe", "Protocol/protocol.pdf",
+             "help/Manual.pdf"});
     auto window = rig.Open();
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Install Interface"));
     EXPECT_EQ(window->size(), QSize(508, 425));
@@ -339,7 +348,11 @@ TEST(Launcher, EachButtonStartsOrOpensItsFile) {
     EXPECT_EQ(rig.shell.calls[1].path, app + QStringLiteral("/Protocol/protocol.pdf"));
     EXPECT_EQ(rig.shell.calls[2].kind, FakeShell::Kind::Open);
     EXPECT_EQ(rig.shell.calls[2].path, app + QStringLiteral("/help/Manual.pdf"));
-    EXPECT_TRUE(rig.alert.shown.empty());
+    // The installer ran to its end; its outcome is told over the window.
+    ASSERT_EQ(rig.alert.shown.size(), 1u);
+    EXPECT_EQ(rig.alert.shown[0].icon, Alert::Icon::Information);
+    EXPECT_EQ(rig.alert.shown[0].text, QStringLiteral("done"));
+    EXPECT_EQ(rig.alert.shown[0].parent, window.get());
     EXPECT_TRUE(window->isVisible());
 
     // A driver button starts its installer and closes only the driver window.
@@ -352,7 +365,122 @@ TEST(Launcher, EachButtonStartsOrOpensItsFile) {
     EXPECT_EQ(rig.shell.calls[3].path, app + QStringLiteral("/driver/USBDriver_win8.exe"));
     EXPECT_FALSE(driver->isVisible());
     EXPECT_TRUE(window->isVisible());
+    ASSERT_EQ(rig.alert.shown.size(), 2u);
+    EXPECT_EQ(rig.alert.shown[1].parent, window.get());
     QTRY_VERIFY(window->DriverWindow() == nullptr);
+}
+
+TEST(Launcher, AnInstallersOutcomeIsToldAsItEnded) {
+    using shell::RunOutcome;
+    const QString path = QStringLiteral("/media/stick/Install/setup.exe");
+    struct Case {
+        const char* name;
+        RunOutcome outcome;
+        Alert::Icon icon;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"success says the installer's last line",
+         {true, false, 0, {}, "Reading package lists...\nAirvantis is installed.\n\n"},
+         Alert::Icon::Information,
+         "Airvantis is installed."},
+        {"success without a word",
+         {true, false, 0, {}, {}},
+         Alert::Icon::Information,
+         "setup.exe finished."},
+        {"a refused sudo is a failure with its status",
+         {true, false, 1, {}, "sudo: 3 incorrect password attempts\nThe installation failed.\n"},
+         Alert::Icon::Critical,
+         "setup.exe failed (exit status 1).\nThe installation failed."},
+        {"failure without a word",
+         {true, false, 100, {}, {}},
+         Alert::Icon::Critical,
+         "setup.exe failed (exit status 100)."},
+        {"killed",
+         {true, true, 9, QStringLiteral("Process crashed"), "half"},
+         Alert::Icon::Critical,
+         "setup.exe ended abnormally: Process crashed"},
+        {"could not start",
+         {false, false, -1, QStringLiteral("Exec format error"), {}},
+         Alert::Icon::Critical,
+         "Could not start \"/media/stick/Install/setup.exe\": Exec format error."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const OutcomeMessage message = InstallerOutcomeMessage(path, c.outcome);
+        EXPECT_EQ(message.icon, c.icon);
+        EXPECT_EQ(message.text, QString::fromUtf8(c.text));
+        EXPECT_EQ(message.details, c.outcome.output.trimmed());
+    }
+}
+
+// The real shell runs a real installer script of the medium to its end.
+TEST(Launcher, SoftwareInstallShowsTheRealOutcomeOfTheInstaller) {
+    struct Case {
+        const char* name;
+        const char* script;
+        Alert::Icon icon;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"fails", "echo 'E: the package is broken'; echo 'The installation failed.' >&2; exit 3",
+         Alert::Icon::Critical, "setup.exe failed (exit status 3).\nThe installation failed."},
+        {"succeeds", "echo 'Airvantis is installed.'", Alert::Icon::Information,
+         "Airvantis is installed."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MediumFolder medium({"Install/"});
+        QFile setup(medium.Abs(QStringLiteral("Install/setup.exe")));
+        ASSERT_TRUE(setup.open(QIODevice::WriteOnly));
+        setup.write(QByteArray("#!/bin/sh\n") + c.script + "\n");
+        setup.close();
+        setup.setPermissions(setup.permissions() | QFile::ExeOwner);
+        shell::QtShell shell;
+        FakeAlert alert;
+        AutoInterface window(medium.Path(), shell, alert);
+        ASSERT_TRUE(Shown(window, "SoftwareInstall"));
+        window.SoftwareInstall();
+        QTRY_COMPARE_WITH_TIMEOUT(alert.shown.size(), size_t(1), 10000);
+        EXPECT_EQ(alert.shown[0].icon, c.icon);
+        EXPECT_EQ(alert.shown[0].text, QString::fromUtf8(c.text));
+        EXPECT_EQ(alert.shown[0].parent, &window);
+    }
+}
+
+TEST(Launcher, CommandLine) {
+    const program::ProgramInfo info{"velquist", "10.1", "velquist [MEDIUM-FOLDER]", "Launcher."};
+    using Outcome = CommandLine::Outcome;
+    struct Case {
+        std::vector<const char*> args;
+        Outcome outcome;
+        const char* folder;
+        const char* text;  // a part of the text
+    };
+    const Case cases[] = {
+        {{}, Outcome::Run, "", ""},
+        {{"/media/stick"}, Outcome::Run, "/media/stick", ""},
+        {{"--", "-odd folder"}, Outcome::Run, "-odd folder", ""},
+        {{"-"}, Outcome::Run, "-", ""},
+        {{"--help"}, Outcome::Print, "", "Usage: velquist [MEDIUM-FOLDER]"},
+        {{"--version"}, Outcome::Print, "", "velquist 10.1\n"},
+        {{"--bogus"}, Outcome::Refuse, "", "velquist: unknown option '--bogus'\n"},
+        {{"/media/stick", "-x"}, Outcome::Refuse, "", "unknown option '-x'"},
+        {{"a", "b"}, Outcome::Refuse, "", "one medium folder at most"},
+        {{""}, Outcome::Refuse, "", "empty name"},
+    };
+    for (const Case& c : cases) {
+        std::vector<const char*> argv{"velquist"};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        SCOPED_TRACE(c.args.empty() ? "(none)" : c.args[0]);
+        const CommandLine line = ParseCommandLine(int(argv.size()), argv.data(), info);
+        EXPECT_EQ(line.outcome, c.outcome);
+        EXPECT_EQ(line.folder, c.folder);
+        EXPECT_NE(line.text.find(c.text), std::string::npos) << line.text;
+        if (c.outcome == Outcome::Refuse) {
+            EXPECT_NE(line.text.find("Try 'velquist --help'."), std::string::npos);
+        }
+    }
 }
 
 TEST(Launcher, InstallersThatCannotStartAreToldAndTheWindowsStay) {
@@ -363,6 +491,7 @@ TEST(Launcher, InstallersThatCannotStartAreToldAndTheWindowsStay) {
     window->show();
     window->SoftwareInstall();
     ASSERT_EQ(rig.alert.shown.size(), 1u);
+    EXPECT_EQ(rig.alert.shown[0].icon, Alert::Icon::Critical);
     EXPECT_EQ(rig.alert.shown[0].text,
               QStringLiteral("Could not start \"%1/Install/setup.exe\": the file does not exist.")
                   .arg(rig.medium.Path()));
@@ -427,11 +556,16 @@ TEST(LauncherRealShell, DriverInstallerRunsAndFailuresSayWhy) {
     QFile started(marker);
     ASSERT_TRUE(started.open(QIODevice::ReadOnly));
     EXPECT_TRUE(started.readAll().contains("USBDriver_win10.exe"));
+    // Its end is told over the main window, the driver window being gone.
+    QTRY_COMPARE_WITH_TIMEOUT(alert.shown.size(), size_t(2), 10000);
+    EXPECT_EQ(alert.shown[1].icon, Alert::Icon::Information);
+    EXPECT_EQ(alert.shown[1].text, QStringLiteral("USBDriver_win10.exe finished."));
+    EXPECT_EQ(alert.shown[1].parent, &window);
 
     QFile::remove(medium.Abs(QStringLiteral("Install/setup.exe")));
     window.SoftwareInstall();
-    ASSERT_EQ(alert.shown.size(), 2u);
-    EXPECT_TRUE(alert.shown[1].text.contains(QStringLiteral("does not exist")));
+    ASSERT_EQ(alert.shown.size(), 3u);
+    EXPECT_TRUE(alert.shown[2].text.contains(QStringLiteral("does not exist")));
     EXPECT_TRUE(window.isVisible());
 }
 

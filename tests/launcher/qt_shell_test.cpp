@@ -1,13 +1,14 @@
 // The real shell seam: a document goes to the desktop's opener (xdg-open,
 // here a stand-in on PATH that notes what it was asked), a missing one does
-// not; programs start detached or say why not. The offscreen platform has no
-// opener at all, which is the "no viewer" case; under X (the openbox run) the
-// opener is reached.
+// not; programs run to their end and tell how it went, or say why they cannot
+// run. The offscreen platform has no opener at all, which is the "no viewer"
+// case; under X (the openbox run) the opener is reached.
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QTemporaryDir>
 #include <QTest>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -68,37 +69,71 @@ TEST(QtShell, OpensAnExistingDocumentThroughTheDesktopOpener) {
     EXPECT_FALSE(shell.OpenDocument(dir.path(), missingError));  // a folder is no document
 }
 
-TEST(QtShell, StartsProgramsOrSaysWhyNot) {
+TEST(QtShell, RunsProgramsToTheirEndOrSaysWhyNot) {
     QTemporaryDir dir;
-    const QString marker = dir.filePath(QStringLiteral("ran.txt"));
     const QString script = dir.filePath(QStringLiteral("setup.exe"));
-    WriteFile(script, QStringLiteral("#!/bin/sh\npwd > '%1'\n").arg(marker).toUtf8(), true);
+    // In its own folder, with no input, both output streams kept in order.
+    WriteFile(script, "#!/bin/sh\npwd\nread line || echo 'no input' >&2\nexit 7\n", true);
     const QString plain = dir.filePath(QStringLiteral("plain.exe"));
     WriteFile(plain, "#!/bin/sh\n", false);
+    const QString wrongInterpreter = dir.filePath(QStringLiteral("broken.exe"));
+    WriteFile(wrongInterpreter, "#!/no/such/shell\n", true);
 
     QtShell shell;
     struct Case {
         QString program;
-        bool started;
+        bool runs;
         const char* reason;
     };
-    const Case cases[] = {
-        {script, true, ""},
+    const Case refused[] = {
         {plain, false, "the file is not an executable program"},
         {dir.filePath(QStringLiteral("missing.exe")), false, "the file does not exist"},
         {dir.path(), false, "the file is not an executable program"},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : refused) {
         QString error;
-        EXPECT_EQ(shell.StartDetached(c.program, error), c.started) << c.program.toStdString();
+        bool called = false;
+        EXPECT_FALSE(shell.Run(c.program, error, [&called](const RunOutcome&) { called = true; }));
         EXPECT_EQ(error, QString::fromLatin1(c.reason));
+        EXPECT_FALSE(called);
     }
-    // Started in its own folder.
-    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(marker).size() > 0, 10000);
-    QFile ran(marker);
-    ASSERT_TRUE(ran.open(QIODevice::ReadOnly));
-    EXPECT_EQ(QDir(QString::fromUtf8(ran.readAll()).trimmed()).canonicalPath(),
-              QDir(dir.path()).canonicalPath());
+
+    std::vector<RunOutcome> outcomes;
+    QString error;
+    ASSERT_TRUE(shell.Run(script, error, [&](const RunOutcome& o) { outcomes.push_back(o); }));
+    QTRY_COMPARE_WITH_TIMEOUT(outcomes.size(), size_t(1), 10000);
+    EXPECT_TRUE(outcomes[0].started);
+    EXPECT_FALSE(outcomes[0].crashed);
+    EXPECT_EQ(outcomes[0].exitCode, 7);
+    const QStringList lines = outcomes[0].output.trimmed().split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), 2) << outcomes[0].output.toStdString();
+    EXPECT_EQ(QDir(lines[0]).canonicalPath(), QDir(dir.path()).canonicalPath());
+    EXPECT_EQ(lines[1], QStringLiteral("no input"));
+
+    // Executable, but the system cannot start it: told when the start fails.
+    outcomes.clear();
+    ASSERT_TRUE(
+        shell.Run(wrongInterpreter, error, [&](const RunOutcome& o) { outcomes.push_back(o); }));
+    QTRY_COMPARE_WITH_TIMEOUT(outcomes.size(), size_t(1), 10000);
+    EXPECT_FALSE(outcomes[0].started);
+    EXPECT_FALSE(outcomes[0].error.isEmpty());
+}
+
+TEST(QtShell, KeepsTheLastPartOfALongOutput) {
+    QTemporaryDir dir;
+    const QString script = dir.filePath(QStringLiteral("chatty.exe"));
+    WriteFile(script,
+              "#!/bin/sh\ni=0\nwhile [ $i -lt 5000 ]; do echo \"line $i\"; i=$((i+1)); done\n"
+              "echo 'the last word'\n",
+              true);
+    QtShell shell;
+    std::vector<RunOutcome> outcomes;
+    QString error;
+    ASSERT_TRUE(shell.Run(script, error, [&](const RunOutcome& o) { outcomes.push_back(o); }));
+    QTRY_COMPARE_WITH_TIMEOUT(outcomes.size(), size_t(1), 10000);
+    EXPECT_EQ(outcomes[0].exitCode, 0);
+    EXPECT_LE(outcomes[0].output.size(), 16 * 1024);
+    EXPECT_TRUE(outcomes[0].output.endsWith(QStringLiteral("line 4999\nthe last word\n")));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <termios.h>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -148,11 +149,14 @@ TEST_F(PortIdentity, ALockedDeviceIsReportedAsLockedNotAsAPermissionProblem) {
     LinkEntry(pty.Slave());
     QString detail;
     ASSERT_TRUE(port_.Open(7, &detail)) << detail.toStdString();
-    // A second port on the same device finds the first one's lock file.
+    // A second port on the same device finds the first one's lock file,
+    // held by this very process.
     SerialMeterPort second;
     second.SetPortsFolder(dir_.path());
     EXPECT_FALSE(second.Open(7, &detail));
-    EXPECT_TRUE(detail.contains("the device is locked")) << detail.toStdString();
+    EXPECT_TRUE(detail.contains("the device is in use by process " +
+                                QString::number(QCoreApplication::applicationPid())))
+        << detail.toStdString();
     EXPECT_FALSE(detail.contains("usermod")) << detail.toStdString();
     EXPECT_FALSE(detail.contains("group")) << detail.toStdString();
 }

@@ -9,10 +9,14 @@ namespace airv::testing {
 
 class FakeAlert : public launcher::Alert {
   public:
-    void Show(QWidget* parent, const QString& text) override { shown.push_back({parent, text}); }
+    void Show(QWidget* parent, Icon icon, const QString& text, const QString& details) override {
+        shown.push_back({parent, icon, text, details});
+    }
     struct Shown {
         QWidget* parent;
+        Icon icon;
         QString text;
+        QString details;
     };
     std::vector<Shown> shown;
 };

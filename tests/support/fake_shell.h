@@ -21,10 +21,16 @@ class FakeShell : public shell::Shell {
         if (!openSucceeds) error = failure;
         return openSucceeds;
     }
-    bool StartDetached(const QString& program, QString& error) override {
+    // A program that starts ends at once with `outcome`.
+    bool Run(const QString& program, QString& error,
+             std::function<void(const shell::RunOutcome&)> finished) override {
         calls.push_back({Kind::Start, program});
-        if (!startSucceeds) error = failure;
-        return startSucceeds;
+        if (!startSucceeds) {
+            error = failure;
+            return false;
+        }
+        finished(outcome);
+        return true;
     }
 
     std::vector<QString> Paths(Kind kind) const {
@@ -37,6 +43,7 @@ class FakeShell : public shell::Shell {
     std::vector<Call> calls;
     bool openSucceeds = true;
     bool startSucceeds = true;
+    shell::RunOutcome outcome{true, false, 0, QString(), QStringLiteral("done\n")};
     QString failure = QStringLiteral("scripted failure");
 };
 

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPointer>
 #include <vector>
 
@@ -318,6 +319,32 @@ TEST(FileListOpen, LoadsRecordsSkippingHeadingsAndShowsTheName) {
     ASSERT_NE(rig.lists->FileList(), nullptr);
     LoadToEnd(rig);
     EXPECT_EQ(rig.lists->FileList()->Model().GridRowCount(), 5);
+}
+
+// `airvantis FILE.arvd`: the file goes the way of "Open" without its dialog,
+// relative names from the current folder, and is refused while recording.
+TEST(FileListOpen, AFileNamedOnTheCommandLineOpensAsOpenWould) {
+    RecordingRig rig;
+    const QString path = rig.Path("room.arvd");
+    WriteFile(path, kHeading + "1\t14:05:02\t788\t23,4\r\n2\t14:05:04\t790\t23,5\r\n");
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(QFileInfo(path).absolutePath()));
+    rig.controller->OpenDataFile(QStringLiteral("room.arvd"));
+    QDir::setCurrent(before);
+    EXPECT_EQ(rig.fakes.fileDialog.openCalls, 0);
+    ListWindow* window = rig.lists->FileList();
+    ASSERT_NE(window, nullptr);
+    LoadToEnd(rig);
+    EXPECT_EQ(window->Model().GridRowCount(), 3);  // the heading row and two records
+    EXPECT_EQ(window->Model().GridCells(1)[2], "788");
+    EXPECT_EQ(window->windowTitle(), "room.arvd");
+
+    rig.lists->FileList()->close();
+    rig.StartRecording(rig.Path("new.arvd"));
+    rig.controller->OpenDataFile(path);
+    ASSERT_EQ(rig.fakes.messageBox.shown.size(), 1u);
+    EXPECT_EQ(rig.fakes.messageBox.shown[0].text, "Recording Mode!\n\rPlease stop recording!");
+    EXPECT_TRUE(rig.lists->FileList() == nullptr || !rig.lists->FileList()->isVisible());
 }
 
 TEST(FileListOpen, GarbageFilesLoadWithoutHarm) {

@@ -250,6 +250,47 @@ TEST(Startup, SettingsLiveBesideTheProgramOrInTheConfigurationFolder) {
     qunsetenv("AIRV_SETTINGS_DIR");
 }
 
+// `sudo airvantis` once wrote /usr/bin/airvantis.tmp, which no package
+// removal takes away: an installed program never writes beside itself.
+TEST(Startup, AnInstalledProgramKeepsItsSettingsInTheConfigurationFolder) {
+    QTemporaryDir root;
+    const QDir dir(root.path());
+    for (const char* folder : {"prefix/bin", "prefix/share/airvantis", "medium", "build/src",
+                               "other/bin", "other/share"})
+        ASSERT_TRUE(dir.mkpath(QString::fromLatin1(folder)));
+    struct Case {
+        QString folder;
+        bool installed;
+    };
+    const Case cases[] = {
+        {QStringLiteral("/usr/bin"), true},
+        {QStringLiteral("/usr/local/bin"), true},
+        {QStringLiteral("/usr/lib/x86_64-linux-gnu"), true},
+        {QStringLiteral("/bin"), true},
+        {QStringLiteral("/opt"), true},
+        {dir.filePath(QStringLiteral("prefix/bin")), true},
+        {dir.filePath(QStringLiteral("prefix/bin/")), true},
+        {dir.filePath(QStringLiteral("medium")), false},
+        {dir.filePath(QStringLiteral("build/src")), false},
+        {dir.filePath(QStringLiteral("other/bin")), false},
+        {QStringLiteral("/usrx"), false},
+        {dir.filePath(QStringLiteral("gone")), false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(IsInstalledProgramFolder(c.folder), c.installed) << c.folder.toStdString();
+
+    // Writable, but installed: the configuration folder.
+    QTemporaryDir config;
+    const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+    qunsetenv("AIRV_SETTINGS_DIR");
+    const std::filesystem::path chosen = SettingsFolder(dir.filePath(QStringLiteral("prefix/bin")));
+    EXPECT_EQ(chosen.parent_path(), config.path().toStdString());
+    EXPECT_EQ(SettingsFolder(dir.filePath(QStringLiteral("medium"))),
+              dir.filePath(QStringLiteral("medium")).toStdString());
+    qputenv("XDG_CONFIG_HOME", oldConfig);
+}
+
 TEST(Startup, DataCheckEndsWithItsSession) {
     testing::EnsureApp();
     // The start-up may be torn down while the check waits (a test that fails,

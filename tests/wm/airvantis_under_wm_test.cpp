@@ -3,6 +3,7 @@
 // main window, which must have its outer frame, title bar included, at the
 // screen's corner. AIRV_WM_SCREENSHOT=file.png keeps a picture of the screen.
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
@@ -26,8 +27,33 @@ struct Programs {
             p->waitForFinished(5000);
         }
     }
+    // meter-sim publishes COM 1 and airvantis, on the test's display,
+    // confirms it; `variables` ("NAME=value") and `arguments` go to airvantis.
+    void Start(const QStringList& arguments = {}, const QStringList& variables = {}) {
+        ASSERT_TRUE(ports.isValid() && settings.isValid());
+        env = QProcessEnvironment::systemEnvironment();
+        env.insert("AIRV_PORTS_DIR", ports.path());
+        env.insert("AIRV_SETTINGS_DIR", settings.path());
+        env.insert("DISPLAY", WmSession()->Display());
+        env.insert("QT_QPA_PLATFORM", "xcb");
+        sim.setProcessEnvironment(env);
+        sim.start(QStringLiteral(AIRV_BIN_DIR "/meter-sim"),
+                  {"--com", "1", "--ports-dir", ports.path()});
+        ASSERT_TRUE(sim.waitForStarted(5000));
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return QFileInfo::exists(ports.filePath("COM1")); }, 5000))
+            << "meter-sim did not publish COM1";
+        env.insert("AIRV_AUTO_PORT", "1");
+        for (const QString& variable : variables)
+            env.insert(variable.section(QLatin1Char('='), 0, 0),
+                       variable.section(QLatin1Char('='), 1));
+        app.setProcessEnvironment(env);
+        app.start(QStringLiteral(AIRV_BIN_DIR "/airvantis"), arguments);
+        ASSERT_TRUE(app.waitForStarted(5000));
+    }
     QTemporaryDir ports;
     QTemporaryDir settings;
+    QProcessEnvironment env;
     QProcess sim;
     QProcess app;
 };
@@ -46,23 +72,7 @@ unsigned long WindowNamed(const QString& title) {
 TEST(AirvantisUnderWm, MainWindowFrameAtTheScreenCorner) {
     ASSERT_NE(WmSession(), nullptr) << airv::testing::StartError().toStdString();
     Programs run;
-    ASSERT_TRUE(run.ports.isValid() && run.settings.isValid());
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("AIRV_PORTS_DIR", run.ports.path());
-    env.insert("AIRV_SETTINGS_DIR", run.settings.path());
-    env.insert("DISPLAY", WmSession()->Display());
-    env.insert("QT_QPA_PLATFORM", "xcb");
-    run.sim.setProcessEnvironment(env);
-    run.sim.start(QStringLiteral(AIRV_BIN_DIR "/meter-sim"),
-                  {"--com", "1", "--ports-dir", run.ports.path()});
-    ASSERT_TRUE(run.sim.waitForStarted(5000));
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return QFileInfo::exists(run.ports.filePath("COM1")); }, 5000))
-        << "meter-sim did not publish COM1";
-    env.insert("AIRV_AUTO_PORT", "1");
-    run.app.setProcessEnvironment(env);
-    run.app.start(QStringLiteral(AIRV_BIN_DIR "/airvantis"), {});
-    ASSERT_TRUE(run.app.waitForStarted(5000));
+    ASSERT_NO_FATAL_FAILURE(run.Start());
 
     const QString title = QStringLiteral("ZQ61    V10.01");
     unsigned long id = 0;
@@ -91,6 +101,59 @@ TEST(AirvantisUnderWm, MainWindowFrameAtTheScreenCorner) {
             &error);
         EXPECT_TRUE(QFileInfo::exists(QString::fromLocal8Bit(shot))) << error.toStdString();
     }
+}
+
+// The window's own icon (_NET_WM_ICON), in the sizes the program draws.
+// openbox puts its generic 48 x 48 icon there for a window without one, so
+// the sizes tell the two apart.
+bool HasTheProgramsIcon(unsigned long id, QString* said) {
+    QString error;
+    const QString icons = WmSession()->Run(
+        QStringLiteral("xprop"),
+        {QStringLiteral("-id"), QString::number(id), QStringLiteral("_NET_WM_ICON")}, &error);
+    *said = icons.left(120) + error;
+    return icons.contains(QStringLiteral("Icon (16 x 16)")) &&
+           icons.contains(QStringLiteral("Icon (128 x 128)"));
+}
+
+// The desktop opens a data file with `airvantis FILE.arvd`: once the main
+// window shows, the file list holds the file. Every window it opens (the
+// main window, the file list, the real-time graph) carries the program's
+// icon, and so does velquist's.
+TEST(AirvantisUnderWm, ADataFileOnTheCommandLineOpensAndEveryWindowHasTheIcon) {
+    ASSERT_NE(WmSession(), nullptr) << airv::testing::StartError().toStdString();
+    Programs run;
+    const QString data = run.settings.filePath(QStringLiteral("room 2.arvd"));
+    QFile file(data);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("1\t14:02:10\t788\t22.4\t11.5\t15.9\t50.3\t72.3\t52.8\t60.7\r\n");
+    file.close();
+    ASSERT_NO_FATAL_FAILURE(run.Start({data}, {QStringLiteral("AIRV_OPEN_GRAPH=1")}));
+
+    for (const QString& title : {QStringLiteral("ZQ61    V10.01"), QStringLiteral("room 2.arvd"),
+                                 QStringLiteral("Real Time Graph")}) {
+        SCOPED_TRACE(title.toStdString());
+        unsigned long id = 0;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return (id = WindowNamed(title)) != 0; }, 10000))
+            << "no such window; airvantis said: "
+            << run.app.readAllStandardError().right(1000).toStdString();
+        QString said;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return HasTheProgramsIcon(id, &said); }, 5000))
+            << said.toStdString();
+    }
+
+    QProcess velquist;
+    velquist.setProcessEnvironment(run.env);
+    velquist.start(QStringLiteral(AIRV_BIN_DIR "/velquist"), {QStringLiteral(AIRV_MEDIUM_DIR)});
+    ASSERT_TRUE(velquist.waitForStarted(5000));
+    unsigned long id = 0;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return (id = WindowNamed(QStringLiteral("Install Interface"))) != 0; }, 10000));
+    QString said;
+    EXPECT_TRUE(id != 0 && QTest::qWaitFor([&] { return HasTheProgramsIcon(id, &said); }, 5000))
+        << said.toStdString();
+    velquist.kill();
+    velquist.waitForFinished(5000);
 }
 
 }  // namespace

@@ -4,8 +4,10 @@
 //
 //   airv-docgen pdf <in.md> <out.pdf> <title>
 //   airv-docgen picture <setup.ico|backimg.jpg|driver.jpg|icon> <out> [size]
+#include <QAbstractTextDocumentLayout>
 #include <QFile>
 #include <QFont>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QImage>
 #include <QImageWriter>
@@ -15,8 +17,16 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPdfWriter>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
+#include <QTextFrame>
+#include <QTextLayout>
+#include <QTextTable>
+#include <cmath>
 #include <cstdio>
+
+#include "shell/app_icon.h"
 
 namespace {
 
@@ -25,11 +35,139 @@ int Fail(const QString& message) {
     return 1;
 }
 
+// Page geometry: the writer's margins, and 1 cm more at the foot for the page
+// number.
+constexpr qreal kFootCm = 1.0;
+constexpr qreal kLayoutDpi = 96.0;  // frame margins are given at this resolution
+
+// Qt's Markdown reader gives code blocks a fence or language property, or a
+// fixed-pitch font.
+bool IsCodeBlock(const QTextBlock& block) {
+    // The first cell of a table after a code block keeps the code's formats.
+    if (QTextCursor(block).currentTable() != nullptr) return false;
+    const QTextBlockFormat format = block.blockFormat();
+    return format.hasProperty(QTextFormat::BlockCodeFence) ||
+           format.hasProperty(QTextFormat::BlockCodeLanguage) ||
+           block.charFormat().fontFixedPitch();
+}
+
+// Code lines are copied into a terminal: none may wrap. Each stays one line
+// (no line breaking in it), in one monospace size for the whole document
+// that lets its longest line fit the text width, at most 9 pt.
+void FitCodeBlocks(QTextDocument& doc, QPaintDevice& device, qreal textWidth) {
+    QFont mono(QStringLiteral("DejaVu Sans Mono"));
+    mono.setStyleHint(QFont::Monospace);
+    mono.setPointSizeF(9);
+    const QFontMetricsF metrics(mono, &device);
+    qreal widest = 0;
+    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+        if (!IsCodeBlock(block)) continue;
+        const qreal indent =
+            block.blockFormat().leftMargin() + block.blockFormat().indent() * doc.indentWidth();
+        widest = qMax(widest, metrics.horizontalAdvance(block.text()) + indent);
+    }
+    if (widest <= 0) return;
+    // A little room for rounding between measuring and laying out.
+    const qreal size = qBound<qreal>(6.0, std::floor(9.0 * textWidth * 0.97 / widest * 4) / 4, 9.0);
+    mono.setPointSizeF(size);
+    QTextCharFormat code;
+    code.setFont(mono);
+    QTextCursor cursor(&doc);
+    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+        if (!IsCodeBlock(block)) continue;
+        cursor.setPosition(block.position());
+        QTextBlockFormat format = block.blockFormat();
+        format.setNonBreakableLines(true);
+        cursor.setBlockFormat(format);
+        cursor.setPosition(block.position() + block.length() - 1, QTextCursor::KeepAnchor);
+        cursor.mergeCharFormat(code);
+    }
+}
+
+// The whole document laid out anew. After a table's format changes, Qt's
+// incremental layout leaves the text after that table unlaid (no lines, no
+// height), and it would not be printed.
+void LayOutAgain(QTextDocument& doc) {
+    doc.markContentsDirty(0, doc.characterCount());
+}
+
+// Every table's heading row repeats at the top of each page it runs on to.
+// After a code block, Qt's Markdown reader opens the table's first cell with
+// an empty paragraph and the code's spacing, which pushes that heading down a
+// line: the cell keeps only its text.
+void RepeatTableHeadings(QTextDocument& doc) {
+    for (QTextFrame* frame : doc.rootFrame()->childFrames()) {
+        auto* table = qobject_cast<QTextTable*>(frame);
+        if (table == nullptr) continue;
+        QTextTableFormat format = table->format();
+        format.setHeaderRowCount(1);
+        table->setFormat(format);
+        for (QTextTableCell cell = table->cellAt(0, 0);
+             cell.firstCursorPosition().block() != cell.lastCursorPosition().block() &&
+             cell.firstCursorPosition().block().text().isEmpty();
+             cell = table->cellAt(0, 0))
+            cell.firstCursorPosition().deleteChar();
+        QTextCursor cursor = table->cellAt(0, 0).firstCursorPosition();
+        QTextBlockFormat spacing = cursor.blockFormat();
+        spacing.setTopMargin(0);
+        spacing.setBottomMargin(0);
+        cursor.setBlockFormat(spacing);
+        // The heading row in bold, the first cell as the others.
+        QTextCharFormat bold;
+        bold.setFontWeight(QFont::Bold);
+        for (int column = 0; column < table->columns(); ++column) {
+            const QTextTableCell cell = table->cellAt(0, column);
+            QTextCursor text = cell.firstCursorPosition();
+            text.setPosition(cell.lastCursorPosition().position(), QTextCursor::KeepAnchor);
+            text.mergeCharFormat(bold);
+        }
+    }
+}
+
+// A heading never ends a page: one whose next line would fall on the next
+// page starts that page. Each move can move later text, so the check starts
+// again after it.
+void KeepHeadingsWithTheirText(QTextDocument& doc) {
+    QAbstractTextDocumentLayout* layout = doc.documentLayout();
+    const qreal pageHeight = doc.pageSize().height();
+    const auto page = [pageHeight](qreal y) { return int(y / pageHeight); };
+    for (bool moved = true; moved;) {
+        moved = false;
+        for (QTextBlock block = doc.begin(); block.isValid() && block.next().isValid();
+             block = block.next()) {
+            QTextBlockFormat format = block.blockFormat();
+            if (format.headingLevel() == 0 ||
+                format.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)
+                continue;
+            const QTextBlock next = block.next();
+            const QRectF heading = layout->blockBoundingRect(block);
+            const QRectF following = layout->blockBoundingRect(next);
+            const QTextLayout* lines = next.layout();
+            const qreal firstLineBottom =
+                following.top() + (lines != nullptr && lines->lineCount() > 0
+                                       ? lines->lineAt(0).rect().bottom()
+                                       : following.height());
+            if (page(heading.top()) == page(firstLineBottom - 1)) continue;
+            format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+            QTextCursor(block).setBlockFormat(format);
+            LayOutAgain(doc);
+            moved = true;
+            break;
+        }
+    }
+}
+
 int MakePdf(const QString& in, const QString& out, const QString& title) {
     QFile source(in);
     if (!source.open(QIODevice::ReadOnly))
         return Fail(in + QStringLiteral(": ") + source.errorString());
     const QString markdown = QString::fromUtf8(source.readAll());
+
+    QPdfWriter writer(out);
+    writer.setTitle(title);
+    writer.setCreator(QStringLiteral("Airvantis"));
+    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                                     QMarginsF(18, 18, 18, 18), QPageLayout::Millimeter));
 
     QTextDocument doc;
     QFont font(QStringLiteral("DejaVu Sans"));
@@ -37,55 +175,45 @@ int MakePdf(const QString& in, const QString& out, const QString& title) {
     doc.setDefaultFont(font);
     doc.setMarkdown(markdown, QTextDocument::MarkdownDialectGitHub);
     doc.setMetaInformation(QTextDocument::DocumentTitle, title);
+    // Laid out on the writer's own pages, in its units.
+    doc.documentLayout()->setPaintDevice(&writer);
+    const qreal scale = writer.logicalDpiY() / kLayoutDpi;
+    const qreal foot = kFootCm / 2.54 * kLayoutDpi;
+    QTextFrameFormat frame = doc.rootFrame()->frameFormat();
+    frame.setMargin(0);
+    frame.setBottomMargin(foot);
+    doc.rootFrame()->setFrameFormat(frame);
+    doc.setPageSize(QSizeF(writer.width(), writer.height()));
 
-    QPdfWriter writer(out);
-    writer.setTitle(title);
-    writer.setCreator(QStringLiteral("Airvantis"));
-    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
-                                     QMarginsF(18, 18, 18, 18), QPageLayout::Millimeter));
-    // print() lays the text out on the writer's pages and numbers them.
-    doc.print(&writer);
+    FitCodeBlocks(doc, writer, writer.width());
+    RepeatTableHeadings(doc);
+    LayOutAgain(doc);
+    KeepHeadingsWithTheirText(doc);
+
+    QPainter painter(&writer);
+    const QSizeF page = doc.pageSize();
+    const QFontMetricsF numbers(doc.defaultFont(), &writer);
+    for (int i = 0; i < doc.pageCount(); ++i) {
+        if (i > 0) writer.newPage();
+        painter.save();
+        painter.translate(0, -i * page.height());
+        QAbstractTextDocumentLayout::PaintContext context;
+        // Not the foot: the layout leaves it empty, and a block that starts the
+        // next page would otherwise be drawn (as hidden text) there too.
+        context.clip = QRectF(0, i * page.height(), page.width(), page.height() - foot * scale);
+        painter.setClipRect(context.clip);
+        context.palette.setColor(QPalette::Text, Qt::black);
+        doc.documentLayout()->draw(&painter, context);
+        painter.restore();
+        const QString number = QString::number(i + 1);
+        painter.setFont(doc.defaultFont());
+        painter.drawText(QPointF(page.width() - numbers.horizontalAdvance(number),
+                                 page.height() - foot * scale / 2 + numbers.ascent() / 2),
+                         number);
+    }
+    painter.end();
     if (!QFile::exists(out)) return Fail(out + QStringLiteral(": not written"));
     return 0;
-}
-
-// The meter as a rounded body with a display window; shared by the icon and
-// the pictures of the medium.
-void DrawMeter(QPainter& p, const QRectF& box) {
-    const qreal u = box.width() / 10.0;
-    QLinearGradient body(box.topLeft(), box.bottomRight());
-    body.setColorAt(0, QColor(60, 120, 170));
-    body.setColorAt(1, QColor(25, 60, 100));
-    p.setPen(QPen(QColor(15, 35, 60), qMax<qreal>(1.0, u * 0.25)));
-    p.setBrush(body);
-    p.drawRoundedRect(box, u * 1.6, u * 1.6);
-    const QRectF screen(box.left() + u, box.top() + u, box.width() - 2 * u, box.height() * 0.45);
-    p.setBrush(QColor(200, 235, 215));
-    p.drawRoundedRect(screen, u * 0.5, u * 0.5);
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setBold(true);
-    font.setPixelSize(qMax(6, int(qMin(screen.height() * 0.55, screen.width() * 0.3))));
-    p.setFont(font);
-    p.setPen(QColor(20, 60, 40));
-    p.drawText(screen, Qt::AlignCenter, QStringLiteral("CO2"));
-    // Three keys below the display.
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(235, 240, 245));
-    const qreal keyY = screen.bottom() + (box.bottom() - screen.bottom()) * 0.35;
-    for (int i = 0; i < 3; ++i) {
-        const qreal cx = box.left() + box.width() * (0.25 + 0.25 * i);
-        p.drawEllipse(QPointF(cx, keyY), u * 0.8, u * 0.8);
-    }
-}
-
-QImage Icon(int size) {
-    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    const qreal w = size * 0.62;
-    DrawMeter(p, QRectF((size - w) / 2, size * 0.04, w, size * 0.92));
-    return image;
 }
 
 QImage Board() {
@@ -97,7 +225,7 @@ QImage Board() {
     sky.setColorAt(0, QColor(225, 240, 250));
     sky.setColorAt(1, QColor(150, 195, 215));
     p.fillRect(image.rect(), sky);
-    DrawMeter(p, QRectF(330, 40, 120, 200));
+    airv::shell::DrawMeter(p, QRectF(330, 40, 120, 200));
     QFont font(QStringLiteral("DejaVu Serif"));
     font.setBold(true);
     font.setPixelSize(40);
@@ -143,7 +271,7 @@ int MakePicture(const QString& kind, const QString& out, int size) {
     QImage image;
     QByteArray format;
     if (kind == QLatin1String("setup.ico")) {
-        image = Icon(48);
+        image = airv::shell::IconImage(48);
         format = "ico";
     } else if (kind == QLatin1String("backimg.jpg")) {
         image = Board();
@@ -152,7 +280,7 @@ int MakePicture(const QString& kind, const QString& out, int size) {
         image = DriverPicture();
         format = "jpg";
     } else if (kind == QLatin1String("icon")) {
-        image = Icon(size);
+        image = airv::shell::IconImage(size);
         format = "png";
     } else {
         return Fail(QStringLiteral("unknown picture ") + kind);

@@ -18,13 +18,25 @@ bool CanWriteSettingsIn(const QString& folder) {
 
 }  // namespace
 
+bool IsInstalledProgramFolder(const QString& programFolder) {
+    const QString folder = QFileInfo(programFolder).canonicalFilePath();
+    if (folder.isEmpty()) return false;
+    for (const char* system : {"/usr", "/bin", "/sbin", "/opt"}) {
+        const QString root = QString::fromLatin1(system);
+        if (folder == root || folder.startsWith(root + QLatin1Char('/'))) return true;
+    }
+    return QFileInfo(folder).fileName() == QLatin1String("bin") &&
+           QFileInfo(QDir(folder).filePath(QStringLiteral("../share/airvantis"))).isDir();
+}
+
 std::filesystem::path SettingsFolder(const QString& programFolder) {
     const QString forced = qEnvironmentVariable("AIRV_SETTINGS_DIR");
     if (!forced.isEmpty()) {
         QDir().mkpath(forced);
         return forced.toStdString();
     }
-    if (CanWriteSettingsIn(programFolder)) return programFolder.toStdString();
+    if (!IsInstalledProgramFolder(programFolder) && CanWriteSettingsIn(programFolder))
+        return programFolder.toStdString();
     const QString config = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
     QDir().mkpath(config);
     return config.toStdString();

@@ -155,7 +155,12 @@ void RecordingController::OnSampled(const session::Sample& sample) {
 
 // ---- "Open" and "Sample" ---------------------------------------------------
 
-void RecordingController::CommandOpen() {
+void RecordingController::OpenDataFile(const QString& path) {
+    const QFileInfo file(path);
+    CommandOpen(FileChoice{file.absoluteFilePath(), file.fileName()});
+}
+
+void RecordingController::CommandOpen(const std::optional<FileChoice>& given) {
     if (recorder_.Recording()) {
         platform_.messageBox.Show(windowParent_,
                                   QText(texts::Str::StrRecordingMode) + QStringLiteral("\n\r") +
@@ -163,7 +168,8 @@ void RecordingController::CommandOpen() {
                                   programTitle_, MessageBox::Icon::Critical);
         return;
     }
-    const std::optional<FileChoice> choice = platform_.fileDialog.ChooseOpen(windowParent_);
+    const std::optional<FileChoice> choice =
+        given ? given : platform_.fileDialog.ChooseOpen(windowParent_);
     if (!choice || choice->filePath.isEmpty()) return;
 
     ListWindow* window = lists_.OpenFileList(choice->fileTitle);

@@ -54,6 +54,10 @@ class RecordingController final : public QObject, public ListCommands {
     void ListPlot(ListWindow& window) override;
     void ListSummary(ListWindow& window) override;
 
+    // "Open" without its dialog, for a file named on the command line (the
+    // desktop's "open with"): refused while recording, as "Open" is.
+    void OpenDataFile(const QString& path);
+
     // ChooseSaveFile: DataFileName and FileChosen from the save dialog; a
     // list's dialog also offers CSV (CsvChosen()).
     void ChooseSaveFile(SaveKinds kinds = SaveKinds::DataFile);
@@ -90,7 +94,8 @@ class RecordingController final : public QObject, public ListCommands {
     std::optional<summary::DateAnchor> AskCsvDates(ListWindow& window,
                                                    const summary::CsvDayCount& days);
     void StartRecording();
-    void CommandOpen();
+    // `given` skips the dialog.
+    void CommandOpen(const std::optional<FileChoice>& given = std::nullopt);
     void CommandSample();
     void OnRecordingChanged(bool recording);
     void OnSampled(const session::Sample& sample);

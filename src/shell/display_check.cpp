@@ -1,9 +1,9 @@
-#include "ui/common/display_check.h"
+#include "shell/display_check.h"
 
 #include <cstdio>
 #include <cstdlib>
 
-namespace airv::ui {
+namespace airv::shell {
 
 namespace {
 
@@ -38,4 +38,4 @@ NoDisplayExit::~NoDisplayExit() {
     g_previous = nullptr;
 }
 
-}  // namespace airv::ui
+}  // namespace airv::shell

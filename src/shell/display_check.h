@@ -4,7 +4,7 @@
 // being made, this turns that end into a plain message and exit code 1.
 #include <QtGlobal>
 
-namespace airv::ui {
+namespace airv::shell {
 
 class NoDisplayExit {
   public:
@@ -19,4 +19,4 @@ class NoDisplayExit {
     QtMessageHandler previous_;
 };
 
-}  // namespace airv::ui
+}  // namespace airv::shell

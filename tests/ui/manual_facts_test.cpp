@@ -1,0 +1,193 @@
+// What the six manuals state, checked against the program itself where a
+// machine can check it: the default sampling time the "PC Sampling" box
+// offers, the two window titles the COM label switches between, the
+// toolbar's buttons by their tooltips, every quoted message with its
+// exclamation mark, and the data file example as a recording writes it.
+#include <QAction>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTest>
+#include <QToolBar>
+#include <set>
+
+#include <gtest/gtest.h>
+
+#include "graphs/range_rules.h"
+#include "panel_test_support.h"
+#include "recording_test_support.h"
+#include "texts/string_table.h"
+#include "ui/alarm/alarm_dialog.h"
+
+namespace airv::ui {
+namespace {
+
+struct Manual {
+    const char* language;
+    QString open, close;      // how the manual quotes a name or a message
+    QString defaultSampling;  // the sentence with the default, %1 seconds
+};
+
+const QString kNbsp(QChar(0x00A0));
+const Manual kManuals[] = {
+    {"en", "\"", "\"", "The default is %1 seconds."},
+    {"fr", QStringLiteral("«") + kNbsp, kNbsp + QStringLiteral("»"),
+     QStringLiteral("La valeur par défaut est %1 secondes.")},
+    {"de", QStringLiteral("„"), QStringLiteral("“"),
+     QStringLiteral("Voreingestellt sind %1 Sekunden.")},
+    {"it", "\"", "\"", QStringLiteral("Il valore predefinito è %1 secondi.")},
+    {"pt", "\"", "\"", QStringLiteral("O padrão é %1 segundos.")},
+    {"es", "\"", "\"", "El valor predeterminado es %1 segundos."},
+};
+
+QString Text(const Manual& manual) {
+    QFile file(QStringLiteral(AIRV_MANUAL_DIR "/") + QString::fromLatin1(manual.language) +
+               QStringLiteral(".md"));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
+    return QString::fromUtf8(file.readAll());
+}
+
+// Every text the manual puts between its quotes.
+QStringList Quoted(const Manual& manual, const QString& text) {
+    QStringList quoted;
+    for (qsizetype at = text.indexOf(manual.open); at >= 0; at = text.indexOf(manual.open, at)) {
+        const qsizetype start = at + manual.open.size();
+        const qsizetype end = text.indexOf(manual.close, start);
+        if (end < 0) break;
+        quoted << text.mid(start, end - start);
+        at = end + manual.close.size();
+    }
+    return quoted;
+}
+
+TEST(ManualFacts, TheDefaultSamplingTimeIsTheOneThePcSamplingBoxOffers) {
+    testing::RecordingRig rig;
+    rig.controller->Command(QStringLiteral("Sample"));
+    ASSERT_EQ(rig.fakes.inputBox.asked.size(), 1u);
+    const QString seconds = rig.fakes.inputBox.asked[0].defaultText;
+    for (const Manual& manual : kManuals) {
+        SCOPED_TRACE(manual.language);
+        EXPECT_TRUE(Text(manual).contains(manual.defaultSampling.arg(seconds)))
+            << manual.defaultSampling.arg(seconds).toStdString();
+    }
+}
+
+TEST(ManualFacts, TheComLabelSwitchesBetweenTheTitlesTheManualsQuote) {
+    testing::PanelRig rig;
+    auto* com = rig.panel->findChild<QLabel*>(QStringLiteral("LblCOM"));
+    ASSERT_NE(com, nullptr);
+    const QString shortTitle = rig.panel->windowTitle();
+    QTest::mouseClick(com, Qt::LeftButton);
+    const QString longTitle = rig.panel->windowTitle();
+    QTest::mouseClick(com, Qt::LeftButton);
+    ASSERT_NE(shortTitle, longTitle);
+    ASSERT_EQ(rig.panel->windowTitle(), shortTitle);
+    for (const Manual& manual : kManuals) {
+        SCOPED_TRACE(manual.language);
+        const QString text = Text(manual);
+        EXPECT_TRUE(text.contains('`' + shortTitle + '`')) << shortTitle.toStdString();
+        EXPECT_TRUE(text.contains('`' + longTitle + '`')) << longTitle.toStdString();
+    }
+}
+
+TEST(ManualFacts, EveryToolbarButtonIsNamedByItsTooltip) {
+    testing::PanelRig rig;
+    auto* toolbar = rig.panel->findChild<QToolBar*>(QStringLiteral("Toolbar1"));
+    ASSERT_NE(toolbar, nullptr);
+    QStringList tooltips;
+    for (QAction* action : toolbar->actions())
+        if (action->isVisible()) tooltips << action->toolTip().trimmed();
+    ASSERT_GE(tooltips.size(), 9);
+    for (const Manual& manual : kManuals) {
+        SCOPED_TRACE(manual.language);
+        const QStringList quoted = Quoted(manual, Text(manual));
+        for (const QString& tooltip : tooltips)
+            EXPECT_TRUE(quoted.contains(tooltip)) << "no button named " << tooltip.toStdString();
+    }
+}
+
+// The messages the program shows: the string table, the range dialogs'
+// refusals (for a list of 500 records) and the alarm dialog's.
+std::set<QString> ProgramMessages() {
+    std::set<QString> messages;
+    for (int key = 0; key < texts::kStringKeyCount; ++key)
+        messages.insert(QString::fromStdString(texts::Text(static_cast<texts::Str>(key), 0)));
+    graphs::RealTimeEntries good{false, "140", "-4", "100", "0", "6000", "0", "210"};
+    const auto refusal = [&](auto change) {
+        graphs::RealTimeEntries entries = good;
+        change(entries);
+        graphs::RealTimeRanges ranges;
+        messages.insert(
+            QString::fromStdString(graphs::ApplyRealTimeEntries(entries, ranges, 210, 0).message));
+    };
+    refusal([](auto& e) { e.max = "150"; });
+    refusal([](auto& e) { e.celsius = true, e.max = "70", e.min = "-20"; });
+    refusal([](auto& e) { e.maxR = "101"; });
+    refusal([](auto& e) { e.maxCO2 = "7000"; });
+    refusal([](auto& e) { e.counts = "5"; });
+    graphs::PlotRanges plot;
+    plot.PlotRecordTotal = 500;
+    graphs::PlotEntries entries{true, "60", "-20", "100", "0", "6000", "0", "0", "500"};
+    messages.insert(QString::fromStdString(graphs::ApplyPlotEntries(entries, plot, 0).message));
+    testing::PanelRig rig;
+    rig.panel->RunCommand(QStringLiteral("Alarm"));
+    AlarmDialog* alarm = rig.panel->AlarmWindow();
+    if (alarm != nullptr) {
+        alarm->findChild<QLineEdit*>(QStringLiteral("TTL"))->setText(QStringLiteral("70"));
+        alarm->findChild<QPushButton*>(QStringLiteral("CmdOK"))->click();
+        for (const auto& shown : rig.fakes.messageBox.shown) messages.insert(shown.text);
+    }
+    return messages;
+}
+
+TEST(ManualFacts, EveryQuotedMessageIsTheProgramsOwn) {
+    const std::set<QString> messages = ProgramMessages();
+    for (const QString expected : {QStringLiteral("Invalid settings, try again!"),
+                                   QStringLiteral("-20 <= Celsius <= 60, try again!"),
+                                   QStringLiteral("1 <= From <= 500, try again!")})
+        ASSERT_EQ(messages.count(expected), 1u)
+            << "the program did not give " << expected.toStdString();
+    for (const Manual& manual : kManuals) {
+        SCOPED_TRACE(manual.language);
+        int checked = 0;
+        for (const QString& quoted : Quoted(manual, Text(manual))) {
+            if (!quoted.endsWith(QLatin1Char('!'))) continue;
+            ++checked;
+            EXPECT_EQ(messages.count(quoted), 1u)
+                << "not a message of the program: " << quoted.toStdString();
+        }
+        EXPECT_GE(checked, 10);
+    }
+}
+
+TEST(ManualFacts, TheDataFileExampleIsWhatARecordingWrites) {
+    testing::RecordingRig rig;
+    // The reading of the example: 788 ppm, 22.4 °C, 50.3 %.
+    rig.session->OnFrameReceived(testing::Raw(0x00, 788, 503, 224));
+    const QString path = rig.Path("example.arvd");
+    rig.StartRecording(path);
+    rig.Tick();
+    rig.controller->Command(QStringLiteral("Save"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    ASSERT_GE(lines.size(), 2);
+    QStringList written = QString::fromLatin1(lines[1].trimmed()).split(QLatin1Char('\t'));
+    ASSERT_EQ(written.size(), 10);
+    written.removeAt(1);  // the time of day of this run
+    for (const Manual& manual : kManuals) {
+        SCOPED_TRACE(manual.language);
+        const QRegularExpression example(QStringLiteral("\n    (1 +\\d\\d:\\d\\d:\\d\\d .*)\n"));
+        const auto match = example.match(Text(manual));
+        ASSERT_TRUE(match.hasMatch());
+        QStringList shown = match.captured(1).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        ASSERT_EQ(shown.size(), 10);
+        shown.removeAt(1);
+        EXPECT_EQ(shown.join(' ').toStdString(), written.join(' ').toStdString());
+    }
+}
+
+}  // namespace
+}  // namespace airv::ui
