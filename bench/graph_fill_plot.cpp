@@ -22,7 +22,7 @@ ui::ListModel& Model(std::uint32_t records) {
     auto& model = models[records];
     if (!model) {
         model = std::make_unique<ui::ListModel>();
-        model->LoadHeadings(0);
+        model->LoadHeadings();
         for (std::uint32_t n = 1; n <= records; ++n)
             model->StageLine(recording::RecordLine(n, bench::SampleLine(n)));
         model->CommitStaged();

@@ -34,7 +34,7 @@
 #include "ui/lists/list_window.h"
 #include "ui/lists/list_windows.h"
 #include "ui/recording/indicators.h"
-#include "ui/recording/recording_controller.h"
+#include "ui/recording/main_commands.h"
 
 namespace {
 
@@ -170,8 +170,8 @@ struct OpenRig {
     std::unique_ptr<ui::Printer> printer = ui::MakeQtPrinter(fakes.messageBox);
     ui::ListWindows lists{fakes.fileDialog, clock, nullptr};
     NoIndicators indicators;
-    ui::RecordingController commands{fakes.platform, *printer,   session, recorder,
-                                     lists,          indicators, nullptr};
+    ui::MainCommands commands{fakes.platform, *printer,   session, recorder,
+                              lists,          indicators, nullptr};
 
     int paints = 0;   // grid paints of the last open
     int inserts = 0;  // row insertions the view was told of
@@ -182,7 +182,7 @@ struct OpenRig {
         PaintWatch watch;
         QElapsedTimer sinceOpen;
         sinceOpen.start();
-        commands.Command(QStringLiteral("Open"));
+        commands.OpenFile();
         ui::ListWindow* window = lists.FileList();
         ui::FileListLoader* loader = commands.FileListLoading();
         if (window == nullptr || loader == nullptr) std::abort();

@@ -3,37 +3,29 @@
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QFileInfo>
-#include <QTimer>
 #include <cstdio>
 #include <memory>
 
 #include "link/live_cycle_driver.h"
 #include "process/quit_on_signals.h"
 #include "program/info_option.h"
-#include "session/recorder.h"
 #include "session/wall_clock.h"
 #include "shell/app_icon.h"
 #include "shell/display_check.h"
 #include "shell/shell.h"
+#include "ui/common/diagnostics.h"
 #include "ui/common/printer.h"
 #include "ui/common/qt_beeper.h"
 #include "ui/common/qt_file_dialog.h"
 #include "ui/common/qt_input_box.h"
 #include "ui/common/qt_message_box.h"
-#include "ui/graphs/graph_wiring.h"
 #include "ui/help/pic_manual.h"
-#include "ui/lists/list_windows.h"
-#include "ui/logger/logger_download.h"
-#include "ui/logger/logger_hookup.h"
 #include "ui/main/app_state.h"
 #include "ui/main/panel.h"
 #include "ui/main/settings_location.h"
 #include "ui/main/startup.h"
 #include "ui/main/trace.h"
-#include "ui/recording/panel_wiring.h"
-#include "ui/recording/recording_controller.h"
-#include "ui/summary/summary_hookup.h"
+#include "ui/workspace/meter_workspace.h"
 
 namespace {
 
@@ -78,55 +70,41 @@ int main(int argc, char* argv[]) {
     app.setQuitOnLastWindowClosed(false);
     airv::link::RegisterMeterMetaTypes();
 
+    // The diagnostic switches, read here once and handed down.
+    const airv::ui::Diagnostics diagnostics = airv::ui::Diagnostics::FromEnvironment();
+
     airv::ui::QtMessageBox shownMessageBox;
     airv::ui::TracingMessageBox tracingMessageBox(shownMessageBox);
-    airv::ui::MessageBox& messageBox = airv::ui::TraceEnabled()
-                                           ? static_cast<airv::ui::MessageBox&>(tracingMessageBox)
-                                           : shownMessageBox;
+    airv::ui::MessageBox& messageBox =
+        diagnostics.trace ? static_cast<airv::ui::MessageBox&>(tracingMessageBox) : shownMessageBox;
     airv::ui::QtFileDialog fileDialog;
     airv::ui::QtInputBox inputBox;
     airv::ui::QtBeeper beeper;
     airv::ui::Platform platform{messageBox, fileDialog, inputBox, beeper};
     airv::shell::QtShell shell;
+    const auto printer = airv::ui::MakeQtPrinter(messageBox);
+    const auto imagePrinter = airv::ui::MakeQtImagePrinter(messageBox);
+    airv::session::SystemWallClock clock;
 
     airv::ui::AppState state;
-    state.settingsFolder = airv::ui::SettingsFolder(QCoreApplication::applicationDirPath());
+    state.settingsFolder = airv::ui::SettingsFolder(QCoreApplication::applicationDirPath(),
+                                                    diagnostics.settingsFolder);
 
-    airv::ui::StartupHooks hooks = airv::ui::DefaultStartupHooks();
-    auto printer = airv::ui::MakeQtPrinter(messageBox);
-    auto imagePrinter = airv::ui::MakeQtImagePrinter(messageBox);
-    std::unique_ptr<airv::ui::GraphsController> graphs;
-    airv::session::SystemWallClock clock;
-    std::unique_ptr<airv::session::Recorder> recorder;
-    std::unique_ptr<airv::ui::ListWindows> lists;
-    std::unique_ptr<airv::ui::RecordingController> commands;
-    std::unique_ptr<airv::ui::LoggerDownload> loggerDownload;
-    std::unique_ptr<airv::ui::SummaryController> summaries;
-    hooks.panelCreated = [&](airv::ui::Panel& panel) {
-        // Sampling waits, like the live cycle, until the meter has answered.
-        recorder = std::make_unique<airv::session::Recorder>(panel.Session(), clock);
-        lists = std::make_unique<airv::ui::ListWindows>(fileDialog, clock, &panel);
-        commands = std::make_unique<airv::ui::RecordingController>(
-            platform, *printer, panel.Session(), *recorder, *lists, panel, &panel);
-        airv::ui::ConnectPanel(panel, *commands, *lists);
-        graphs = std::make_unique<airv::ui::GraphsController>(messageBox, *imagePrinter,
-                                                              airv::ui::HostFor(panel));
-        airv::ui::ConnectGraphs(panel, *commands, *graphs);
-        summaries = airv::ui::HookUpSummaries(panel, *commands, *graphs, *printer, *recorder);
-        loggerDownload =
-            airv::ui::HookUpLogger(panel.Session(), *lists, *recorder, messageBox, &panel);
-        airv::ui::AttachHelp(panel, shell,
-                             airv::ui::HelpFolders(QCoreApplication::applicationDirPath()));
-        if (airv::ui::TraceEnabled()) airv::ui::TracePanel(panel);
-    };
-    hooks.panelShown = [&](airv::ui::Panel& panel) {
-        recorder->StartSampling();
-        if (!dataFile.isEmpty()) commands->OpenDataFile(dataFile);
-        // Measurement and picture runs open the real-time graph without a user.
-        if (qEnvironmentVariableIsSet("AIRV_OPEN_GRAPH")) panel.RunCommand(QStringLiteral("Graph"));
-        if (airv::ui::TraceEnabled()) airv::ui::TraceLine(QStringLiteral("main window shown"));
-    };
-    airv::ui::Startup startup(state, platform, std::move(hooks));
+    // Everything of the meter; the start-up hands it the opened session. It
+    // outlives the start-up, and goes before the platform it uses.
+    airv::ui::MeterWorkspace workspace(
+        state, platform,
+        {*printer,
+         *imagePrinter,
+         clock,
+         shell,
+         airv::ui::HelpFolders(QCoreApplication::applicationDirPath()),
+         diagnostics,
+         {},
+         {},
+         dataFile});
+    airv::ui::Startup startup(state, platform, workspace,
+                              airv::ui::DefaultStartupHooks(diagnostics.portsFolder));
     // A kill, Ctrl+C or a closed terminal ends the program as closing the main
     // window does (before there is one: as closing the port choice does), so
     // the port and its lock file are released for the next user.
@@ -143,25 +121,9 @@ int main(int argc, char* argv[]) {
         });
     if (!quitOnSignals.Ok()) return 1;
     startup.Begin();
-
-    // Demo and test runs choose a port without a user: AIRV_AUTO_PORT=n selects
-    // COM n and confirms it as the OK button does.
-    bool autoOk = false;
-    const int autoPort = qEnvironmentVariableIntValue("AIRV_AUTO_PORT", &autoOk);
-    if (autoOk && autoPort >= 1 && autoPort <= 16) {
-        startup.Port()->Ports()->setCurrentIndex(autoPort - 1);
-        QTimer::singleShot(0, &startup, [&startup] { startup.ConfirmSelected(); });
-    }
+    // Demo and test runs choose a port without a user.
+    if (diagnostics.autoPort) startup.ConfirmLater(*diagnostics.autoPort);
     // A signal that came while a note of the start waited for OK, before the
     // event loop ran, has nothing left to end.
-    const int code = quitRequested ? 0 : app.exec();
-    // The recording closes its data file and the list windows go while the
-    // main window and its session still exist.
-    loggerDownload.reset();
-    summaries.reset();
-    graphs.reset();
-    commands.reset();
-    lists.reset();
-    recorder.reset();
-    return code;
+    return quitRequested ? 0 : app.exec();
 }

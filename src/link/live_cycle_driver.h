@@ -42,7 +42,8 @@ class LiveCycleDriver : public QObject {
     bool IsActive() const { return timer1_.isActive(); }
     bool InNoData() const { return cycle_.state() == live::LiveCycle::State::NoData; }
 
-    QTimer& Timer1() { return timer1_; }
+    // `Timer1`: its ticks start the cycles.
+    QTimer& CycleTimer() { return timer1_; }
 
     // What the timers call; tests on a fake clock call them directly.
     void ProcessTick();

@@ -105,13 +105,19 @@ bool MeterSession::LiveCycleActive() const {
 }
 
 int MeterSession::LiveCycleIntervalMs() const {
-    return driver_->Timer1().interval();
+    return driver_->CycleTimer().interval();
 }
 
 void MeterSession::SetNumberFormat(unsigned numberFormat) {
     if (numberFormat == numberFormat_) return;
     numberFormat_ = numberFormat;
     emit numberFormatChanged();
+}
+
+void MeterSession::SetCelsius(bool celsius) {
+    if (celsius == celsius_) return;
+    celsius_ = celsius;
+    emit unitChanged(celsius);
 }
 
 void MeterSession::OnFrameReceived(const meter::RawReading& raw) {

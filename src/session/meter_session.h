@@ -83,9 +83,13 @@ class MeterSession : public QObject {
     const recording::SampleCells& Cells() const { return cells_; }
     bool ReadingsCurrent() const { return current_; }
 
-    // The decimal separator of the texts (settings NumberFormat: 0 point, 1 comma).
+    // How this meter's numbers are shown, held here and nowhere else: the
+    // decimal separator of the texts (settings NumberFormat: 0 point, 1 comma)
+    // and the temperature unit of the main window's display (°C at the start).
     void SetNumberFormat(unsigned numberFormat);
     unsigned NumberFormat() const { return numberFormat_; }
+    void SetCelsius(bool celsius);
+    bool Celsius() const { return celsius_; }
 
     // What the live cycle driver calls; tests may call them directly.
     void OnFrameReceived(const meter::RawReading& raw);
@@ -107,6 +111,7 @@ class MeterSession : public QObject {
     void portRestored(const QString& devicePath);
     void dataCheckFinished(bool ok);
     void numberFormatChanged();
+    void unitChanged(bool celsius);
 
   private:
     std::unique_ptr<link::MeterPort> port_;
@@ -116,6 +121,7 @@ class MeterSession : public QObject {
     meter::Readings readings_;
     recording::SampleCells cells_;
     unsigned numberFormat_ = 0;
+    bool celsius_ = true;
     bool inNoCom_ = false;
     bool portLent_ = false;
     bool runAfterLending_ = false;

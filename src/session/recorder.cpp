@@ -4,6 +4,7 @@
 
 #include "recording/data_file.h"
 #include "session/meter_session.h"
+#include "session/qt_text.h"
 
 namespace airv::session {
 
@@ -53,8 +54,7 @@ bool Recorder::StartRecording(const QString& path, QString* error) {
     if (recording_) StopRecording();
     if (!OpenDataFile(path)) {
         if (error) {
-            *error = QStringLiteral("The data file could not be created:\n%1").arg(path) +
-                     WhyNotWritten(path);
+            *error = QText(texts::Str::StrDataFileNotCreated, path) + WhyNotWritten(path);
         }
         return false;
     }
@@ -80,21 +80,13 @@ bool Recorder::WriteRecord(const std::string& line, QString* failure) {
         ++fileSequence_;
         const QString next = CurrentFilePath();
         if (!OpenDataFile(next)) {
-            *failure = QStringLiteral(
-                           "The continuation file could not be created:\n%1\n"
-                           "The recording has stopped after %2 records.")
-                           .arg(next)
-                           .arg(recordCount_);
+            *failure = QText(texts::Str::StrContinuationNotCreated, next, recordCount_);
             return false;
         }
     }
     if (dataFile_ == nullptr ||
         !dataFile_->Write(recording::EncodeLine(recording::RecordLine(recordCount_ + 1, line)))) {
-        *failure = QStringLiteral(
-                       "The data file could not be written:\n%1\n"
-                       "The recording has stopped after %2 records.")
-                       .arg(CurrentFilePath())
-                       .arg(recordCount_);
+        *failure = QText(texts::Str::StrDataFileNotWritten, CurrentFilePath(), recordCount_);
         return false;
     }
     ++recordCount_;

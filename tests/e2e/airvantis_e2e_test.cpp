@@ -11,11 +11,16 @@
 #include <gtest/gtest.h>
 
 #include "link/live_cycle_driver.h"
+#include "session/wall_clock.h"
 #include "sim/sim_meter.h"
+#include "support/fake_image_printer.h"
 #include "support/fake_seams.h"
+#include "support/fake_shell.h"
 #include "support/sim_reading.h"
+#include "ui/common/printer.h"
 #include "ui/main/panel.h"
 #include "ui/main/startup.h"
+#include "ui/workspace/meter_workspace.h"
 
 namespace airv::ui {
 namespace {
@@ -31,7 +36,6 @@ class AirvantisE2e : public ::testing::Test {
     void SetUp() override {
         EnsureApp();
         ASSERT_TRUE(ports_.isValid());
-        qputenv("AIRV_PORTS_DIR", ports_.path().toLocal8Bit());
         meter_.SetComNumber(1);
         meter_.SetPortsFolder(ports_.path());
         meter_.SetRateHz(4.0);
@@ -40,15 +44,20 @@ class AirvantisE2e : public ::testing::Test {
         ASSERT_TRUE(meter_.Start(&error)) << error.toStdString();
 
         state_.settingsFolder = settingsDir_.path().toStdString();
-        StartupHooks hooks = DefaultStartupHooks();
+        printer_ = MakeQtPrinter(fakes_.messageBox);
+        workspace_ = std::make_unique<MeterWorkspace>(
+            state_, fakes_.platform,
+            WorkspaceServices{*printer_, imagePrinter_, clock_, shell_, {}, {}, {}, {}});
+        StartupHooks hooks = DefaultStartupHooks(ports_.path());
         hooks.endProgram = [this](int code) { endCodes_.push_back(code); };
-        startup_ = std::make_unique<Startup>(state_, fakes_.platform, std::move(hooks));
+        startup_ =
+            std::make_unique<Startup>(state_, fakes_.platform, *workspace_, std::move(hooks));
         startup_->Begin();
     }
     void TearDown() override {
         startup_.reset();
+        workspace_.reset();
         meter_.Stop();
-        qunsetenv("AIRV_PORTS_DIR");
     }
 
     QString Text(const char* name) const {
@@ -65,6 +74,11 @@ class AirvantisE2e : public ::testing::Test {
     sim::SimMeter meter_;
     AppState state_;
     testing::FakePlatform fakes_;
+    std::unique_ptr<Printer> printer_;
+    testing::FakeImagePrinter imagePrinter_;
+    session::SystemWallClock clock_;
+    testing::FakeShell shell_;
+    std::unique_ptr<MeterWorkspace> workspace_;
     std::unique_ptr<Startup> startup_;
     std::vector<int> endCodes_;
 };
@@ -101,7 +115,7 @@ TEST_F(AirvantisE2e, ReadingsShownMatchTheFramesSent) {
         ASSERT_TRUE(QTest::qWaitFor([&] { return over->isVisible(); }, 3000));
         EXPECT_TRUE(startup_->MainWindow()->grab().save(shot, "PNG"));
         // The alarm window beside it, with the temperature alarm's limits shown.
-        startup_->MainWindow()->RunCommand(QStringLiteral("Alarm"));
+        startup_->MainWindow()->RunCommand(ui::Command::Alarm);
         QWidget* alarm = startup_->MainWindow()->findChild<QWidget*>(QStringLiteral("Alarm"));
         ASSERT_NE(alarm, nullptr);
         QTest::qWait(200);

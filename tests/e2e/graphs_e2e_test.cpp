@@ -26,15 +26,16 @@
 #include "sim/sim_meter.h"
 #include "support/fake_image_printer.h"
 #include "support/fake_seams.h"
-#include "ui/graphs/graph_wiring.h"
+#include "support/fake_shell.h"
+#include "ui/graphs/graphs_controller.h"
 #include "ui/graphs/range_dialog.h"
 #include "ui/lists/list_windows.h"
 #include "ui/main/panel.h"
 #include "ui/main/startup.h"
-#include "ui/recording/panel_wiring.h"
-#include "ui/recording/recording_controller.h"
-#include "ui/summary/summary_hookup.h"
+#include "ui/recording/main_commands.h"
+#include "ui/summary/summary_controller.h"
 #include "ui/summary/summary_window.h"
+#include "ui/workspace/meter_workspace.h"
 
 namespace airv::ui {
 namespace {
@@ -76,7 +77,6 @@ class GraphsE2e : public ::testing::Test {
     void SetUp() override {
         ASSERT_NE(QCoreApplication::instance(), nullptr);
         ASSERT_TRUE(ports_.isValid());
-        qputenv("AIRV_PORTS_DIR", ports_.path().toLocal8Bit());
         meter_.SetComNumber(1);
         meter_.SetPortsFolder(ports_.path());
         meter_.SetRateHz(8.0);
@@ -85,20 +85,14 @@ class GraphsE2e : public ::testing::Test {
         ASSERT_TRUE(meter_.Start(&error)) << error.toStdString();
 
         state_.settingsFolder = settingsDir_.path().toStdString();
-        StartupHooks hooks = DefaultStartupHooks();
+        // The program's own parts: one workspace, built around the opened session.
+        workspace_ = std::make_unique<MeterWorkspace>(
+            state_, fakes_.platform,
+            WorkspaceServices{linePrinter_, printer_, clock_, shell_, {}, {}, {}, {}});
+        StartupHooks hooks = DefaultStartupHooks(ports_.path());
         hooks.endProgram = [this](int code) { endCodes_.push_back(code); };
-        hooks.panelCreated = [this](Panel& panel) {
-            recorder_ = std::make_unique<session::Recorder>(panel.Session(), clock_);
-            lists_ = std::make_unique<ListWindows>(fakes_.fileDialog, clock_, &panel);
-            commands_ = std::make_unique<RecordingController>(
-                fakes_.platform, linePrinter_, panel.Session(), *recorder_, *lists_, panel, &panel);
-            ConnectPanel(panel, *commands_, *lists_);
-            graphs_ =
-                std::make_unique<GraphsController>(fakes_.messageBox, printer_, HostFor(panel));
-            ConnectGraphs(panel, *commands_, *graphs_);
-            summaries_ = HookUpSummaries(panel, *commands_, *graphs_, linePrinter_, *recorder_);
-        };
-        startup_ = std::make_unique<Startup>(state_, fakes_.platform, std::move(hooks));
+        startup_ =
+            std::make_unique<Startup>(state_, fakes_.platform, *workspace_, std::move(hooks));
         startup_->Begin();
         startup_->ConfirmSelected();
         ASSERT_TRUE(QTest::qWaitFor(
@@ -109,14 +103,9 @@ class GraphsE2e : public ::testing::Test {
             8000));
     }
     void TearDown() override {
-        summaries_.reset();
-        graphs_.reset();
-        commands_.reset();
-        lists_.reset();
-        recorder_.reset();
         startup_.reset();
+        workspace_.reset();
         meter_.Stop();
-        qunsetenv("AIRV_PORTS_DIR");
     }
     Panel& Main() { return *startup_->MainWindow(); }
 
@@ -134,11 +123,8 @@ class GraphsE2e : public ::testing::Test {
         void Abort() override {}
     } linePrinter_;
     session::SystemWallClock clock_;
-    std::unique_ptr<session::Recorder> recorder_;
-    std::unique_ptr<ListWindows> lists_;
-    std::unique_ptr<RecordingController> commands_;
-    std::unique_ptr<GraphsController> graphs_;
-    std::unique_ptr<SummaryController> summaries_;
+    testing::FakeShell shell_;
+    std::unique_ptr<MeterWorkspace> workspace_;
     std::unique_ptr<Startup> startup_;
     std::vector<int> endCodes_;
 };
@@ -147,8 +133,8 @@ TEST_F(GraphsE2e, GraphSweepsTheSimulatedReadingsAndClosesOnNoCom) {
     // Before the first frame the stored readings are "----" (drawn above the top).
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return Main().Session().Readings().CO2Value != "----"; }, 5000));
-    Main().RunCommand(QStringLiteral("Graph"));
-    RealTimeGraph* graph = graphs_->RealTime();
+    Main().RunCommand(ui::Command::RealTimeGraph);
+    RealTimeGraph* graph = workspace_->Graphs()->RealTime();
     ASSERT_NE(graph, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(graph));
     const QString shots = qEnvironmentVariable("AIRV_GRAPH_SHOTS");
@@ -163,7 +149,7 @@ TEST_F(GraphsE2e, GraphSweepsTheSimulatedReadingsAndClosesOnNoCom) {
     if (!shots.isEmpty()) {
         EXPECT_TRUE(graph->grab().save(QDir(shots).filePath("real-time-graph.png"), "PNG"));
         graph->Button("Limit")->trigger();
-        QWidget* dialog = graphs_->RealTimeRangeDialog();
+        QWidget* dialog = workspace_->Graphs()->RealTimeRangeDialog();
         ASSERT_NE(dialog, nullptr);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
         EXPECT_TRUE(dialog->grab().save(QDir(shots).filePath("real-time-range.png"), "PNG"));
@@ -172,7 +158,8 @@ TEST_F(GraphsE2e, GraphSweepsTheSimulatedReadingsAndClosesOnNoCom) {
     // The meter falls silent: "No COM", and the graph closes.
     QPointer<RealTimeGraph> guard(graph);
     meter_.Silence(15000);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return graphs_->RealTime() == nullptr; }, 13000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return workspace_->Graphs()->RealTime() == nullptr; }, 13000));
     EXPECT_EQ(Main().findChild<QLabel*>(QStringLiteral("LblCOM"))->text(), "No COM");
     ASSERT_TRUE(QTest::qWaitFor([&] { return guard == nullptr; }, 2000));
 }
@@ -193,8 +180,8 @@ TEST_F(GraphsE2e, GraphOpensAtTheMainWindowsRightEdgeAndTheTop) {
         << Main().frameGeometry().x() << "," << Main().frameGeometry().y() << " "
         << Main().frameGeometry().width() << "x" << Main().frameGeometry().height() << " client "
         << Main().geometry().x() << "," << Main().geometry().y() << " " << Main().width();
-    Main().RunCommand(QStringLiteral("Graph"));
-    RealTimeGraph* graph = graphs_->RealTime();
+    Main().RunCommand(ui::Command::RealTimeGraph);
+    RealTimeGraph* graph = workspace_->Graphs()->RealTime();
     ASSERT_NE(graph, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(graph));
     const QRect main = Main().frameGeometry();
@@ -214,15 +201,15 @@ TEST_F(GraphsE2e, PlotOfADaysRecordingFromTheFileList) {
     const QString path = folder.filePath("office-day.arvd");
     WriteDay(path);
     fakes_.fileDialog.openAnswers.push_back(FileChoice{path, "office-day.arvd"});
-    Main().RunCommand(QStringLiteral("Open"));
-    ListWindow* list = lists_->FileList();
+    Main().RunCommand(ui::Command::OpenFile);
+    ListWindow* list = workspace_->Lists()->FileList();
     ASSERT_NE(list, nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return list->Model().DataRowCount() == 8640; }, 10000));
     list->Button("Plot")->trigger();
-    PlotWindow* plot = graphs_->DataPlot();
+    PlotWindow* plot = workspace_->Graphs()->DataPlot();
     ASSERT_NE(plot, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(plot));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !plot->Timer1().isActive(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !plot->FillTimer().isActive(); }, 5000));
     const QImage image = plot->Snapshot();
     EXPECT_GT(CountColour(image, qRgb(255, 0, 255)), 200);
     EXPECT_GT(CountColour(image, qRgb(0, 0, 0)), 200);
@@ -242,15 +229,15 @@ TEST_F(GraphsE2e, TheDayAtAGlanceSummaryGuideBandsAndTheSpansSummary) {
     const QString path = folder.filePath("office-day.arvd");
     WriteDay(path);
     fakes_.fileDialog.openAnswers.push_back(FileChoice{path, "office-day.arvd"});
-    Main().RunCommand(QStringLiteral("Open"));
-    ListWindow* list = lists_->FileList();
+    Main().RunCommand(ui::Command::OpenFile);
+    ListWindow* list = workspace_->Lists()->FileList();
     ASSERT_NE(list, nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return list->Model().DataRowCount() == 8640; }, 10000));
 
     // The file's summary: two clicks from the main window (Open, Summary).
     list->Button("Summary")->trigger();
-    ASSERT_EQ(summaries_->Windows().size(), 1u);
-    SummaryWindow* summary = summaries_->Windows().front();
+    ASSERT_EQ(workspace_->Summaries()->Windows().size(), 1u);
+    SummaryWindow* summary = workspace_->Summaries()->Windows().front();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(summary));
     QTableWidget* quantities = summary->Quantities();
     EXPECT_EQ(quantities->item(0, 6)->text(), "8640");
@@ -265,21 +252,21 @@ TEST_F(GraphsE2e, TheDayAtAGlanceSummaryGuideBandsAndTheSpansSummary) {
 
     // The plot with its summary line and the guide bands, chosen under "Limit".
     list->Button("Plot")->trigger();
-    PlotWindow* plot = graphs_->DataPlot();
+    PlotWindow* plot = workspace_->Graphs()->DataPlot();
     ASSERT_NE(plot, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !plot->Timer1().isActive(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !plot->FillTimer().isActive(); }, 5000));
     const QImage designed = plot->Snapshot();
     EXPECT_EQ(CountTint(designed, qRgb(255, 228, 196)), 0);
     plot->Button("Limit")->trigger();
-    RangeDialog* range = graphs_->PlotRangeDialog();
+    RangeDialog* range = workspace_->Graphs()->PlotRangeDialog();
     ASSERT_NE(range, nullptr);
     range->findChild<QCheckBox*>("CkSummaryLine")->setChecked(true);
     range->findChild<QCheckBox*>("CkGuideBands")->setChecked(true);
     range->findChild<QPushButton*>("CmdOK")->click();
-    plot = graphs_->DataPlot();
+    plot = workspace_->Graphs()->DataPlot();
     ASSERT_NE(plot, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(plot));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !plot->Timer1().isActive(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !plot->FillTimer().isActive(); }, 5000));
     const QImage glance = plot->Snapshot();
     // The three bands: 800-1000, 1000-1400, above 1400 (under the curves).
     EXPECT_GT(CountTint(glance, qRgb(255, 250, 205)), 1000);
@@ -292,8 +279,9 @@ TEST_F(GraphsE2e, TheDayAtAGlanceSummaryGuideBandsAndTheSpansSummary) {
 
     // The plotted span's summary.
     plot->Button("Summary")->trigger();
-    ASSERT_EQ(summaries_->Windows().size(), 2u);
-    EXPECT_EQ(summaries_->Windows().back()->windowTitle(), "Summary: office-day.arvd 1-8640");
+    ASSERT_EQ(workspace_->Summaries()->Windows().size(), 2u);
+    EXPECT_EQ(workspace_->Summaries()->Windows().back()->windowTitle(),
+              "Summary: office-day.arvd 1-8640");
 }
 
 // The plot of a file opened from the FileList and drawn on the real timer.
@@ -305,7 +293,7 @@ PlotWindow* PlotOpened(ListWindows& lists, GraphsController& graphs, std::size_t
     list->Button("Plot")->trigger();
     PlotWindow* plot = graphs.DataPlot();
     if (plot == nullptr || !QTest::qWaitForWindowExposed(plot)) return nullptr;
-    if (!QTest::qWaitFor([&] { return !plot->Timer1().isActive(); }, 20000)) return nullptr;
+    if (!QTest::qWaitFor([&] { return !plot->FillTimer().isActive(); }, 20000)) return nullptr;
     return plot;
 }
 
@@ -317,28 +305,28 @@ TEST_F(GraphsE2e, CommaDayPlotsLikeThePointDayAndOutlivesItsList) {
     WriteDay(point);
     WriteDay(comma, true);
     fakes_.fileDialog.openAnswers.push_back(FileChoice{point, "point-day.arvd"});
-    Main().RunCommand(QStringLiteral("Open"));
-    PlotWindow* plot = PlotOpened(*lists_, *graphs_, 8640);
+    Main().RunCommand(ui::Command::OpenFile);
+    PlotWindow* plot = PlotOpened(*workspace_->Lists(), *workspace_->Graphs(), 8640);
     ASSERT_NE(plot, nullptr);
     const QImage pointPicture = plot->Snapshot();
 
     fakes_.fileDialog.openAnswers.push_back(FileChoice{comma, "comma-day.arvd"});
-    Main().RunCommand(QStringLiteral("Open"));
-    plot = PlotOpened(*lists_, *graphs_, 8640);
+    Main().RunCommand(ui::Command::OpenFile);
+    plot = PlotOpened(*workspace_->Lists(), *workspace_->Graphs(), 8640);
     ASSERT_NE(plot, nullptr);
     EXPECT_TRUE(plot->Snapshot() == pointPicture);
 
     // Its list closed, the plot resized there and back: the same picture
     // again, 2 s after the resize.
-    lists_->FileList()->close();
+    workspace_->Lists()->FileList()->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    ASSERT_EQ(lists_->FileList(), nullptr);
+    ASSERT_EQ(workspace_->Lists()->FileList(), nullptr);
     plot->resize(600, 450);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !plot->Timer1().isActive(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !plot->FillTimer().isActive(); }, 5000));
     const QImage large = plot->Snapshot();
     EXPECT_GT(CountColour(large, qRgb(255, 0, 255)), 400);
     plot->resize(GraphWindow::kClientWidth, GraphWindow::kClientHeight);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !plot->Timer1().isActive(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !plot->FillTimer().isActive(); }, 5000));
     EXPECT_TRUE(plot->Snapshot() == pointPicture);
     const QString shots = qEnvironmentVariable("AIRV_GRAPH_SHOTS");
     if (!shots.isEmpty()) {
@@ -369,16 +357,16 @@ TEST_F(GraphsE2e, MillionRecordsEndInsideThePlot) {
         file.write(chunk.data(), static_cast<qint64>(chunk.size()));
     }
     fakes_.fileDialog.openAnswers.push_back(FileChoice{path, "million.arvd"});
-    Main().RunCommand(QStringLiteral("Open"));
-    ListWindow* list = lists_->FileList();
+    Main().RunCommand(ui::Command::OpenFile);
+    ListWindow* list = workspace_->Lists()->FileList();
     ASSERT_NE(list, nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return list->Model().DataRowCount() == 1'000'000; }, 120000));
     list->Button("Plot")->trigger();
-    PlotWindow* plot = graphs_->DataPlot();
+    PlotWindow* plot = workspace_->Graphs()->DataPlot();
     ASSERT_NE(plot, nullptr);
     plot->resize(1270, 950);
     ASSERT_TRUE(QTest::qWaitFor([&] { return plot->Snapshot().width() == 1270; }, 5000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !plot->Timer1().isActive(); }, 120000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !plot->FillTimer().isActive(); }, 120000));
     const QImage image = plot->Snapshot();
     ASSERT_EQ(image.size(), QSize(1270, 950));
     EXPECT_EQ(plot->Plot().Area().left + plot->Plot().Area().plotWidth, 1250);

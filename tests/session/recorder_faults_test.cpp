@@ -57,7 +57,7 @@ QByteArray ReadAll(const QString& path) {
 TEST(RecorderTimer, Timer2KeepsItsRhythmOnTheRealClock) {
     RecorderRig rig;
     // The live cycle's timer is as precise as the sampling timer.
-    EXPECT_EQ(rig.session->Driver().Timer1().timerType(), Qt::PreciseTimer);
+    EXPECT_EQ(rig.session->Driver().CycleTimer().timerType(), Qt::PreciseTimer);
     std::vector<qint64> at;
     QElapsedTimer since;
     since.start();

@@ -18,7 +18,7 @@ using testing::Raw;
 
 struct AlarmRig : PanelRig {
     AlarmDialog* Open() {
-        panel->RunCommand(QStringLiteral("Alarm"));
+        panel->RunCommand(ui::Command::Alarm);
         return panel->AlarmWindow();
     }
     template <typename T>
@@ -162,7 +162,7 @@ TEST(AlarmDialog, ValidEntriesAreStoredWithTheOtherUnitDerived) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         AlarmRig rig;
-        rig.state.settings.NumberFormat = c.numberFormat;
+        rig.session->SetNumberFormat(c.numberFormat);
         rig.Open();
         if (c.fahrenheit) rig.Find<QRadioButton>("OptF")->click();
         rig.SetBox("TTH", c.high);
@@ -180,7 +180,7 @@ TEST(AlarmDialog, ValidEntriesAreStoredWithTheOtherUnitDerived) {
 
 TEST(AlarmDialog, TypingIntoALimitBoxTakesTheChosenSeparator) {
     AlarmRig rig;
-    rig.state.settings.NumberFormat = 1;
+    rig.session->SetNumberFormat(1);
     rig.Open();
     rig.Find<QCheckBox>("CkT")->click();
     QLineEdit* high = rig.Box("TTH");
@@ -255,7 +255,7 @@ TEST(AlarmFollowUp, DisplayUnitChangeSelectsTheOptionAndSwitchesAlarmsOff) {
     const meter::RawReading frame = Raw(0, 500, 450, 250);
     rig.Frame(frame);  // same unit: nothing changes
     EXPECT_TRUE(rig.state.alarmLimits.TempAlarmOn);
-    rig.panel->RunCommand(QStringLiteral("CF"));
+    rig.panel->RunCommand(ui::Command::SwitchUnit);
     EXPECT_TRUE(rig.state.alarmLimits.TempAlarmOn);  // only the next cycle follows
     rig.Frame(frame);
     EXPECT_TRUE(rig.Find<QRadioButton>("OptF")->isChecked());
@@ -265,7 +265,7 @@ TEST(AlarmFollowUp, DisplayUnitChangeSelectsTheOptionAndSwitchesAlarmsOff) {
     EXPECT_TRUE(rig.state.alarmLimits.CO2AlarmOn);
     // A hidden dialog does not follow.
     rig.panel->AlarmWindow()->hide();
-    rig.panel->RunCommand(QStringLiteral("CF"));
+    rig.panel->RunCommand(ui::Command::SwitchUnit);
     rig.Frame(frame);
     EXPECT_EQ(rig.state.alarmLimits.AlarmUnit, 'F');
 }
@@ -296,14 +296,14 @@ TEST(AlarmFollowUp, LimitsSurviveAUnitSwitchConfirmedWithoutEditing) {
             ASSERT_TRUE(rig.Closed());
         }
         // CF to F, open Alarm, one cycle selects OptF, OK without editing.
-        rig.panel->RunCommand(QStringLiteral("CF"));
+        rig.panel->RunCommand(ui::Command::SwitchUnit);
         ASSERT_NE(rig.Open(), nullptr);
         rig.Frame(frame);
         ASSERT_TRUE(rig.Find<QRadioButton>("OptF")->isChecked());
         rig.ClickOk();
         ASSERT_TRUE(rig.Closed());
         // CF to C, open Alarm, one cycle selects OptC, tick Temperature and Dew.
-        rig.panel->RunCommand(QStringLiteral("CF"));
+        rig.panel->RunCommand(ui::Command::SwitchUnit);
         ASSERT_NE(rig.Open(), nullptr);
         rig.Frame(frame);
         ASSERT_TRUE(rig.Find<QRadioButton>("OptC")->isChecked());

@@ -15,7 +15,6 @@
 #include "panel_test_support.h"
 #include "recording_test_support.h"
 #include "support/fake_image_printer.h"
-#include "ui/graphs/graph_wiring.h"
 #include "ui/graphs/range_dialog.h"
 #include "ui/lists/file_list_loader.h"
 
@@ -42,11 +41,7 @@ struct PlotRig {
     PlotRig() {
         panel.panel->move(20, 30);
         panel.panel->show();
-        graphs = std::make_unique<GraphsController>(panel.fakes.messageBox, printer,
-                                                    HostFor(*panel.panel));
-        ConnectGraphs(*panel.panel, *recording.controller, *graphs);
     }
-    ~PlotRig() { graphs.reset(); }
     ListWindow* DataList(int rows) {
         ListWindow* list = recording.lists->OpenDataList();
         for (int n = 1; n <= rows; ++n) list->AppendRow(Row(n));
@@ -64,9 +59,9 @@ struct PlotRig {
         recording.StartRecording(path);
         recording.Tick(ticks);
         *recorded = static_cast<std::size_t>(recording.recorder->RecordCount());
-        recording.controller->Command(QStringLiteral("Save"));  // stops
+        recording.Click(ui::Command::Record);  // stops
         recording.AnswerOpen(path);
-        recording.controller->Command(QStringLiteral("Open"));
+        recording.Click(ui::Command::OpenFile);
         ListWindow* list = recording.lists->FileList();
         if (list == nullptr ||
             !QTest::qWaitFor([&] { return list->Model().DataRowCount() == *recorded; }, 5000))
@@ -82,10 +77,11 @@ struct PlotRig {
     }
     void Ok(QWidget* d) { d->findChild<QPushButton*>("CmdOK")->click(); }
 
-    testing::PanelRig panel;
     testing::RecordingRig recording;
-    testing::FakeImagePrinter printer;
-    std::unique_ptr<GraphsController> graphs;
+    // One workspace: the main window, the recording and the graphs are its parts.
+    testing::WorkspaceRig& panel = recording;
+    testing::FakeImagePrinter& printer = recording.imagePrinter;
+    GraphsController* graphs = recording.graphs;
 };
 
 TEST(DataPlotWindow, PlotOfARecordedFileEndToEnd) {
@@ -112,12 +108,12 @@ TEST(DataPlotWindow, PlotOfARecordedFileEndToEnd) {
     EXPECT_EQ(r.PlotRecordCount, recorded);
 
     // The frame at once, the curves 2 s later by the real one-shot timer.
-    EXPECT_TRUE(plot->Timer1().isActive());
-    EXPECT_TRUE(plot->Timer1().isSingleShot());
-    EXPECT_EQ(plot->Timer1().interval(), 2000);
+    EXPECT_TRUE(plot->FillTimer().isActive());
+    EXPECT_TRUE(plot->FillTimer().isSingleShot());
+    EXPECT_EQ(plot->FillTimer().interval(), 2000);
     EXPECT_EQ(CountColour(plot->Snapshot(), qRgb(255, 0, 255)), 0);
     QSignalSpy captions(plot, &QWidget::windowTitleChanged);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !plot->Timer1().isActive(); }, 4000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !plot->FillTimer().isActive(); }, 4000));
     const QImage drawn = plot->Snapshot();
     EXPECT_GT(CountColour(drawn, qRgb(255, 0, 255)), 100);
     EXPECT_GT(CountColour(drawn, qRgb(0, 0, 255)), 100);
@@ -127,9 +123,9 @@ TEST(DataPlotWindow, PlotOfARecordedFileEndToEnd) {
 
     // A resize clears, draws the frame and the curves again 2 s later.
     plot->resize(500, 400);
-    EXPECT_TRUE(plot->Timer1().isActive());
+    EXPECT_TRUE(plot->FillTimer().isActive());
     EXPECT_EQ(CountColour(plot->Snapshot(), qRgb(255, 0, 255)), 0);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !plot->Timer1().isActive(); }, 4000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !plot->FillTimer().isActive(); }, 4000));
     EXPECT_GT(CountColour(plot->Snapshot(), qRgb(255, 0, 255)), 100);
 }
 
@@ -215,7 +211,7 @@ TEST(DataPlotWindow, KeepsItsRowsWhenItsListIsClosedOrReplaced) {
     ASSERT_NE(plot, nullptr);
     data->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !plot->Timer1().isActive(); }, 4000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !plot->FillTimer().isActive(); }, 4000));
     EXPECT_TRUE(plot->isVisible());
     EXPECT_EQ(plot->windowTitle(), "Plot Data/File ");
     const QImage fromClosedList = plot->Snapshot();
@@ -237,26 +233,26 @@ TEST(DataPlotWindow, KeepsItsRowsWhenItsListIsClosedOrReplaced) {
         }
     }
     rig.recording.AnswerOpen(first);
-    rig.recording.controller->Command(QStringLiteral("Open"));
+    rig.recording.Click(ui::Command::OpenFile);
     ListWindow* list = rig.recording.lists->FileList();
     ASSERT_TRUE(QTest::qWaitFor([&] { return list->Model().DataRowCount() == 150; }, 5000));
     plot = rig.Plot(*list);
     ASSERT_NE(plot, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !plot->Timer1().isActive(); }, 4000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !plot->FillTimer().isActive(); }, 4000));
     const QImage before = plot->Snapshot();
     EXPECT_GT(CountColour(before, qRgb(255, 0, 255)), 100);
 
     const QPointer<ListWindow> firstList = list;
     rig.recording.AnswerOpen(second);
-    rig.recording.controller->Command(QStringLiteral("Open"));
+    rig.recording.Click(ui::Command::OpenFile);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(firstList.isNull());
     ListWindow* replaced = rig.recording.lists->FileList();
     ASSERT_TRUE(QTest::qWaitFor([&] { return replaced->Model().DataRowCount() == 20; }, 5000));
     plot->resize(500, 400);
     plot->resize(392, 383);
-    ASSERT_TRUE(plot->Timer1().isActive());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !plot->Timer1().isActive(); }, 4000));
+    ASSERT_TRUE(plot->FillTimer().isActive());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !plot->FillTimer().isActive(); }, 4000));
     EXPECT_TRUE(plot->Snapshot() == before);
 
     // The range dialog's OK re-creates the plot over the same rows.
@@ -328,7 +324,7 @@ TEST(PlotRange, SpanChecksAndRecreation) {
     EXPECT_EQ(plot, nullptr);
     PlotWindow* fresh = rig.graphs->DataPlot();
     ASSERT_NE(fresh, nullptr);
-    EXPECT_TRUE(fresh->Timer1().isActive());
+    EXPECT_TRUE(fresh->FillTimer().isActive());
     EXPECT_EQ(rig.graphs->PlotRanges().PlotFirstRecord, 499);
     EXPECT_EQ(rig.graphs->PlotRanges().PlotRecordCount, 2);
     fresh->Fill();
@@ -337,7 +333,7 @@ TEST(PlotRange, SpanChecksAndRecreation) {
 
 TEST(PlotRange, KeyFiltersAndRewritesPerField) {
     PlotRig rig;
-    rig.panel.state.settings.NumberFormat = 1;
+    rig.panel.session->SetNumberFormat(1);
     PlotWindow* plot = rig.Plot(*rig.DataList(50));
     RangeDialog* d = rig.OpenLimit(*plot);
     struct Case {

@@ -16,7 +16,6 @@
 #include "panel_test_support.h"
 #include "recording_test_support.h"
 #include "support/fake_image_printer.h"
-#include "ui/graphs/graph_wiring.h"
 #include "ui/graphs/range_dialog.h"
 
 namespace airv::ui {
@@ -38,17 +37,13 @@ struct GraphRig {
     explicit GraphRig(bool firstReading = true) {
         panel.panel->move(20, 30);
         panel.panel->show();
-        graphs = std::make_unique<GraphsController>(panel.fakes.messageBox, printer,
-                                                    HostFor(*panel.panel));
-        ConnectGraphs(*panel.panel, *recording.controller, *graphs);
         // 800 ppm, 50.0 %, 20.0 °C.
         if (firstReading) panel.Frame(testing::Raw(0, 800, 500, 200));
     }
-    ~GraphRig() { graphs.reset(); }
     RealTimeGraph* Open() {
-        panel.panel->RunCommand(QStringLiteral("Graph"));
+        panel.panel->RunCommand(ui::Command::RealTimeGraph);
         RealTimeGraph* g = graphs->RealTime();
-        if (g != nullptr) g->Timer1().stop();  // steps come from the test
+        if (g != nullptr) g->SweepTimer().stop();  // steps come from the test
         return g;
     }
     RangeDialog* OpenLimit(RealTimeGraph& g) {
@@ -60,9 +55,8 @@ struct GraphRig {
     }
 
     testing::PanelRig panel;
-    testing::RecordingRig recording;
-    FakeImagePrinter printer;
-    std::unique_ptr<GraphsController> graphs;
+    FakeImagePrinter& printer = panel.imagePrinter;
+    GraphsController* graphs = panel.graphs;
 };
 
 TEST(RealTimeGraph, GraphCommandOpensTheWindowBesideTheMainWindow) {
@@ -75,8 +69,8 @@ TEST(RealTimeGraph, GraphCommandOpensTheWindowBesideTheMainWindow) {
     EXPECT_EQ(g->size(), QSize(392, 383));
     const QRect main = rig.panel.panel->frameGeometry();
     EXPECT_EQ(g->frameGeometry().topLeft(), QPoint(main.left() + main.width(), 0));
-    EXPECT_EQ(g->Timer1().interval(), rig.panel.session->LiveCycleIntervalMs());
-    EXPECT_EQ(g->Timer1().interval(), 150);
+    EXPECT_EQ(g->SweepTimer().interval(), rig.panel.session->LiveCycleIntervalMs());
+    EXPECT_EQ(g->SweepTimer().interval(), 150);
     EXPECT_EQ(g->PlotWidth(), 210);
     EXPECT_EQ(g->font().family(), "Times New Roman");
     EXPECT_DOUBLE_EQ(g->font().pointSizeF(), 8.25);
@@ -106,10 +100,10 @@ TEST(RealTimeGraph, GraphResetsTheRangesAndReplacesAnOpenGraph) {
 
 TEST(RealTimeGraph, RealTimerDrawsTheStoredReadings) {
     GraphRig rig;
-    rig.panel.panel->RunCommand(QStringLiteral("Graph"));
+    rig.panel.panel->RunCommand(ui::Command::RealTimeGraph);
     RealTimeGraph* g = rig.graphs->RealTime();
     ASSERT_NE(g, nullptr);
-    ASSERT_TRUE(g->Timer1().isActive());
+    ASSERT_TRUE(g->SweepTimer().isActive());
     // A few 150 ms ticks: the sweep moves on and the curves appear.
     ASSERT_TRUE(QTest::qWaitFor([&] { return g->Chart().RtX() >= 4; }, 5000));
     const QImage shot = g->Snapshot();
@@ -131,12 +125,12 @@ TEST(RealTimeGraph, NothingIsDrawnBeforeTheFirstReading) {
     // the "----" of no reading yet, which would stand at the over-range
     // height, 5 pixels above the plot.
     GraphRig rig(false);
-    rig.panel.panel->RunCommand(QStringLiteral("Graph"));
+    rig.panel.panel->RunCommand(ui::Command::RealTimeGraph);
     RealTimeGraph* g = rig.graphs->RealTime();
     ASSERT_NE(g, nullptr);
-    ASSERT_TRUE(g->Timer1().isActive());
+    ASSERT_TRUE(g->SweepTimer().isActive());
     const QImage opened = g->Snapshot();
-    QSignalSpy ticks(&g->Timer1(), &QTimer::timeout);
+    QSignalSpy ticks(&g->SweepTimer(), &QTimer::timeout);
     ASSERT_TRUE(QTest::qWaitFor([&] { return ticks.size() >= 6; }, 5000));
     EXPECT_TRUE(g->Snapshot() == opened);
     const QRect plotAndMargins(170, 60, 211, 305);
@@ -289,14 +283,14 @@ TEST(RealTimeRange, OkStoresAndRecreatesTheGraph) {
     RealTimeGraph* fresh = rig.graphs->RealTime();
     ASSERT_NE(fresh, nullptr);
     EXPECT_TRUE(fresh->isVisible());
-    EXPECT_TRUE(fresh->Timer1().isActive());
-    EXPECT_EQ(fresh->Timer1().interval(), 150);
+    EXPECT_TRUE(fresh->SweepTimer().isActive());
+    EXPECT_EQ(fresh->SweepTimer().interval(), 150);
     const graphs::RealTimeRanges& r = rig.graphs->RealTimeRanges();
     EXPECT_FLOAT_EQ(r.RtTempMaxF, 77.5f);
     EXPECT_FLOAT_EQ(r.RtTempMinF, 18.8f);
     EXPECT_FLOAT_EQ(r.RtStep, 0.5f);
     EXPECT_TRUE(rig.panel.fakes.messageBox.shown.empty());
-    fresh->Timer1().stop();
+    fresh->SweepTimer().stop();
     fresh->Tick();
     fresh->Tick();
     EXPECT_FLOAT_EQ(fresh->Chart().RtX(), 0.5f);
@@ -335,7 +329,7 @@ TEST(RealTimeRange, FailedCheckShowsItsMessageAndKeepsEarlierGroups) {
 
 TEST(RealTimeRange, CommaSeparatorRewritesAsTyped) {
     GraphRig rig;
-    rig.panel.state.settings.NumberFormat = 1;
+    rig.panel.session->SetNumberFormat(1);
     RealTimeGraph* g = rig.Open();
     RangeDialog* d = rig.OpenLimit(*g);
     d->findChild<QRadioButton*>("COpt")->click();

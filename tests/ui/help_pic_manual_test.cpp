@@ -112,17 +112,15 @@ TEST(PicManualFolders, BuildTreeThenInstalledDataFolder) {
 
 TEST(PicManualOnPanel, HelpCommandShowsThePanelAndOtherCommandsDoNot) {
     testing::PanelRig rig;
-    FakeShell shell;
-    QTemporaryDir dir;
-    PicManual* attached = AttachHelp(*rig.panel, shell, {dir.path()});
     auto* manual = rig.panel->findChild<PicManual*>(QStringLiteral("PicManual"));
-    ASSERT_EQ(manual, attached);
+    ASSERT_NE(manual, nullptr);
+    ASSERT_EQ(manual, rig.workspace->Help());
     rig.panel->show();
     EXPECT_TRUE(manual->isHidden());
-    rig.panel->RunCommand(QStringLiteral("CF"));
-    rig.panel->RunCommand(QStringLiteral("Logger"));
+    rig.panel->RunCommand(ui::Command::SwitchUnit);
+    rig.panel->RunCommand(ui::Command::Logger);
     EXPECT_TRUE(manual->isHidden());
-    rig.panel->RunCommand(QStringLiteral("Help"));
+    rig.panel->RunCommand(ui::Command::Help);
     EXPECT_TRUE(manual->isVisible());
     EXPECT_TRUE(rig.panel->rect().contains(manual->geometry()));
     // A picture of the main window with the panel open, for a person to look at.
@@ -134,12 +132,11 @@ TEST(PicManualOnPanel, HelpCommandShowsThePanelAndOtherCommandsDoNot) {
 
 TEST(PicManualOnPanel, SameLanguageTwiceOpensTwice) {
     testing::PanelRig rig;
-    FakeShell shell;
-    QTemporaryDir dir;
-    PicManual* manual = AttachHelp(*rig.panel, shell, {dir.path()});
+    FakeShell& shell = rig.shell;
+    PicManual* manual = rig.workspace->Help();
     rig.panel->show();
     for (int round = 0; round < 2; ++round) {
-        rig.panel->RunCommand(QStringLiteral("Help"));
+        rig.panel->RunCommand(ui::Command::Help);
         ASSERT_TRUE(manual->isVisible());
         QTest::mouseClick(manual->Option(2), Qt::LeftButton);
         EXPECT_TRUE(manual->isHidden());
@@ -159,7 +156,7 @@ TEST(PicManualOnPanel, MissingDocumentGivesNoBoxAndOneDiagnosticLine) {
     QTemporaryDir dir;
     PicManual* manual = AttachHelp(*rig.panel, shell, {dir.filePath(QStringLiteral("help"))});
     rig.panel->show();
-    rig.panel->RunCommand(QStringLiteral("Help"));
+    manual->Present();
     CaptureStderr();
     QTest::mouseClick(manual->Option(0), Qt::LeftButton);
     const std::string err = GetCapturedStderr();

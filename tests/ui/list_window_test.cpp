@@ -108,10 +108,10 @@ TEST(ListWindowLayout, RecordNumbersKeepTheirTemplateWidthWhateverTheRows) {
 TEST(RealTimeList, NumbersRowsFromOneAndScrollsAfterRowFifteen) {
     RecordingRig rig;
     rig.fakes.inputBox.answers.push_back(QStringLiteral("1"));
-    rig.controller->Command(QStringLiteral("Sample"));
+    rig.Click(ui::Command::SamplingTime);
     rig.StartRecording(rig.Path("room.arvd"));
     rig.Tick(3);  // records before the list opens
-    rig.controller->Command(QStringLiteral("List"));
+    rig.Click(ui::Command::RealTimeList);
     ListWindow* list = rig.lists->RealTimeList();
     ASSERT_NE(list, nullptr);
     EXPECT_TRUE(rig.lists->RealTimeListOpen());
@@ -133,7 +133,7 @@ TEST(RealTimeList, NumbersRowsFromOneAndScrollsAfterRowFifteen) {
     EXPECT_EQ(list->Model().GridCells(20)[2], "612");
 
     // "List" again neither adds a window nor restarts the numbering.
-    rig.controller->Command(QStringLiteral("List"));
+    rig.Click(ui::Command::RealTimeList);
     EXPECT_EQ(rig.lists->RealTimeList(), list);
     rig.Tick(1);
     EXPECT_EQ(list->Model().GridCells(21)[0], "21");
@@ -147,7 +147,7 @@ TEST(RealTimeList, NumbersRowsFromOneAndScrollsAfterRowFifteen) {
     EXPECT_TRUE(rig.recorder->Recording());
     EXPECT_EQ(rig.recorder->RecordCount(), 3u + 21u + 2u);
 
-    rig.controller->Command(QStringLiteral("List"));
+    rig.Click(ui::Command::RealTimeList);
     rig.Tick(1);
     ASSERT_NE(rig.lists->RealTimeList(), nullptr);
     EXPECT_EQ(rig.lists->RealTimeList()->Model().GridCells(1)[0], "1");
@@ -235,8 +235,8 @@ TEST(RealTimeList, SavesItselfAndStartsAgainAtTheRowLimit) {
     QDir(rig.dir.path()).mkdir("chosen");
     rig.fakes.fileDialog.lastFolder = rig.Path("chosen");
     rig.fakes.inputBox.answers.push_back(QStringLiteral("1"));
-    rig.controller->Command(QStringLiteral("Sample"));
-    rig.controller->Command(QStringLiteral("List"));
+    rig.Click(ui::Command::SamplingTime);
+    rig.Click(ui::Command::RealTimeList);
     QPointer<ListWindow> first = rig.lists->RealTimeList();
     rig.Tick(3);  // the third row, at 14:05:01.920, triggers the save
 
@@ -268,8 +268,8 @@ TEST(RealTimeList, FailedAutomaticSaveKeepsTheRowsAndSaysSo) {
     };
     RecordingRig rig(options);
     rig.fakes.inputBox.answers.push_back(QStringLiteral("1"));
-    rig.controller->Command(QStringLiteral("Sample"));
-    rig.controller->Command(QStringLiteral("List"));
+    rig.Click(ui::Command::SamplingTime);
+    rig.Click(ui::Command::RealTimeList);
     ListWindow* list = rig.lists->RealTimeList();
     rig.Tick(3);
     EXPECT_EQ(rig.lists->RealTimeList(), list);
@@ -284,7 +284,7 @@ TEST(ListSave, RefusedWhileRecordingInListAndDataList) {
         rig.StartRecording(rig.Path("room.arvd"));
         ListWindow* window = nullptr;
         if (kind == ListKind::List) {
-            rig.controller->Command(QStringLiteral("List"));
+            rig.Click(ui::Command::RealTimeList);
             window = rig.lists->RealTimeList();
         } else {
             window = rig.lists->OpenDataList();
@@ -299,13 +299,13 @@ TEST(ListSave, RefusedWhileRecordingInListAndDataList) {
                   "Aready in recording mode, close it and try again !");
         EXPECT_EQ(rig.fakes.messageBox.shown[0].icon, MessageBox::Icon::Critical);
         EXPECT_TRUE(rig.recorder->Recording());
-        EXPECT_EQ(rig.controller->DataFileName(), rig.Path("room.arvd"));
+        EXPECT_EQ(rig.commands->DataFileName(), rig.Path("room.arvd"));
     }
 }
 
 TEST(ListSave, TwoSamplesGiveThreeLinesEachEndingInTab) {
     RecordingRig rig;
-    rig.controller->Command(QStringLiteral("List"));
+    rig.Click(ui::Command::RealTimeList);
     rig.Tick(3);
     ListWindow* list = rig.lists->RealTimeList();
     ASSERT_EQ(list->Model().GridRowCount(), 3);
@@ -314,7 +314,7 @@ TEST(ListSave, TwoSamplesGiveThreeLinesEachEndingInTab) {
     const QString path = rig.Path("saved");  // typed without extension: used as typed
     rig.AnswerSave(path);
     list->Button("Save")->trigger();
-    ASSERT_TRUE(testing::WaitForJob(rig.controller->GridJob()));
+    ASSERT_TRUE(testing::WaitForJob(rig.commands->GridJob()));
     const QByteArray row = "\t612\t23.4\t12.2\t16.6\t49.5\t74.1\t54.0\t61.9\t\r\n";
     EXPECT_EQ(ReadAll(path), QByteArray("No.s\tTime\tppm\t\xB0"
                                         "C\tDew\xB0"
@@ -325,7 +325,7 @@ TEST(ListSave, TwoSamplesGiveThreeLinesEachEndingInTab) {
                                         "F\t\r\n") +
                                  "1\t14:05:02" + row + "2\t14:05:04" + row);
     EXPECT_EQ(list->windowTitle(), "Real Time List");
-    EXPECT_FALSE(rig.controller->FileChosen());
+    EXPECT_FALSE(rig.commands->FileChosen());
     EXPECT_TRUE(rig.fakes.messageBox.shown.empty());
 
     // Cancel writes nothing.
@@ -341,14 +341,14 @@ TEST(ListSave, UnwritableTargetIsReported) {
     rig.AnswerSave(rig.Path("missing/folder/x.arvd"));
     data->Button("Save")->trigger();
     ASSERT_EQ(rig.fakes.messageBox.shown.size(), 1u);
-    EXPECT_FALSE(rig.controller->FileChosen());
+    EXPECT_FALSE(rig.commands->FileChosen());
 }
 
 // The meter going quiet closes the real-time list while its save dialog or
 // its message box is up; what the list started must end without it.
 TEST(ListSave, ListClosedBehindTheSaveDialogIsNotSaved) {
     RecordingRig rig;
-    rig.controller->Command(QStringLiteral("List"));
+    rig.Click(ui::Command::RealTimeList);
     rig.Tick(3);
     ASSERT_NE(rig.lists->RealTimeList(), nullptr);
     const QString path = rig.Path("saved.arvd");
@@ -356,7 +356,7 @@ TEST(ListSave, ListClosedBehindTheSaveDialogIsNotSaved) {
     rig.dialog.whileOpen = [&] { rig.lists->CloseRealTimeList(); };
     rig.lists->RealTimeList()->Button("Save")->trigger();
     EXPECT_FALSE(QFile::exists(path));
-    EXPECT_FALSE(rig.controller->FileChosen());
+    EXPECT_FALSE(rig.commands->FileChosen());
 }
 
 TEST(ListSave, ListClosedBehindTheRefusalBoxLeavesTheProgramRunning) {
@@ -364,7 +364,7 @@ TEST(ListSave, ListClosedBehindTheRefusalBoxLeavesTheProgramRunning) {
     QtMessageBox realBox;
     RecordingRig rig({}, &realBox);
     rig.StartRecording(rig.Path("room.arvd"));
-    rig.controller->Command(QStringLiteral("List"));
+    rig.Click(ui::Command::RealTimeList);
     QPointer<ListWindow> list = rig.lists->RealTimeList();
     ASSERT_NE(list, nullptr);
     bool boxWasUp = false;
@@ -382,13 +382,13 @@ TEST(ListSave, ListClosedBehindTheRefusalBoxLeavesTheProgramRunning) {
     EXPECT_TRUE(rig.recorder->Recording());
 }
 
-TEST(ListPlot, PlotButtonsAskForAPlotOfTheirWindow) {
+TEST(ListPlot, PlotButtonsPlotTheirWindow) {
     RecordingRig rig;
-    QSignalSpy spy(rig.controller.get(), &RecordingController::plotRequested);
     ListWindow* data = rig.lists->OpenDataList();
     data->Button("Plot")->trigger();
-    ASSERT_EQ(spy.size(), 1);
-    EXPECT_EQ(spy[0][0].value<ListWindow*>(), data);
+    ASSERT_NE(rig.graphs->DataPlot(), nullptr);
+    EXPECT_TRUE(rig.graphs->PlotFromDataList());
+    EXPECT_EQ(rig.graphs->DataPlot()->Rows(), data->Model().Rows());
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // The logger download beside PC sampling, wired as the program wires them
-// (HookUpLogger on the session, the recorder and the list windows): a
+// (the workspace's logger on its session, recorder and list windows): a
 // recording goes on through a transfer without passing the last reading off
 // as current, and listing sets leaves the running `Timer2` its rhythm.
 #include <gtest/gtest.h>
@@ -11,7 +11,6 @@
 
 #include "recording_test_support.h"
 #include "ui/logger/logger_download.h"
-#include "ui/logger/logger_hookup.h"
 
 namespace airv::ui {
 namespace {
@@ -26,11 +25,7 @@ const QByteArray kHeader("\x00\x02\x00\x09\x30\x05\x00\x05", 8);
 const QByteArray kRecords("\x00\x5A\x01\xF4\x01\xC2\x00\xFA\x00\x5A\x01\xF4\x01\xC2\x00\xFA", 16);
 
 struct LoggerBesideRecording {
-    LoggerBesideRecording() {
-        download =
-            HookUpLogger(*rig.session, *rig.lists, *rig.recorder, rig.fakes.messageBox, nullptr);
-        download->Driver().SetTiming({20, 400});
-    }
+    LoggerBesideRecording() { download->Driver().SetTiming({20, 400}); }
     // The announcement arrives in a cycle of `Timer1`, the set follows.
     void Announce() {
         rig.session->Driver().ProcessTick();
@@ -45,7 +40,7 @@ struct LoggerBesideRecording {
     }
 
     RecordingRig rig;
-    std::unique_ptr<LoggerDownload> download;
+    LoggerDownload* download = rig.logger;
 };
 
 TEST(LoggerBesideRecording, SamplesWhileATransferHasThePortSayNoReading) {
@@ -91,9 +86,9 @@ TEST(LoggerBesideRecording, ListingSetsLeavesTheRunningTimer2ItsTicks) {
     t.rig.recorder->StartSampling();
     constexpr int kListings = 20;
     int listed = 0;
-    QObject::connect(t.download.get(), &LoggerDownload::setListed, [&] {
+    QObject::connect(t.download, &LoggerDownload::setListed, [&] {
         if (++listed < kListings)
-            QTimer::singleShot(300, t.download.get(), [&] { t.download->ListSet(1); });
+            QTimer::singleShot(300, t.download, [&] { t.download->ListSet(1); });
     });
     QElapsedTimer span;
     span.start();

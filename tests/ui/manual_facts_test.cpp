@@ -64,7 +64,7 @@ QStringList Quoted(const Manual& manual, const QString& text) {
 
 TEST(ManualFacts, TheDefaultSamplingTimeIsTheOneThePcSamplingBoxOffers) {
     testing::RecordingRig rig;
-    rig.controller->Command(QStringLiteral("Sample"));
+    rig.Click(ui::Command::SamplingTime);
     ASSERT_EQ(rig.fakes.inputBox.asked.size(), 1u);
     const QString seconds = rig.fakes.inputBox.asked[0].defaultText;
     for (const Manual& manual : kManuals) {
@@ -132,7 +132,7 @@ std::set<QString> ProgramMessages() {
     graphs::PlotEntries entries{true, "60", "-20", "100", "0", "6000", "0", "0", "500"};
     messages.insert(QString::fromStdString(graphs::ApplyPlotEntries(entries, plot, 0).message));
     testing::PanelRig rig;
-    rig.panel->RunCommand(QStringLiteral("Alarm"));
+    rig.panel->RunCommand(ui::Command::Alarm);
     AlarmDialog* alarm = rig.panel->AlarmWindow();
     if (alarm != nullptr) {
         alarm->findChild<QLineEdit*>(QStringLiteral("TTL"))->setText(QStringLiteral("70"));
@@ -169,7 +169,7 @@ TEST(ManualFacts, TheDataFileExampleIsWhatARecordingWrites) {
     const QString path = rig.Path("example.arvd");
     rig.StartRecording(path);
     rig.Tick();
-    rig.controller->Command(QStringLiteral("Save"));
+    rig.Click(ui::Command::Record);
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QList<QByteArray> lines = file.readAll().split('\n');

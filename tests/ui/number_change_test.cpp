@@ -26,12 +26,12 @@ void RunChangeFormat(Panel& panel, const std::function<void(NumberChange&)>& act
         seen = true;
         act(*dialog);
     });
-    panel.RunCommand(QStringLiteral("changeformat"));
+    panel.RunCommand(ui::Command::NumberFormat);
     EXPECT_TRUE(seen);
 }
 
 QByteArray SettingsBytes(const PanelRig& rig) {
-    QFile file(rig.folder.filePath(QStringLiteral("airvantis.tmp")));
+    QFile file(rig.dir.filePath(QStringLiteral("airvantis.tmp")));
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
 
@@ -39,9 +39,9 @@ TEST(NumberChange, CommaChoiceIsWrittenClosesTheAlarmWindowAndShowsCommas) {
     PanelRig rig;
     rig.panel->show();
     rig.panel->move(40, 30);
-    rig.panel->RunCommand(QStringLiteral("Alarm"));
+    rig.panel->RunCommand(ui::Command::Alarm);
     ASSERT_NE(rig.panel->AlarmWindow(), nullptr);
-    QSignalSpy changed(rig.panel.get(), &Panel::numberFormatChanged);
+    QSignalSpy changed(rig.panel, &Panel::numberFormatChanged);
 
     RunChangeFormat(*rig.panel, [&](NumberChange& dialog) {
         EXPECT_TRUE(dialog.isModal());
@@ -79,7 +79,7 @@ TEST(NumberChange, CommaChoiceIsWrittenClosesTheAlarmWindowAndShowsCommas) {
 
 TEST(NumberChange, UnwritableSettingsAreToldOnceAndTheChoiceStillHolds) {
     PanelRig rig;
-    rig.state.settingsFolder = rig.folder.filePath(QStringLiteral("missing/folder")).toStdString();
+    rig.state.settingsFolder = rig.dir.filePath(QStringLiteral("missing/folder")).toStdString();
     auto chooseComma = [](NumberChange& dialog) {
         dialog.findChild<QRadioButton*>(QStringLiteral("SpainFormat"))->click();
         dialog.findChild<QPushButton*>(QStringLiteral("OK_btn"))->click();

@@ -53,7 +53,7 @@ TEST(PanelDisplay, FrameTextsFollowTheDisplayRules) {
     for (const DisplayCase& c : cases) {
         SCOPED_TRACE(c.name);
         PanelRig rig;
-        rig.state.settings.NumberFormat = c.numberFormat;
+        rig.session->SetNumberFormat(c.numberFormat);
         rig.Frame(c.raw);
         EXPECT_EQ(rig.Text("LblAir"), QString::fromLatin1(c.air));
         EXPECT_EQ(rig.Text("LblRH"), QString::fromLatin1(c.rh));
@@ -85,7 +85,7 @@ TEST(PanelDisplay, UnitSwitchRefreshesWithTheTextsTheNextCycleShows) {
     const meter::RawReading frame = Raw(0x00, 500, 500, 0x00FA);  // 25.0 C, 50 %
     rig.Frame(frame);
 
-    rig.panel->RunCommand(QStringLiteral("CF"));
+    rig.panel->RunCommand(ui::Command::SwitchUnit);
     EXPECT_FALSE(rig.panel->ShowCelsius());
     EXPECT_TRUE(rig.Visible("ImaF"));
     EXPECT_FALSE(rig.Visible("ImaC"));
@@ -98,7 +98,7 @@ TEST(PanelDisplay, UnitSwitchRefreshesWithTheTextsTheNextCycleShows) {
     EXPECT_EQ(rig.Text("LblWet"), QStringLiteral("64.4"));
     EXPECT_TRUE(rig.Visible("ImaF"));
 
-    rig.panel->RunCommand(QStringLiteral("CF"));
+    rig.panel->RunCommand(ui::Command::SwitchUnit);
     EXPECT_TRUE(rig.panel->ShowCelsius());
     EXPECT_TRUE(rig.Visible("ImaC"));
     EXPECT_EQ(rig.Text("LblTemperature"), QStringLiteral("25.0"));
@@ -127,10 +127,10 @@ TEST(PanelDisplay, UnitSwitchShowsTheOneDecimalFormAtOnceAtOrBelowZero) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         PanelRig rig;
-        rig.state.settings.NumberFormat = c.numberFormat;
+        rig.session->SetNumberFormat(c.numberFormat);
         rig.Frame(c.raw);
         for (int pass = 0; pass < 2; ++pass) {  // to F, then back to C
-            rig.panel->RunCommand(QStringLiteral("CF"));
+            rig.panel->RunCommand(ui::Command::SwitchUnit);
             const QString shown[] = {rig.Text("LblTemperature"), rig.Text("LblDew"),
                                      rig.Text("LblWet")};
             rig.Frame(c.raw);
@@ -158,9 +158,9 @@ TEST(PanelDisplay, UnitSwitchShowsMarksAsStoredAndWholeNumbersWithOneDecimal) {
     };
     for (const Case& c : cases) {
         PanelRig rig;
-        rig.state.settings.NumberFormat = c.numberFormat;
+        rig.session->SetNumberFormat(c.numberFormat);
         rig.Frame(c.raw);
-        rig.panel->RunCommand(QStringLiteral("CF"));
+        rig.panel->RunCommand(ui::Command::SwitchUnit);
         EXPECT_EQ(rig.Text("LblTemperature"), QString::fromLatin1(c.fahrenheit));
         EXPECT_EQ(rig.Text("LblDew"), QString::fromLatin1(c.fahrenheit));
     }
@@ -205,26 +205,31 @@ TEST(PanelToolbar, FourteenKeyedButtonsWithTheirTooltipsAndVisibility) {
     }
 }
 
-TEST(PanelToolbar, ForwardsOwnerCommandsAndIgnoresOtherKeys) {
+// The window decides nothing: every button hands its own command on, once.
+TEST(PanelToolbar, EveryButtonHandsItsCommandOn) {
     PanelRig rig;
-    QSignalSpy spy(rig.panel.get(), &Panel::commandRequested);
+    QSignalSpy spy(rig.panel, &Panel::commandRequested);
     auto* toolbar = rig.panel->findChild<QToolBar*>(QStringLiteral("Toolbar1"));
+    const QList<QAction*> actions = toolbar->actions();
     // changeformat opens a modal dialog; it is tested on its own.
-    for (QAction* action : toolbar->actions())
-        if (action->objectName() != QLatin1String("changeformat")) action->trigger();
-    QStringList keys;
-    for (const QList<QVariant>& call : spy) keys << call.at(0).toString();
-    // CF and Alarm are the window's own; hidden keys do nothing.
-    EXPECT_EQ(keys, QStringList({"Save", "Open", "List", "Graph", "Sample", "Help"}));
-    EXPECT_FALSE(rig.panel->ShowCelsius());
-    EXPECT_NE(rig.panel->AlarmWindow(), nullptr);
-    spy.clear();
-    for (const char* key : {"save", "HELP", "Stop", "As", "Logger", "TimeSet", "Erase", ""})
-        rig.panel->RunCommand(QString::fromLatin1(key));
-    EXPECT_EQ(spy.size(), 0);
-    rig.panel->RunCommand(QStringLiteral("Help"));
-    ASSERT_EQ(spy.size(), 1);
-    EXPECT_EQ(spy.at(0).at(0).toString(), QStringLiteral("Help"));
+    const Command expected[] = {
+        Command::Record,       Command::OpenFile,     Command::RealTimeList, Command::RealTimeGraph,
+        Command::SamplingTime, Command::StopFace,     Command::AsFace,       Command::SwitchUnit,
+        Command::Logger,       Command::SetMeterTime, Command::Alarm,        Command::EraseLogger,
+        Command::NumberFormat, Command::Help};
+    ASSERT_EQ(actions.size(), 14);
+    for (int i = 0; i < 14; ++i) {
+        SCOPED_TRACE(actions[i]->objectName().toStdString());
+        EXPECT_EQ(rig.panel->Button(expected[i]), actions[i]);
+        if (expected[i] == Command::NumberFormat) continue;
+        spy.clear();
+        actions[i]->trigger();
+        ASSERT_EQ(spy.size(), 1);
+        EXPECT_EQ(spy.at(0).at(0).value<Command>(), expected[i]);
+    }
+    // Commands of other windows have no button here.
+    EXPECT_EQ(rig.panel->Button(Command::SaveList), nullptr);
+    EXPECT_EQ(rig.panel->Button(Command::PrintGraph), nullptr);
 }
 
 TEST(PanelToolbar, RecordingFaceSwapsImageAndTooltip) {

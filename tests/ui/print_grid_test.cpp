@@ -23,7 +23,7 @@ TEST(PrintGrid, HeadingRuleAndRowsInTheirColumnsWithTimersStopped) {
         }
     };
     list->Button("Print")->trigger();
-    ASSERT_TRUE(testing::WaitForJob(rig.controller->GridJob()));
+    ASSERT_TRUE(testing::WaitForJob(rig.commands->GridJob()));
 
     const std::vector<std::string> expected = {
         "",
@@ -55,14 +55,14 @@ TEST(PrintGrid, HeadingRuleAndRowsInTheirColumnsWithTimersStopped) {
 // the rows stay aligned.
 TEST(PrintGrid, LongCellWidensItsColumnAndEveryRowPrints) {
     RecordingRig rig;
-    rig.controller->Command(QStringLiteral("List"));
+    rig.Click(ui::Command::RealTimeList);
     ListWindow* list = rig.lists->RealTimeList();
     list->Model().AppendLine("1\t14:05:02\t612\t23.4");
     list->Model().AppendLine("2\t14:05:04\t12345678\t23.4");
     list->Model().AppendLine("3\t14:05:06\t612\t23.4");
 
     list->Button("Print")->trigger();
-    ASSERT_TRUE(testing::WaitForJob(rig.controller->GridJob()));
+    ASSERT_TRUE(testing::WaitForJob(rig.commands->GridJob()));
     const std::string blank10x6(6 * 7, ' ');
     const std::vector<std::string> expected = {
         "",
@@ -96,7 +96,7 @@ TEST(PrintGrid, LongCellFarDownWidensTheFirstRowsToo) {
         list->Model().AppendLine(std::to_string(r) + "\t14:05:02\t" + ppm);
     }
     list->Button("Print")->trigger();
-    ASSERT_TRUE(testing::WaitForJob(rig.controller->GridJob()));
+    ASSERT_TRUE(testing::WaitForJob(rig.commands->GridJob()));
     ASSERT_EQ(rig.printer.lines.size(), 6u + 2u + rows);
     EXPECT_EQ(rig.printer.lines[8],
               "                          1  14:05:02      612" + std::string(7 * 7, ' '));
@@ -121,7 +121,7 @@ TEST(PrintGrid, FailedPrintoutIsToldAndTheTimersRunAgain) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         RecordingRig rig;
-        rig.controller->Command(QStringLiteral("List"));
+        rig.Click(ui::Command::RealTimeList);
         ListWindow* list = rig.lists->RealTimeList();
         list->Model().AppendLine("1\t14:05:02\t612");
         list->Model().AppendLine("2\t14:05:04\t613");
@@ -132,7 +132,7 @@ TEST(PrintGrid, FailedPrintoutIsToldAndTheTimersRunAgain) {
 
         list->Button("Print")->trigger();
         if (c.printerReady) {
-            ASSERT_TRUE(testing::WaitForJob(rig.controller->GridJob()));
+            ASSERT_TRUE(testing::WaitForJob(rig.commands->GridJob()));
         }
         EXPECT_EQ(rig.printer.lines.size(), c.linesPrinted);
         EXPECT_EQ(rig.printer.ends, 0);

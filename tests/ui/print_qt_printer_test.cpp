@@ -137,7 +137,7 @@ TEST(QtPrinter, PdfNoteComesAfterTheMainWindowTimersRunAgain) {
     } box;
     std::unique_ptr<Printer> printer = MakeQtPrinter(box);
     testing::RecordingRig rig({}, nullptr, printer.get());
-    box.session = rig.session.get();
+    box.session = rig.session;
     box.timer2 = &rig.recorder->Timer2();
     ListWindow* list = rig.lists->OpenDataList();
     list->Model().AppendLine("1\t14:05:02\t612");
@@ -194,7 +194,7 @@ TEST(QtPrinter, PrintedListClosedBehindThePdfNoteLeavesTheProgramRunning) {
     QtMessageBox realBox;
     std::unique_ptr<Printer> printer = MakeQtPrinter(realBox);
     testing::RecordingRig rig({}, nullptr, printer.get());
-    rig.controller->Command(QStringLiteral("List"));
+    rig.Click(ui::Command::RealTimeList);
     QPointer<ListWindow> list = rig.lists->RealTimeList();
     ASSERT_NE(list, nullptr);
     // The note is modal: look at it from inside its own event loop.

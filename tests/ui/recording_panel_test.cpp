@@ -1,4 +1,4 @@
-// The recording commands bound to the real main window and its session.
+// The main commands bound to the real main window and its session.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -7,34 +7,21 @@
 #include "panel_test_support.h"
 #include "recording_test_support.h"
 #include "ui/lists/list_window.h"
-#include "ui/recording/panel_wiring.h"
 
 namespace airv::ui {
 namespace {
 
+// The workspace before the first frame: the commands, the recorder and the
+// list windows on the real main window.
 struct BoundPanel {
-    BoundPanel() {
-        recorder = std::make_unique<session::Recorder>(*rig.session, clock);
-        lists = std::make_unique<ListWindows>(rig.fakes.fileDialog, clock, rig.panel.get());
-        controller =
-            std::make_unique<RecordingController>(rig.fakes.platform, printer, *rig.session,
-                                                  *recorder, *lists, *rig.panel, rig.panel.get());
-        ConnectPanel(*rig.panel, *controller, *lists);
-    }
-    ~BoundPanel() {
-        controller.reset();
-        lists.reset();
-        recorder.reset();
-    }
     QLabel* Label(const char* name) const {
         return rig.panel->findChild<QLabel*>(QString::fromLatin1(name));
     }
     testing::PanelRig rig;
-    testing::FakePrinter printer;
-    testing::FakeWallClock clock;
-    std::unique_ptr<session::Recorder> recorder;
-    std::unique_ptr<ListWindows> lists;
-    std::unique_ptr<RecordingController> controller;
+    testing::FakePrinter& printer = rig.printer;
+    session::Recorder* recorder = rig.recorder;
+    ListWindows* lists = rig.lists;
+    MainCommands* commands = rig.commands;
 };
 
 TEST(RecordingOnPanel, RecordsWhatTheValueLabelsShowAndDrivesTheIndicators) {
@@ -50,13 +37,12 @@ TEST(RecordingOnPanel, RecordsWhatTheValueLabelsShowAndDrivesTheIndicators) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.numberFormat);
         BoundPanel bound;
-        bound.rig.state.settings.NumberFormat = c.numberFormat;
         bound.rig.session->SetNumberFormat(c.numberFormat);
         bound.rig.Frame(testing::Raw(0x00, 1234, 456, 0x8005));
         QTemporaryDir dir;
         const QString path = dir.filePath("panel.arvd");
         bound.rig.fakes.fileDialog.saveAnswers.push_back(FileChoice{path, "panel.arvd"});
-        bound.rig.panel->RunCommand("Save");
+        bound.rig.panel->RunCommand(ui::Command::Record);
         ASSERT_TRUE(bound.recorder->Recording());
         EXPECT_FALSE(bound.Label("LblRec")->isHidden());
         EXPECT_EQ(bound.Label("LblFileName")->text(), "panel.arvd");
@@ -68,7 +54,7 @@ TEST(RecordingOnPanel, RecordsWhatTheValueLabelsShowAndDrivesTheIndicators) {
         EXPECT_EQ(bound.Label("LblCount")->text(), "1");
         EXPECT_EQ(bound.Label("LblRec")->text(), "Rec");
 
-        bound.rig.panel->RunCommand("Save");
+        bound.rig.panel->RunCommand(ui::Command::Record);
         EXPECT_FALSE(bound.recorder->Recording());
         EXPECT_TRUE(bound.Label("LblRec")->isHidden());
         EXPECT_EQ(bound.Label("LblCount")->text(), "");
@@ -88,7 +74,7 @@ TEST(RecordingOnPanel, RecordsWhatTheValueLabelsShowAndDrivesTheIndicators) {
 
 TEST(RecordingOnPanel, NoDataClosesTheRealTimeList) {
     BoundPanel bound;
-    bound.rig.panel->RunCommand("List");
+    bound.rig.panel->RunCommand(ui::Command::RealTimeList);
     ASSERT_NE(bound.lists->RealTimeList(), nullptr);
     bound.rig.session->OnNoComStarted();
     EXPECT_EQ(bound.lists->RealTimeList(), nullptr);
@@ -105,7 +91,7 @@ TEST(RecordingOnPanel, PrintingRestartsTheLiveCycle) {
     ListWindow* data = bound.lists->OpenDataList();
     data->Model().AppendLine("1\t14:05:02");
     data->Button("Print")->trigger();
-    ASSERT_TRUE(testing::WaitForJob(bound.controller->GridJob()));
+    ASSERT_TRUE(testing::WaitForJob(bound.commands->GridJob()));
     EXPECT_TRUE(liveStoppedWhilePrinting);
     EXPECT_EQ(bound.printer.ends, 1);
     EXPECT_TRUE(bound.rig.session->LiveCycleActive());

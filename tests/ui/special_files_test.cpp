@@ -59,7 +59,7 @@ TEST(SpecialFiles, OpenRefusesThemWithAMessage) {
         SCOPED_TRACE(c.what);
         rig.fakes.messageBox.shown.clear();
         rig.AnswerOpen(c.path);
-        rig.controller->Command(QStringLiteral("Open"));
+        rig.Click(ui::Command::OpenFile);
         ASSERT_EQ(rig.fakes.messageBox.shown.size(), 1u);
         const QString text = rig.fakes.messageBox.shown[0].text;
         EXPECT_TRUE(text.contains(c.kind)) << text.toStdString();

@@ -13,6 +13,8 @@
 
 #include "link/data_check_driver.h"
 #include "panel_test_support.h"
+#include "texts/string_table.h"
+#include "ui/common/diagnostics.h"
 #include "ui/main/settings_location.h"
 #include "ui/main/startup.h"
 
@@ -40,7 +42,14 @@ struct StartRig {
             pendingCheck = std::move(done);
         };
         hooks.endProgram = [this](int code) { endCodes.push_back(code); };
-        startup = std::make_unique<Startup>(state, fakes.platform, std::move(hooks));
+        workspace = std::make_unique<MeterWorkspace>(
+            state, fakes.platform,
+            WorkspaceServices{printer, imagePrinter, clock, shell, {}, {}, {}, {}});
+        startup = std::make_unique<Startup>(state, fakes.platform, *workspace, std::move(hooks));
+    }
+    ~StartRig() {
+        startup.reset();
+        workspace.reset();
     }
     void WriteSettings(const QByteArray& bytes) {
         QFile file(folder.filePath(QStringLiteral("airvantis.tmp")));
@@ -56,6 +65,11 @@ struct StartRig {
     QTemporaryDir folder;
     AppState state;
     testing::FakePlatform fakes;
+    testing::FakePrinter printer;
+    testing::FakeImagePrinter imagePrinter;
+    testing::FakeWallClock clock;
+    testing::FakeShell shell;
+    std::unique_ptr<MeterWorkspace> workspace;
     std::unique_ptr<Startup> startup;
     bool portOpens = true;
     int openedCom = 0;
@@ -85,9 +99,16 @@ TEST(Startup, SettingsFileIsReadAndRepairedBeforeThePortWindow) {
         StartRig rig;
         if (c.content) rig.WriteSettings(*c.content);
         rig.startup->Begin();
-        EXPECT_EQ(rig.state.settings.NumberFormat, c.numberFormat);
-        EXPECT_EQ(rig.state.settings.Language, 0u);
+        EXPECT_EQ(rig.startup->SettingsRead().NumberFormat, c.numberFormat);
+        EXPECT_EQ(rig.startup->SettingsRead().Language, 0u);
+        EXPECT_EQ(texts::ChosenLanguage(), 0u);
         EXPECT_EQ(rig.SettingsBytes(), c.fileAfter);
+        // The opened session holds the separator from here on, and the main
+        // window shows numbers in it.
+        rig.ClickOk();
+        ASSERT_NE(rig.startup->Session(), nullptr);
+        EXPECT_EQ(rig.startup->Session()->NumberFormat(), c.numberFormat);
+        EXPECT_EQ(rig.startup->MainWindow()->NumberFormat(), c.numberFormat);
     }
 }
 
@@ -104,7 +125,7 @@ TEST(Startup, SettingsNameTakenByAFifoGivesATitledNote) {
                               " is a FIFO (named pipe), not a regular file; the settings are "
                               "not read or saved");
     EXPECT_EQ(shown.title, "Airvantis");
-    EXPECT_EQ(rig.state.settings.NumberFormat, 0u);
+    EXPECT_EQ(rig.startup->SettingsRead().NumberFormat, 0u);
 }
 
 TEST(Startup, PortWindowListsSixteenPortsWithTheFirstSelected) {
@@ -146,8 +167,7 @@ TEST(Startup, ReturnEnterAndSpacePressOkAsTheDefaultButton) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        AppState state;
-        PortWindow port(state);
+        PortWindow port;
         QSignalSpy confirmed(&port, &PortWindow::confirmed);
         port.show();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&port));
@@ -234,7 +254,6 @@ TEST(Startup, ClosingThePortWindowWithoutAPortEndsTheProgram) {
 TEST(Startup, SettingsLiveBesideTheProgramOrInTheConfigurationFolder) {
     QTemporaryDir programFolder;
     QTemporaryDir forced;
-    qunsetenv("AIRV_SETTINGS_DIR");
     EXPECT_EQ(SettingsFolder(programFolder.path()), programFolder.path().toStdString());
     // A program folder that cannot take the file sends it to the configuration folder.
     QTemporaryDir config;
@@ -245,9 +264,8 @@ TEST(Startup, SettingsLiveBesideTheProgramOrInTheConfigurationFolder) {
     EXPECT_EQ(fallback.parent_path(), config.path().toStdString());
     EXPECT_TRUE(std::filesystem::is_directory(fallback));
     qputenv("XDG_CONFIG_HOME", oldConfig);
-    qputenv("AIRV_SETTINGS_DIR", forced.path().toLocal8Bit());
-    EXPECT_EQ(SettingsFolder(programFolder.path()), forced.path().toStdString());
-    qunsetenv("AIRV_SETTINGS_DIR");
+    // The diagnostics' folder wins.
+    EXPECT_EQ(SettingsFolder(programFolder.path(), forced.path()), forced.path().toStdString());
 }
 
 // `sudo airvantis` once wrote /usr/bin/airvantis.tmp, which no package

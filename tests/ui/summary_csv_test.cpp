@@ -1,6 +1,6 @@
 // The lists' "Summary" and their CSV choice on the program's path: the
-// recording controller's commands, the summary windows, the running
-// recording's summary, printing and copying.
+// workspace's commands, the summary windows, the running recording's summary,
+// printing and copying.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -23,21 +23,12 @@ using testing::FakePrinter;
 using testing::ReadAll;
 using testing::RecordingRig;
 
-// A rig with the summaries hooked up as the program does it.
+// The workspace's summaries, reached through the lists' buttons.
 struct SummaryRig : RecordingRig {
-    SummaryRig() {
-        SummaryHost host;
-        host.celsius = [this] { return celsius; };
-        host.alarms = [this]() -> const alarms::AlarmLimits& { return limits; };
-        host.numberFormat = [this] { return numberFormat; };
-        summaries = std::make_unique<SummaryController>(summaryPrinter, *recorder, host);
-        QObject::connect(controller.get(), &RecordingController::summaryRequested, summaries.get(),
-                         [this](ListWindow* list) { summaries->ShowForList(*list); });
-    }
-    ~SummaryRig() { summaries.reset(); }
+    SummaryController& Summaries() { return *workspace->Summaries(); }
     SummaryWindow* Summarize(ListWindow& list) {
         list.Button("Summary")->trigger();
-        const std::vector<SummaryWindow*> windows = summaries->Windows();
+        const std::vector<SummaryWindow*> windows = Summaries().Windows();
         return windows.empty() ? nullptr : windows.back();
     }
     ListWindow* DataListOf(const std::vector<std::string>& rows) {
@@ -45,11 +36,6 @@ struct SummaryRig : RecordingRig {
         for (const std::string& row : rows) list->Model().AppendLine(row);
         return list;
     }
-    bool celsius = true;
-    unsigned numberFormat = 0;
-    alarms::AlarmLimits limits;
-    FakePrinter summaryPrinter;
-    std::unique_ptr<SummaryController> summaries;
 };
 
 QString Cell(QTableWidget* grid, int row, int column) {
@@ -66,7 +52,7 @@ const std::vector<std::string> kNight = {
 
 TEST(ListSummary, AFileListsSummaryShowsItsNumbersInTheUsersSeparator) {
     SummaryRig rig;
-    rig.numberFormat = 1;
+    rig.session->SetNumberFormat(1);
     ListWindow* list = rig.DataListOf(kNight);
     SummaryWindow* window = rig.Summarize(*list);
     ASSERT_NE(window, nullptr);
@@ -92,11 +78,11 @@ TEST(ListSummary, AFileListsSummaryShowsItsNumbersInTheUsersSeparator) {
     EXPECT_EQ(window->GuideField(1)->text(), "1000");
 
     // The unit shown and the alarms that are on.
-    rig.celsius = false;
-    rig.limits.TempAlarmOn = true;
-    rig.limits.TempHighF = 68;
+    rig.session->SetCelsius(false);
+    rig.state.alarmLimits.TempAlarmOn = true;
+    rig.state.alarmLimits.TempHighF = 68;
     window = rig.Summarize(*list);
-    EXPECT_EQ(rig.summaries->Windows().size(), 1u);  // the same source's window replaced
+    EXPECT_EQ(rig.Summaries().Windows().size(), 1u);  // the same source's window replaced
     EXPECT_EQ(Cell(window->Quantities(), 1, 0), "\u00B0F");
     ASSERT_EQ(window->Limits()->rowCount(), 5);
     EXPECT_EQ(Cell(window->Limits(), 3, 0), "\u00B0F > 68");
@@ -107,12 +93,12 @@ TEST(ListSummary, EditedGuideValuesSummariseAnew) {
     SummaryRig rig;
     SummaryWindow* window = rig.Summarize(*rig.DataListOf(kNight));
     ASSERT_NE(window, nullptr);
-    QSignalSpy changed(rig.summaries.get(), &SummaryController::guideValuesChanged);
+    QSignalSpy changed(&rig.Summaries(), &SummaryController::guideValuesChanged);
     window->GuideField(0)->setText("1100");
     window->GuideField(2)->clear();
     emit window->GuideField(0)->editingFinished();
     ASSERT_EQ(changed.count(), 1);
-    EXPECT_EQ(rig.summaries->GuideValues(), (std::vector<double>{1100, 1000}));
+    EXPECT_EQ(rig.Summaries().GuideValues(), (std::vector<double>{1100, 1000}));
     ASSERT_EQ(window->Limits()->rowCount(), 2);
     EXPECT_EQ(Cell(window->Limits(), 0, 0), "CO2 ppm > 1100");
     EXPECT_EQ(Cell(window->Limits(), 0, 2), "2");
@@ -123,20 +109,20 @@ TEST(ListSummary, PrintedAndCopiedAsTheSameText) {
     SummaryWindow* window = rig.Summarize(*rig.DataListOf(kNight));
     ASSERT_NE(window, nullptr);
     window->Button("Print")->trigger();
-    EXPECT_EQ(rig.summaryPrinter.begins, 1);
-    EXPECT_EQ(rig.summaryPrinter.ends, 1);
-    EXPECT_EQ(rig.summaryPrinter.lines, window->TextLines());
-    ASSERT_GT(rig.summaryPrinter.lines.size(), 10u);
-    EXPECT_EQ(rig.summaryPrinter.lines[0], "Summary: Data List");
+    EXPECT_EQ(rig.printer.begins, 1);
+    EXPECT_EQ(rig.printer.ends, 1);
+    EXPECT_EQ(rig.printer.lines, window->TextLines());
+    ASSERT_GT(rig.printer.lines.size(), 10u);
+    EXPECT_EQ(rig.printer.lines[0], "Summary: Data List");
     window->Button("Copy")->trigger();
     QString expected;
     for (const std::string& line : window->TextLines())
         expected += QString::fromStdString(line) + "\n";
     EXPECT_EQ(QApplication::clipboard()->text(), expected);
     // A printer that fails drops the document.
-    rig.summaryPrinter.failAtLine = 3;
+    rig.printer.failAtLine = 3;
     EXPECT_FALSE(window->Print());
-    EXPECT_EQ(rig.summaryPrinter.aborts, 1);
+    EXPECT_EQ(rig.printer.aborts, 1);
 }
 
 TEST(ListSummary, TheRealTimeListSummarisesTheRunningRecordingAsItGoes) {
@@ -144,7 +130,7 @@ TEST(ListSummary, TheRealTimeListSummarisesTheRunningRecordingAsItGoes) {
     rig.StartRecording(rig.Path("room.arvd"));
     ASSERT_TRUE(rig.recorder->Recording());
     rig.Tick(4);  // two records at the default 2 s
-    rig.controller->Command(QStringLiteral("List"));
+    rig.Click(Command::RealTimeList);
     ListWindow* list = rig.lists->RealTimeList();
     rig.Tick(2);  // a third record, the list's first row
     ASSERT_EQ(list->Model().DataRowCount(), 1u);
@@ -194,14 +180,14 @@ TEST(ListCsv, ALoggerSetIsDatedFromTheDayItsRecordingStarted) {
     ASSERT_EQ(rig.fakes.inputBox.asked.size(), 1u);
     EXPECT_EQ(rig.fakes.inputBox.asked[0].prompt, "Date of the first record (yyyy-mm-dd)");
     EXPECT_EQ(rig.fakes.inputBox.asked[0].defaultText, "2026-03-04");  // today
-    ASSERT_TRUE(testing::WaitForJob(rig.controller->GridJob()));
+    ASSERT_TRUE(testing::WaitForJob(rig.commands->GridJob()));
     const QByteArray csv = ReadAll(path);
     EXPECT_TRUE(csv.startsWith(kHeader + "2026-12-31T23:59:50")) << csv.toStdString();
     EXPECT_TRUE(csv.contains("\r\n2027-01-01T00:00:10")) << csv.toStdString();
     EXPECT_TRUE(csv.contains(",3,,,,,,,,,co2_ppm=OL;temperature_c=----;")) << csv.toStdString();
     EXPECT_TRUE(csv.contains(",4,600,19.0,66.2,45.0,8.0,46.4,13.0,55.4,\r\n")) << csv.toStdString();
     EXPECT_EQ(list->windowTitle(), "Data List");
-    EXPECT_FALSE(rig.controller->FileChosen());
+    EXPECT_FALSE(rig.commands->FileChosen());
 }
 
 TEST(ListCsv, AFileListAsksTheLastDateFromTheFilesModification) {
@@ -219,7 +205,7 @@ TEST(ListCsv, AFileListAsksTheLastDateFromTheFilesModification) {
         ASSERT_TRUE(file.setFileTime(written, QFileDevice::FileModificationTime));
     }
     rig.AnswerOpen(data);
-    rig.controller->Command(QStringLiteral("Open"));
+    rig.Click(Command::OpenFile);
     ListWindow* list = rig.lists->FileList();
     ASSERT_NE(list, nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return list->Model().DataRowCount() == 4; }, 10000));
@@ -242,7 +228,7 @@ TEST(ListCsv, AFileListAsksTheLastDateFromTheFilesModification) {
     ASSERT_EQ(rig.fakes.inputBox.asked.size(), 3u);
     EXPECT_EQ(rig.fakes.inputBox.asked[2].prompt, "Date of the last record (yyyy-mm-dd)");
     EXPECT_EQ(rig.fakes.inputBox.asked[2].defaultText, "2026-05-02");
-    ASSERT_TRUE(testing::WaitForJob(rig.controller->GridJob()));
+    ASSERT_TRUE(testing::WaitForJob(rig.commands->GridJob()));
     const QByteArray csv = ReadAll(path);
     EXPECT_TRUE(csv.startsWith(kHeader + "2026-05-01T23:59:50")) << csv.toStdString();
     EXPECT_TRUE(csv.contains("\r\n2026-05-02T00:00:20")) << csv.toStdString();
@@ -250,14 +236,14 @@ TEST(ListCsv, AFileListAsksTheLastDateFromTheFilesModification) {
 
 TEST(ListCsv, TheRealTimeListIsDatedTodayWithoutAQuestionAndADataFileStaysADataFile) {
     SummaryRig rig;
-    rig.controller->Command(QStringLiteral("List"));
+    rig.Click(Command::RealTimeList);
     rig.Tick(3);
     ListWindow* list = rig.lists->RealTimeList();
     const QString path = rig.Path("today.csv");
     AnswerCsv(rig, path);
     list->Button("Save")->trigger();
     EXPECT_TRUE(rig.fakes.inputBox.asked.empty());
-    ASSERT_TRUE(testing::WaitForJob(rig.controller->GridJob()));
+    ASSERT_TRUE(testing::WaitForJob(rig.commands->GridJob()));
     const QByteArray csv = ReadAll(path);
     EXPECT_TRUE(csv.startsWith(kHeader + "2026-03-04T14:05:02")) << csv.toStdString();
     EXPECT_TRUE(csv.contains(",1,612,23.4,74.1,49.5,12.2,54.0,16.6,61.9,\r\n"))
@@ -267,7 +253,7 @@ TEST(ListCsv, TheRealTimeListIsDatedTodayWithoutAQuestionAndADataFileStaysADataF
     const QString grid = rig.Path("grid.arvd");
     rig.AnswerSave(grid);
     list->Button("Save")->trigger();
-    ASSERT_TRUE(testing::WaitForJob(rig.controller->GridJob()));
+    ASSERT_TRUE(testing::WaitForJob(rig.commands->GridJob()));
     EXPECT_TRUE(ReadAll(grid).startsWith("No.s\tTime\t"));
     // A recording's save dialog offers no CSV.
     rig.StartRecording(rig.Path("rec.arvd"));

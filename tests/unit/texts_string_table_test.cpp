@@ -50,21 +50,91 @@ TEST(StringTableTest, ExactTexts) {
     }
 }
 
-TEST(StringTableTest, EveryKeyNamedOnceWithTwoEqualElements) {
-    // The design's 61 keys, then the summary's and the CSV export's.
-    EXPECT_EQ(kStringKeyCount, 83);
+// What a translation must keep: every key, and in each text the values'
+// places. The design's two elements are both English today; a new language
+// that lacks a text, or drops or adds a %n, is listed here.
+TEST(StringTableTest, EveryLanguageHasEveryKeyWithTheSamePlaceholders) {
+    for (unsigned language = 0; language < kLanguageCount; ++language) {
+        SCOPED_TRACE(language);
+        std::string lacking;
+        for (Str key : KeysLackingIn(language)) lacking += std::string(KeyName(key)) + " ";
+        EXPECT_EQ(lacking, "");
+        for (int i = 0; i < kStringKeyCount; ++i)
+            EXPECT_FALSE(Text(static_cast<Str>(i), language).empty())
+                << KeyName(static_cast<Str>(i));
+    }
+}
+
+TEST(StringTableTest, PlaceholdersAreTheDigitsAfterPercentInRisingOrder) {
+    const struct {
+        const char* text;
+        const char* digits;
+    } cases[] = {
+        {"No COM", ""},
+        {"%1 of %2", "12"},
+        {"%2 sur %1", "12"},  // a translation may move them
+        {"%1 and %1 again", "11"},
+        {"%RH", ""},         // a percent sign before a letter
+        {"100%% sure", ""},  // an escaped percent sign
+        {"50%%1", ""},       // ... followed by a digit
+        {"ends with %", ""},
+        {"%3, %1, %2", "123"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Placeholders(c.text), c.digits) << c.text;
+    // What KeysLackingIn compares: a text that dropped a value differs.
+    EXPECT_NE(Placeholders("The list could not be saved to\n%1"),
+              Placeholders("The list could not be saved"));
+}
+
+TEST(StringTableTest, KeysHaveUniqueNamesAndTheDesignsKeysComeFirst) {
+    EXPECT_EQ(kDesignKeyCount, 61);
     std::set<std::string> names;
     for (int i = 0; i < kStringKeyCount; ++i) {
-        const Str key = static_cast<Str>(i);
-        const std::string name = KeyName(key);
+        const std::string name = KeyName(static_cast<Str>(i));
         EXPECT_EQ(name.rfind("Str", 0), 0u) << i;
         names.insert(name);
-        EXPECT_FALSE(Text(key, 0).empty()) << name;
-        EXPECT_EQ(Text(key, 0), Text(key, 1)) << name;
     }
     EXPECT_EQ(names.size(), static_cast<std::size_t>(kStringKeyCount));
-    EXPECT_STREQ(KeyName(Str::StrRecordingMode), "StrRecordingMode");
+    EXPECT_STREQ(KeyName(static_cast<Str>(kDesignKeyCount - 1)), "StrRecordingMode");
     EXPECT_STREQ(KeyName(static_cast<Str>(kStringKeyCount)), "");
+}
+
+// The chosen language is the one holder every lookup without a language reads.
+TEST(StringTableTest, ChosenLanguageIsWhatLookupsRead) {
+    EXPECT_EQ(ChosenLanguage(), 0u);
+    ChooseLanguage(1);
+    EXPECT_EQ(ChosenLanguage(), 1u);
+    EXPECT_EQ(&Text(Str::StrNoCOM), &Text(Str::StrNoCOM, 1));
+    ChooseLanguage(7);  // outside the table
+    EXPECT_EQ(ChosenLanguage(), 0u);
+    EXPECT_EQ(&Text(Str::StrNoCOM), &Text(Str::StrNoCOM, 0));
+    ChooseLanguage(0);
+}
+
+// The texts that were written into the windows and messages keep their bytes.
+TEST(StringTableTest, AddedTextsAreTheEnglishTheProgramShowed) {
+    const struct {
+        Str key;
+        const char* text;
+    } cases[] = {
+        {Str::StrProgramTitle, "Airvantis"},
+        {Str::StrCOMPort, "COM Port"},
+        {Str::StrChangeNumberFormat, "change number format "},
+        {Str::StrPlotDataFile, "Plot Data/File "},
+        {Str::StrPointFormat, "for countries using \".\" as a decimal separator"},
+        {Str::StrSamplingTimeBounds, "(1 <= t <= 86400 ) "},
+        {Str::StrCancel, "Cancel"},
+        {Str::StrNoPrinterPdf, "No printer is set up; the printout was saved as\n%1"},
+        {Str::StrLoggerBroken,
+         "The meter sent data that does not fit its logger announcement, so the logger transfer "
+         "was stopped."},
+        {Str::StrLoggerSetIncomplete,
+         " Set %1 is incomplete: %2 of %3 records arrived; they can be listed."},
+        {Str::StrContinuationNotCreated,
+         "The continuation file could not be created:\n%1\nThe recording has stopped after %2 "
+         "records."},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Text(c.key, 0), c.text) << KeyName(c.key);
 }
 
 TEST(StringTableTest, GridHeadings) {

@@ -66,7 +66,7 @@ TEST(WmPlacement, AlarmOpensBesideTheMainWindowWhereTheScreenAllows) {
             rig.panel->move(screen.right() + 1 - c.mainRightGap - main.width(), c.mainTop);
             main = FramedRect(*rig.panel);
         }
-        rig.panel->RunCommand(QStringLiteral("Alarm"));
+        rig.panel->RunCommand(ui::Command::Alarm);
         AlarmDialog* alarm = rig.panel->AlarmWindow();
         ASSERT_NE(alarm, nullptr);
         const QRect frame = FramedRect(*alarm);
@@ -98,13 +98,13 @@ TEST(WmPlacement, DataListOpensJustRightOfTheMainWindow) {
 TEST(WmDecorations, WindowsOfferNoMaximise) {
     ASSERT_WM();
     testing::PanelRig rig;
-    PortWindow port(rig.state);
-    NumberChange numberChange(rig.state, rig.fakes.platform, rig.panel.get());
+    PortWindow port;
+    NumberChange numberChange(rig.state, rig.fakes.platform, *rig.session, rig.panel);
     rig.panel->show();
-    rig.panel->RunCommand(QStringLiteral("Alarm"));
+    rig.panel->RunCommand(ui::Command::Alarm);
     port.show();
     numberChange.show();
-    QWidget* windows[] = {rig.panel.get(), &port, rig.panel->AlarmWindow(), &numberChange};
+    QWidget* windows[] = {rig.panel, &port, rig.panel->AlarmWindow(), &numberChange};
     for (QWidget* window : windows) {
         SCOPED_TRACE(window->objectName().toStdString());
         QString error;

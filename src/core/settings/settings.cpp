@@ -111,7 +111,7 @@ Settings ReadSettingsFile(const std::filesystem::path& folder, std::string* prob
         if (file.error == 0) {
             // Not a regular file: reading could hang (a FIFO) and replacing
             // it is not ours to do.
-            if (problem) *problem = file.problem + "; the settings are not read or saved";
+            if (problem) *problem = file.problem;
             return {};
         }
         WriteSettings(folder, 0);

@@ -1,6 +1,8 @@
 #include "texts/string_table.h"
 
+#include <algorithm>
 #include <array>
+#include <atomic>
 
 namespace airv::texts {
 
@@ -9,7 +11,7 @@ namespace {
 struct Entry {
     Str key;
     const char* name;
-    const char* text;
+    const char* english;
 };
 
 // In the order the table is filled; the texts are shown exactly as written,
@@ -77,6 +79,73 @@ constexpr Entry kEntries[] = {
     {Str::StrUNDER, "StrUNDER", "UNDER"},
     {Str::StrOVER, "StrOVER", "OVER"},
     {Str::StrRecordingMode, "StrRecordingMode", "Recording Mode!"},
+    // Added to the design's keys.
+    {Str::StrProgramTitle, "StrProgramTitle", "Airvantis"},
+    {Str::StrCOMPort, "StrCOMPort", "COM Port"},
+    {Str::StrMeterName, "StrMeterName", "NDIR CO<sub>2</sub> Meter"},
+    {Str::StrPanelCO2, "StrPanelCO2", "CO<sub>2</sub>"},
+    {Str::StrPanelTemp, "StrPanelTemp", "Temp"},
+    {Str::StrPanelRH, "StrPanelRH", "RH"},
+    {Str::StrPanelRHUnit, "StrPanelRHUnit", "%RH"},
+    {Str::StrDataLogger, "StrDataLogger", "Data Logger"},
+    {Str::StrSetMeterTime, "StrSetMeterTime", "Set Meter Time to System Time"},
+    {Str::StrEraseDataLogger, "StrEraseDataLogger", "Erase Data Logger"},
+    {Str::StrChangeNumberFormat, "StrChangeNumberFormat", "change number format "},
+    {Str::StrHelp, "StrHelp", "Help"},
+    {Str::StrSave, "StrSave", "Save"},
+    {Str::StrRealTimeList, "StrRealTimeList", "Real Time List"},
+    {Str::StrFileList, "StrFileList", "File List"},
+    {Str::StrDataList, "StrDataList", "Data List"},
+    {Str::StrRealTimeGraph, "StrRealTimeGraph", "Real Time Graph"},
+    {Str::StrPlotDataFile, "StrPlotDataFile", "Plot Data/File "},
+    {Str::StrRealTimeRange, "StrRealTimeRange", "Real Time Range"},
+    {Str::StrPlotRange, "StrPlotRange", "Plot Range"},
+    {Str::StrNumberFormat, "StrNumberFormat", "Number Format"},
+    {Str::StrPointFormat, "StrPointFormat", "for countries using \".\" as a decimal separator"},
+    {Str::StrCommaFormat, "StrCommaFormat", "for countries using \",\" as a decimal separator"},
+    {Str::StrMemorySize, "StrMemorySize", "Memory Size"},
+    {Str::StrCancel, "StrCancel", "Cancel"},
+    {Str::StrManualEnglish, "StrManualEnglish", "English"},
+    {Str::StrManualFrench, "StrManualFrench", "French"},
+    {Str::StrManualGerman, "StrManualGerman", "German"},
+    {Str::StrManualItalian, "StrManualItalian", "Italian"},
+    {Str::StrManualPortuguese, "StrManualPortuguese", "Portuguese"},
+    {Str::StrManualSpanish, "StrManualSpanish", "Spanish"},
+    {Str::StrDataFilesFilter, "StrDataFilesFilter", "Data Files (*.arvd)"},
+    {Str::StrAllFilesFilter, "StrAllFilesFilter", "All Files (*)"},
+    {Str::StrSamplingTimeBounds, "StrSamplingTimeBounds", "(1 <= t <= 86400 ) "},
+    {Str::StrSettingsNotRead, "StrSettingsNotRead", "%1; the settings are not read or saved"},
+    {Str::StrNumberFormatNotSaved, "StrNumberFormatNotSaved",
+     "The number format could not be saved to %1; it applies until the program ends."},
+    {Str::StrInvalidSettings, "StrInvalidSettings", "Invalid settings, try again!"},
+    {Str::StrNoPrinterPdf, "StrNoPrinterPdf",
+     "No printer is set up; the printout was saved as\n%1"},
+    {Str::StrListNotSaved, "StrListNotSaved", "The list could not be saved to\n%1"},
+    {Str::StrRealTimeListNotSaved, "StrRealTimeListNotSaved",
+     "The real-time list could not be saved to\n%1\nThe list is kept open with all its rows."},
+    {Str::StrListNotPrinted, "StrListNotPrinted", "The list could not be printed."},
+    {Str::StrDataFileNotCreated, "StrDataFileNotCreated",
+     "The data file could not be created:\n%1"},
+    {Str::StrContinuationNotCreated, "StrContinuationNotCreated",
+     "The continuation file could not be created:\n%1\nThe recording has stopped after %2 "
+     "records."},
+    {Str::StrDataFileNotWritten, "StrDataFileNotWritten",
+     "The data file could not be written:\n%1\nThe recording has stopped after %2 records."},
+    {Str::StrSetIncompleteNote, "StrSetIncompleteNote", "Incomplete: %1 of %2 records arrived"},
+    {Str::StrSetListedPart, "StrSetListedPart", " (%1 of %2 records, %3 missing)"},
+    {Str::StrLoggerLinkLost, "StrLoggerLinkLost",
+     "The meter was disconnected during the logger transfer."},
+    {Str::StrLoggerBroken, "StrLoggerBroken",
+     "The meter sent data that does not fit its logger announcement, so the logger transfer was "
+     "stopped."},
+    {Str::StrLoggerCancelled, "StrLoggerCancelled", "The logger transfer was cancelled."},
+    {Str::StrLoggerStalled, "StrLoggerStalled",
+     "The meter stopped sending during the logger transfer."},
+    {Str::StrLoggerSetsArrived, "StrLoggerSetsArrived",
+     " %1 of %2 sets arrived complete, with %3 records."},
+    {Str::StrLoggerSetIncomplete, "StrLoggerSetIncomplete",
+     " Set %1 is incomplete: %2 of %3 records arrived; they can be listed."},
+    {Str::StrLoggerSetMissing, "StrLoggerSetMissing", " Set %1 did not arrive."},
     {Str::StrSummary, "StrSummary", "Summary"},
     {Str::StrCopy, "StrCopy", "Copy"},
     {Str::StrSummaryOf, "StrSummaryOf", "Summary: %1"},
@@ -99,6 +168,7 @@ constexpr Entry kEntries[] = {
     {Str::StrCsvLastDate, "StrCsvLastDate", "Date of the last record (yyyy-mm-dd)"},
     {Str::StrCsvFirstDate, "StrCsvFirstDate", "Date of the first record (yyyy-mm-dd)"},
     {Str::StrCsvBadDate, "StrCsvBadDate", "Not a date: %1 (yyyy-mm-dd)"},
+    {Str::StrCsvFilesFilter, "StrCsvFilesFilter", "CSV Files (*.csv)"},
 };
 static_assert(std::size(kEntries) == kStringKeyCount);
 
@@ -109,14 +179,49 @@ constexpr bool EntriesInKeyOrder() {
 }
 static_assert(EntriesInKeyOrder(), "entries must follow the order of Str");
 
+// One language: a text per key, in key order; null where it has none yet.
+using Column = std::array<const char*, kStringKeyCount>;
+
+constexpr Column English() {
+    Column column{};
+    for (const Entry& entry : kEntries) column[static_cast<std::size_t>(entry.key)] = entry.english;
+    return column;
+}
+
+// A translation lists its texts as {key, text} in any order; a key it
+// leaves out shows up in KeysLackingIn:
+//   constexpr Translation kFrench[] = {{Str::StrOK, "OK"}, ...};
+//   ... kColumns = {English(), ColumnOf(kFrench), ...};
+struct Translation {
+    Str key;
+    const char* text;
+};
+
+template <std::size_t N>
+constexpr Column ColumnOf(const Translation (&texts)[N]) {
+    Column column{};
+    for (const Translation& t : texts) column[static_cast<std::size_t>(t.key)] = t.text;
+    return column;
+}
+
+// The columns by language. The design keeps a second element holding the
+// same English texts.
+constexpr std::array<Column, kLanguageCount> kColumns = {English(), English()};
+
 using Table = std::array<std::array<std::string, kLanguageCount>, kStringKeyCount>;
 
-// Built on first use; both elements hold the same English text.
+// Built on first use; a text a language lacks reads language 0's.
 const Table& TheTable() {
     static const Table table = [] {
         Table t;
-        for (int language = 0; language < kLanguageCount; ++language)
-            for (int i = 0; i < kStringKeyCount; ++i) t[i][language] = kEntries[i].text;
+        for (int language = 0; language < kLanguageCount; ++language) {
+            for (int i = 0; i < kStringKeyCount; ++i) {
+                const char* text =
+                    kColumns[static_cast<std::size_t>(language)][static_cast<std::size_t>(i)];
+                t[static_cast<std::size_t>(i)][static_cast<std::size_t>(language)] =
+                    text != nullptr ? text : kEntries[i].english;
+            }
+        }
         return t;
     }();
     return table;
@@ -127,20 +232,61 @@ int IndexOf(Str key) {
     return (i >= 0 && i < kStringKeyCount) ? i : -1;
 }
 
+unsigned InTable(unsigned language) {
+    return language < static_cast<unsigned>(kLanguageCount) ? language : 0;
+}
+
+std::atomic<unsigned> g_chosenLanguage{0};
+
 }  // namespace
+
+void ChooseLanguage(unsigned language) {
+    g_chosenLanguage.store(InTable(language), std::memory_order_relaxed);
+}
+
+unsigned ChosenLanguage() {
+    return g_chosenLanguage.load(std::memory_order_relaxed);
+}
+
+const std::string& Text(Str key) {
+    return Text(key, ChosenLanguage());
+}
 
 const std::string& Text(Str key, unsigned language) {
     static const std::string kNone;
     const int i = IndexOf(key);
     if (i < 0) return kNone;
-    // Start-up keeps the language at 0; anything else would read past the
-    // table, so it reads element 0 instead.
-    return TheTable()[i][language < kLanguageCount ? language : 0];
+    return TheTable()[static_cast<std::size_t>(i)][InTable(language)];
 }
 
 const char* KeyName(Str key) {
     const int i = IndexOf(key);
     return i < 0 ? "" : kEntries[i].name;
+}
+
+std::string Placeholders(std::string_view text) {
+    std::string digits;
+    for (std::size_t i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] != '%') continue;
+        const char next = text[i + 1];
+        if (next >= '1' && next <= '9') digits += next;
+        // "%" is a percent sign; skip its second half.
+        ++i;
+    }
+    std::sort(digits.begin(), digits.end());
+    return digits;
+}
+
+std::vector<Str> KeysLackingIn(unsigned language) {
+    std::vector<Str> lacking;
+    if (language >= static_cast<unsigned>(kLanguageCount)) return lacking;
+    const Column& column = kColumns[language];
+    for (int i = 0; i < kStringKeyCount; ++i) {
+        const char* text = column[static_cast<std::size_t>(i)];
+        if (text == nullptr || Placeholders(text) != Placeholders(kEntries[i].english))
+            lacking.push_back(static_cast<Str>(i));
+    }
+    return lacking;
 }
 
 }  // namespace airv::texts

@@ -40,17 +40,18 @@ constexpr RowLayout kLayout[] = {
 
 }  // namespace
 
-AlarmDialog::AlarmDialog(AppState& state, Platform& platform, QWidget* parent)
+AlarmDialog::AlarmDialog(AppState& state, Platform& platform, unsigned numberFormat,
+                         QWidget* parent)
     : QDialog(parent), state_(state), platform_(platform) {
     setObjectName(QStringLiteral("Alarm"));
-    setWindowTitle(QText(Str::StrAlarm, state_.settings.Language));
+    setWindowTitle(QText(Str::StrAlarm));
     setModal(false);
 
-    auto* unitFrame = new QGroupBox(QText(Str::StrAlarmUnit, state_.settings.Language), this);
+    auto* unitFrame = new QGroupBox(QText(Str::StrAlarmUnit), this);
     unitFrame->setObjectName(QStringLiteral("FUnit"));
-    optC_ = new QRadioButton(QText(Str::StrCelsius, state_.settings.Language), unitFrame);
+    optC_ = new QRadioButton(QText(Str::StrCelsius), unitFrame);
     optC_->setObjectName(QStringLiteral("OptC"));
-    optF_ = new QRadioButton(QText(Str::StrFahrenheit, state_.settings.Language), unitFrame);
+    optF_ = new QRadioButton(QText(Str::StrFahrenheit), unitFrame);
     optF_->setObjectName(QStringLiteral("OptF"));
     optC_->setChecked(true);
     auto* unitLayout = new QHBoxLayout(unitFrame);
@@ -58,22 +59,21 @@ AlarmDialog::AlarmDialog(AppState& state, Platform& platform, QWidget* parent)
     unitLayout->addWidget(optF_);
     unitLayout->addStretch();
 
-    auto* functionFrame =
-        new QGroupBox(QText(Str::StrAlarmFunction, state_.settings.Language), this);
+    auto* functionFrame = new QGroupBox(QText(Str::StrAlarmFunction), this);
     functionFrame->setObjectName(QStringLiteral("FFunction"));
     auto* grid = new QGridLayout(functionFrame);
-    const unsigned format = state_.settings.NumberFormat;
+    const unsigned format = numberFormat;
     for (int i = 0; i < kRows; ++i) {
         const RowLayout& layout = kLayout[i];
         Row& row = rows_[static_cast<std::size_t>(i)];
         row.flag = layout.flag;
-        row.check = new QCheckBox(QText(layout.caption, state_.settings.Language), functionFrame);
+        row.check = new QCheckBox(QText(layout.caption), functionFrame);
         row.check->setObjectName(QString::fromLatin1(layout.check));
-        row.highCaption = new QLabel(QText(Str::StrHigh, state_.settings.Language), functionFrame);
+        row.highCaption = new QLabel(QText(Str::StrHigh), functionFrame);
         row.highCaption->setObjectName(QString::fromLatin1(layout.highCaption));
         row.high = new NumberField(format, functionFrame);
         row.high->setObjectName(QString::fromLatin1(layout.high));
-        row.lowCaption = new QLabel(QText(Str::StrLow, state_.settings.Language), functionFrame);
+        row.lowCaption = new QLabel(QText(Str::StrLow), functionFrame);
         row.lowCaption->setObjectName(QString::fromLatin1(layout.lowCaption));
         row.low = new NumberField(format, functionFrame);
         row.low->setObjectName(QString::fromLatin1(layout.low));
@@ -103,7 +103,7 @@ AlarmDialog::AlarmDialog(AppState& state, Platform& platform, QWidget* parent)
         if (on && !filling_) OnUnitChosen('F');
     });
 
-    auto* ok = new QPushButton(QText(Str::StrOK, state_.settings.Language), this);
+    auto* ok = new QPushButton(QText(Str::StrOK), this);
     ok->setObjectName(QStringLiteral("CmdOK"));
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, [this] { OnOk(); });
@@ -188,8 +188,8 @@ void AlarmDialog::OnOk() {
                                        text(kWet, true),  text(kWet, false),  text(kCO2, true),
                                        text(kCO2, false)};
     if (!alarms::ApplyEntries(entries, state_.alarmLimits)) {
-        platform_.messageBox.Show(this, QStringLiteral("Invalid settings, try again!"),
-                                  MessageTitle(), MessageBox::Icon::Critical);
+        platform_.messageBox.Show(this, QText(Str::StrInvalidSettings), QText(Str::StrProgramTitle),
+                                  MessageBox::Icon::Critical);
         return;
     }
     close();

@@ -18,7 +18,10 @@ class NumberField;
 class AlarmDialog : public QDialog {
     Q_OBJECT
   public:
-    AlarmDialog(AppState& state, Platform& platform, QWidget* parent = nullptr);
+    // `numberFormat`: the separator of the limit fields (the dialog closes
+    // when it changes).
+    AlarmDialog(AppState& state, Platform& platform, unsigned numberFormat,
+                QWidget* parent = nullptr);
 
     // Rebuilds every control from the stored record; changes nothing in it.
     void Fill();

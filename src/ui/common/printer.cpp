@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include "session/qt_text.h"
 #include "ui/common/seams.h"
 
 namespace airv::ui {
@@ -68,12 +69,12 @@ bool UsePdfWhenNoPrinter(QPrinter& printer, QString& pdf) {
 // Told from the event loop: the caller restarts the main window's timers
 // first, so sampling goes on while the note waits for OK.
 void TellPdf(MessageBox& messages, QWidget* parent, const QString& pdf) {
-    const QString text = QStringLiteral("No printer is set up; the printout was saved as\n%1")
-                             .arg(QDir::toNativeSeparators(pdf));
-    QTimer::singleShot(
-        0, QCoreApplication::instance(), [&messages, guard = QPointer<QWidget>(parent), text] {
-            messages.Show(guard, text, MessageTitle(), MessageBox::Icon::Information);
-        });
+    const QString text = session::QText(texts::Str::StrNoPrinterPdf, QDir::toNativeSeparators(pdf));
+    QTimer::singleShot(0, QCoreApplication::instance(),
+                       [&messages, guard = QPointer<QWidget>(parent), text] {
+                           messages.Show(guard, text, session::QText(texts::Str::StrProgramTitle),
+                                         MessageBox::Icon::Information);
+                       });
 }
 
 class QtPrinter final : public Printer {

@@ -3,13 +3,9 @@
 #include <QFileDialog>
 #include <QFileInfo>
 
-namespace airv::ui {
+#include "session/qt_text.h"
 
-namespace {
-const QString kDataFilter = QStringLiteral("Data Files (*.arvd)");
-const QString kAllFilter = QStringLiteral("All Files (*)");
-const QString kCsvFilter = QStringLiteral("CSV Files (*.csv)");
-}  // namespace
+namespace airv::ui {
 
 std::optional<FileChoice> QtFileDialog::ChooseSave(QWidget* parent, SaveKinds kinds) {
     return Run(parent, true, kinds);
@@ -24,9 +20,12 @@ std::optional<FileChoice> QtFileDialog::Run(QWidget* parent, bool save, SaveKind
     // The platform dialogs may append the filter's suffix to a bare name; a
     // name typed without an extension must be used as typed.
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    const QString dataFilter = session::QText(texts::Str::StrDataFilesFilter);
+    const QString allFilter = session::QText(texts::Str::StrAllFilesFilter);
+    const QString csvFilter = session::QText(texts::Str::StrCsvFilesFilter);
     const bool offerCsv = save && kinds == SaveKinds::DataFileOrCsv;
-    dialog.setNameFilters(offerCsv ? QStringList{kDataFilter, kCsvFilter, kAllFilter}
-                                   : QStringList{kDataFilter, kAllFilter});
+    dialog.setNameFilters(offerCsv ? QStringList{dataFilter, csvFilter, allFilter}
+                                   : QStringList{dataFilter, allFilter});
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     // Opening does not insist on an existing file; a missing one simply
     // yields no rows.
@@ -34,7 +33,7 @@ std::optional<FileChoice> QtFileDialog::Run(QWidget* parent, bool save, SaveKind
     // The save dialog always starts on the data filter; the open dialog keeps
     // whatever filter was chosen last.
     if (save || lastFilter_.isEmpty()) {
-        dialog.selectNameFilter(kDataFilter);
+        dialog.selectNameFilter(dataFilter);
     } else {
         dialog.selectNameFilter(lastFilter_);
     }
@@ -49,13 +48,13 @@ std::optional<FileChoice> QtFileDialog::Run(QWidget* parent, bool save, SaveKind
     FileChoice choice{info.absoluteFilePath(), info.fileName()};
     // CSV when its filter is chosen, or a name ending in .csv under "All Files".
     choice.csv =
-        offerCsv && (dialog.selectedNameFilter() == kCsvFilter ||
-                     (dialog.selectedNameFilter() == kAllFilter &&
+        offerCsv && (dialog.selectedNameFilter() == csvFilter ||
+                     (dialog.selectedNameFilter() == allFilter &&
                       info.suffix().compare(QLatin1String("csv"), Qt::CaseInsensitive) == 0));
     lastPath_ = choice.filePath;
     lastFolder_ = info.absolutePath();
     // The CSV filter is the save dialog's alone; opening keeps the others.
-    if (dialog.selectedNameFilter() != kCsvFilter) lastFilter_ = dialog.selectedNameFilter();
+    if (dialog.selectedNameFilter() != csvFilter) lastFilter_ = dialog.selectedNameFilter();
     return choice;
 }
 

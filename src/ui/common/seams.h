@@ -8,11 +8,6 @@ class QWidget;
 
 namespace airv::ui {
 
-// The title of the program's messages.
-inline QString MessageTitle() {
-    return QStringLiteral("Airvantis");
-}
-
 class MessageBox {
   public:
     enum class Icon { None, Critical, Information };

@@ -7,22 +7,14 @@
 #include <QPointer>
 #include <QToolBar>
 
-#include "texts/string_table.h"
+#include "session/qt_text.h"
 #include "ui/common/printer.h"
 
 namespace airv::ui {
 
-namespace {
-
-QString T(texts::Str key, unsigned language) {
-    return QString::fromStdString(texts::Text(key, language));
-}
-
-}  // namespace
-
 GraphWindow::GraphWindow(const QString& objectName, const QString& caption, const QFont& font,
-                         ImagePrinter& printer, unsigned language, QWidget* parent)
-    : QWidget(parent, Qt::Window), printer_(printer), canvas_(font) {
+                         ImagePrinter& printer, CommandHandler* commands, QWidget* parent)
+    : QWidget(parent, Qt::Window), printer_(printer), commands_(commands), canvas_(font) {
     setObjectName(objectName);
     setWindowTitle(caption);
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -32,18 +24,13 @@ GraphWindow::GraphWindow(const QString& objectName, const QString& caption, cons
     toolbar_->setObjectName(QStringLiteral("Toolbar1"));
     toolbar_->setMovable(false);
     toolbar_->setAutoFillBackground(true);
-    const struct {
-        const char* key;
-        texts::Str tip;
-    } buttons[] = {{"Limit", texts::Str::StrLimit}, {"Print", texts::Str::StrPrint}};
-    for (const auto& b : buttons) {
-        const QString key = QString::fromLatin1(b.key);
-        QAction* action = toolbar_->addAction(T(b.tip, language));
-        action->setObjectName(key);
-        action->setToolTip(T(b.tip, language));
-        connect(action, &QAction::triggered, this, [this, key] { Dispatch(key); });
-    }
+    AddButtons(Toolbar::Graph);
     resize(kClientWidth, kClientHeight);
+}
+
+void GraphWindow::AddButtons(ui::Toolbar toolbar) {
+    for (const CommandButton& button : ButtonsOf(toolbar))
+        AddCommandButton(*toolbar_, button, commands_, this);
 }
 
 GraphWindow::~GraphWindow() = default;
@@ -68,14 +55,6 @@ void GraphWindow::moveEvent(QMoveEvent* event) {
     }
     // The frame turned out wider than assumed: place it again, now known.
     move(*placeAt_);
-}
-
-void GraphWindow::Dispatch(const QString& key) {
-    if (key == QLatin1String("Limit")) {
-        emit limitRequested();
-    } else if (key == QLatin1String("Print")) {
-        Print();
-    }
 }
 
 bool GraphWindow::Print() {

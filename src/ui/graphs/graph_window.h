@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <optional>
 
+#include "ui/common/commands.h"
 #include "ui/graphs/image_canvas.h"
 
 class QAction;
@@ -21,8 +22,9 @@ class GraphWindow : public QWidget {
     static constexpr int kClientWidth = 392;
     static constexpr int kClientHeight = 383;
 
+    // The toolbar's commands go to `commands` (may be null: they do nothing).
     GraphWindow(const QString& objectName, const QString& caption, const QFont& font,
-                ImagePrinter& printer, unsigned language, QWidget* parent);
+                ImagePrinter& printer, CommandHandler* commands, QWidget* parent);
     ~GraphWindow() override;
 
     QToolBar* Toolbar() const { return toolbar_; }
@@ -40,7 +42,6 @@ class GraphWindow : public QWidget {
     bool Print();
 
   signals:
-    void limitRequested();
     // Emitted once when the window closes.
     void closed();
 
@@ -48,6 +49,9 @@ class GraphWindow : public QWidget {
     // Lays the drawing out for a client area of this size; (0, 0) while the
     // window is minimised.
     virtual void LayOut(QSize client) = 0;
+    // Adds the buttons of `toolbar` from the command table to the window's
+    // toolbar; a window of its own kind adds its own after the graphs' ones.
+    void AddButtons(ui::Toolbar toolbar);
 
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -56,9 +60,8 @@ class GraphWindow : public QWidget {
     void moveEvent(QMoveEvent* event) override;
 
   private:
-    void Dispatch(const QString& key);
-
     ImagePrinter& printer_;
+    CommandHandler* commands_ = nullptr;
     ImageCanvas canvas_;
     QToolBar* toolbar_ = nullptr;
     bool closedSent_ = false;

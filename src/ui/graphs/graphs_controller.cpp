@@ -30,7 +30,7 @@ void GraphsController::CloseRealTimeGraph() {
     if (realTime_ != nullptr) {
         RealTimeGraph* old = realTime_;
         realTime_ = nullptr;
-        old->Timer1().stop();
+        old->SweepTimer().stop();
         old->close();
     }
 }
@@ -38,13 +38,12 @@ void GraphsController::CloseRealTimeGraph() {
 void GraphsController::RecreateRealTimeGraph() {
     CloseRealTimeGraph();
     const unsigned format = host_.numberFormat ? host_.numberFormat() : 0;
-    auto* graph = new RealTimeGraph(realTimeRanges_, format, host_.language, host_.readings,
-                                    printer_, Main());
+    auto* graph = new RealTimeGraph(realTimeRanges_, format, host_.readings, printer_,
+                                    host_.commands, Main());
     graph->setAttribute(Qt::WA_DeleteOnClose);
     realTime_ = graph;
-    connect(graph, &GraphWindow::limitRequested, this, &GraphsController::OpenRealTimeRange);
     connect(graph, &GraphWindow::closed, this, [this, graph] {
-        graph->Timer1().stop();
+        graph->SweepTimer().stop();
         // Closing the graph closes its range dialog.
         if (realTimeRange_ != nullptr && realTimeRange_->parentWidget() == graph)
             realTimeRange_->close();
@@ -52,8 +51,8 @@ void GraphsController::RecreateRealTimeGraph() {
     });
     if (QWidget* main = Main()) graph->PlaceRightOf(*main);
     graph->show();
-    graph->Timer1().setInterval(host_.liveInterval ? host_.liveInterval() : 150);
-    graph->Timer1().start();
+    graph->SweepTimer().setInterval(host_.liveInterval ? host_.liveInterval() : 150);
+    graph->SweepTimer().start();
 }
 
 void GraphsController::OpenRealTimeRange() {
@@ -66,17 +65,19 @@ void GraphsController::OpenRealTimeRange() {
     const unsigned format = host_.numberFormat ? host_.numberFormat() : 0;
     QPointer<RealTimeGraph> graph = realTime_;
     auto* dialog = new RangeDialog(
-        {messages_, host_.programTitle, format, host_.language}, realTimeRanges_,
-        [graph] { return graph ? graph->PlotWidth() : 0.0f; }, graph);
+        {messages_, format}, realTimeRanges_, [graph] { return graph ? graph->PlotWidth() : 0.0f; },
+        graph);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     realTimeRange_ = dialog;
     connect(dialog, &RangeDialog::applied, this, &GraphsController::RecreateRealTimeGraph);
     dialog->show();
 }
 
-}  // namespace airv::ui
-
-namespace airv::ui {
+void GraphsController::OpenRange(const QWidget* graph) {
+    if (graph == nullptr) return;
+    if (graph == realTime_.data()) OpenRealTimeRange();
+    if (graph == plot_.data()) OpenPlotRange();
+}
 
 void GraphsController::Plot(ListWindow& source) {
     ClosePlot();
@@ -93,7 +94,7 @@ void GraphsController::ClosePlot() {
     if (plot_ != nullptr) {
         PlotWindow* old = plot_;
         plot_ = nullptr;
-        old->Timer1().stop();
+        old->FillTimer().stop();
         old->close();
     }
 }
@@ -108,15 +109,12 @@ void GraphsController::ShowPlot(std::shared_ptr<const ListRowStore> rows) {
     const unsigned format = host_.numberFormat ? host_.numberFormat() : 0;
     // The rows are read when the timer fires, as many as are shown then.
     plotExtras_.celsius = host_.celsius ? host_.celsius() : true;
-    auto* plot = new PlotWindow(plotRanges_, format, host_.language, std::move(rows), printer_,
+    auto* plot = new PlotWindow(plotRanges_, format, std::move(rows), printer_, host_.commands,
                                 Main(), plotExtras_);
     plot->setAttribute(Qt::WA_DeleteOnClose);
     plot_ = plot;
-    connect(plot, &GraphWindow::limitRequested, this, &GraphsController::OpenPlotRange);
-    connect(plot, &PlotWindow::summaryRequested, this,
-            [this, plot] { emit plotSummaryRequested(plot); });
     connect(plot, &GraphWindow::closed, this, [this, plot] {
-        plot->Timer1().stop();
+        plot->FillTimer().stop();
         if (plotRange_ != nullptr && plotRange_->parentWidget() == plot) plotRange_->close();
         if (plot_ == plot) plot_ = nullptr;
     });
@@ -132,8 +130,7 @@ void GraphsController::OpenPlotRange() {
         return;
     }
     const unsigned format = host_.numberFormat ? host_.numberFormat() : 0;
-    auto* dialog = new RangeDialog({messages_, host_.programTitle, format, host_.language},
-                                   plotRanges_, plot_, &plotExtras_);
+    auto* dialog = new RangeDialog({messages_, format}, plotRanges_, plot_, &plotExtras_);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     plotRange_ = dialog;
     connect(dialog, &RangeDialog::applied, this, &GraphsController::RecreatePlot);

@@ -28,8 +28,7 @@ struct GraphHost {
     std::function<unsigned()> numberFormat;
     std::function<QWidget*()> mainWindow;  // placement and lifetime; may give null
     std::function<bool()> celsius;         // the unit shown (the plot's summary line)
-    unsigned language = 0;
-    QString programTitle = QStringLiteral("Airvantis");
+    CommandHandler* commands = nullptr;    // where the graph windows' buttons go
 };
 
 class GraphsController final : public QObject {
@@ -46,6 +45,9 @@ class GraphsController final : public QObject {
     void RecreateRealTimeGraph();
     // "No COM", separator change.
     void CloseRealTimeGraph();
+
+    // "Limit" of `graph` (the real-time graph or the plot): its range dialog.
+    void OpenRange(const QWidget* graph);
 
     RealTimeGraph* RealTime() const { return realTime_; }
     RangeDialog* RealTimeRangeDialog() const { return realTimeRange_; }
@@ -72,10 +74,6 @@ class GraphsController final : public QObject {
     graphs::PlotRanges& PlotRanges() { return plotRanges_; }
     bool PlotFromFileList() const { return plotFromFileList_; }
     bool PlotFromDataList() const { return plotFromDataList_; }
-
-  signals:
-    // "Summary" in the plot window.
-    void plotSummaryRequested(airv::ui::PlotWindow* plot);
 
   private:
     void OpenRealTimeRange();

@@ -1,10 +1,8 @@
 #include "ui/graphs/plot_window.h"
 
-#include <QAction>
 #include <QElapsedTimer>
-#include <QToolBar>
 
-#include "texts/string_table.h"
+#include "session/qt_text.h"
 #include "ui/lists/list_model.h"
 
 namespace airv::ui {
@@ -31,20 +29,16 @@ std::string_view ListRows::Cell(std::size_t row, int column) const {
     return cells_[static_cast<std::size_t>(column)];
 }
 
-PlotWindow::PlotWindow(const graphs::PlotRanges& ranges, unsigned numberFormat, unsigned language,
+PlotWindow::PlotWindow(const graphs::PlotRanges& ranges, unsigned numberFormat,
                        std::shared_ptr<const ListRowStore> rows, ImagePrinter& printer,
-                       QWidget* parent, const graphs::PlotExtras& extras)
-    : GraphWindow(QStringLiteral("ListPlot1"), kCaption, PlotFont(), printer, language, parent),
+                       CommandHandler* commands, QWidget* parent, const graphs::PlotExtras& extras)
+    : GraphWindow(QStringLiteral("ListPlot1"), session::QText(texts::Str::StrPlotDataFile),
+                  PlotFont(), printer, commands, parent),
       rows_(std::move(rows)),
-      language_(language),
-      plot_(std::make_unique<graphs::DataPlot>(ranges, static_cast<int>(numberFormat), language,
-                                               extras)) {
+      plot_(std::make_unique<graphs::DataPlot>(ranges, static_cast<int>(numberFormat),
+                                               texts::ChosenLanguage(), extras)) {
     // Beside "Limit" and "Print": the summary of the plotted span.
-    const QString summary = QString::fromStdString(texts::Text(texts::Str::StrSummary, language));
-    QAction* action = Toolbar()->addAction(summary);
-    action->setObjectName(QStringLiteral("Summary"));
-    action->setToolTip(summary);
-    connect(action, &QAction::triggered, this, &PlotWindow::summaryRequested);
+    AddButtons(ui::Toolbar::Plot);
     timer1_.setObjectName(QStringLiteral("Timer1"));
     timer1_.setInterval(kFillDelayMs);
     timer1_.setSingleShot(true);
@@ -66,8 +60,7 @@ void PlotWindow::Fill() {
     timer1_.stop();
     const QString caption = windowTitle();
     const ListRows rows(rows_.get());
-    const QString completed =
-        QString::fromStdString(texts::Text(texts::Str::StrRecordsCompleted, language_));
+    const QString completed = session::QText(texts::Str::StrRecordsCompleted);
     QElapsedTimer sinceCaption;
     sinceCaption.start();
     long sinceClock = 0;

@@ -34,32 +34,27 @@ class PlotWindow final : public GraphWindow {
     Q_OBJECT
   public:
     static constexpr int kFillDelayMs = 2000;
-    inline static const QString kCaption = QStringLiteral("Plot Data/File ");
-
     // `rows` are the plotted list's rows, read when the timer fires. The
     // window keeps them, so every redraw shows the same records even after
     // the list has been closed or replaced (null: the frame without curves).
-    PlotWindow(const graphs::PlotRanges& ranges, unsigned numberFormat, unsigned language,
+    PlotWindow(const graphs::PlotRanges& ranges, unsigned numberFormat,
                std::shared_ptr<const ListRowStore> rows, ImagePrinter& printer,
-               QWidget* parent = nullptr, const graphs::PlotExtras& extras = {});
+               CommandHandler* commands, QWidget* parent = nullptr,
+               const graphs::PlotExtras& extras = {});
     ~PlotWindow() override;
 
-    QTimer& Timer1() { return timer1_; }
+    // `Timer1`: single shot, it draws the curves a while after a layout.
+    QTimer& FillTimer() { return timer1_; }
     const graphs::DataPlot& Plot() const { return *plot_; }
     const std::shared_ptr<const ListRowStore>& Rows() const { return rows_; }
-    // Timer1's tick: draws the span and stops the timer.
+    // The fill timer's tick: draws the span and stops the timer.
     void Fill();
-
-  signals:
-    // "Summary": the plotted span's summary.
-    void summaryRequested();
 
   protected:
     void LayOut(QSize client) override;
 
   private:
     std::shared_ptr<const ListRowStore> rows_;
-    unsigned language_;
     std::unique_ptr<graphs::DataPlot> plot_;
     QTimer timer1_;
 };

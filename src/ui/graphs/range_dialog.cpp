@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "graphs/range_rules.h"
+#include "session/qt_text.h"
 #include "texts/number_text.h"
 #include "texts/string_table.h"
 #include "ui/common/seams.h"
@@ -18,15 +19,9 @@
 namespace airv::ui {
 
 using graphs::PlotField;
+using session::FromUtf8;
+using session::QText;
 using texts::Str;
-
-namespace {
-
-QString Q(const std::string& s) {
-    return QString::fromStdString(s);
-}
-
-}  // namespace
 
 RangeDialog::RangeDialog(Context context, graphs::RealTimeRanges& ranges,
                          std::function<float()> plotWidth, QWidget* parent)
@@ -35,7 +30,7 @@ RangeDialog::RangeDialog(Context context, graphs::RealTimeRanges& ranges,
       realTime_(&ranges),
       plotWidth_(std::move(plotWidth)) {
     setObjectName(QStringLiteral("RealTimeRange"));
-    setWindowTitle(QStringLiteral("Real Time Range"));
+    setWindowTitle(QText(Str::StrRealTimeRange));
     Build();
 }
 
@@ -43,7 +38,7 @@ RangeDialog::RangeDialog(Context context, graphs::PlotRanges& ranges, QWidget* p
                          graphs::PlotExtras* extras)
     : QDialog(parent), context_(std::move(context)), plot_(&ranges), extras_(extras) {
     setObjectName(QStringLiteral("PlotRange"));
-    setWindowTitle(QStringLiteral("Plot Range"));
+    setWindowTitle(QText(Str::StrPlotRange));
     Build();
     // °C is chosen when the plot's dialog is created.
     cOpt_->setChecked(true);
@@ -51,9 +46,7 @@ RangeDialog::RangeDialog(Context context, graphs::PlotRanges& ranges, QWidget* p
 
 void RangeDialog::Build() {
     setModal(false);
-    const unsigned lang = context_.language;
     const unsigned format = context_.numberFormat;
-    auto text = [lang](Str key) { return Q(texts::Text(key, lang)); };
     const bool isPlot = plot_ != nullptr;
 
     auto field = [&](const char* name, PlotField kind) {
@@ -71,7 +64,7 @@ void RangeDialog::Build() {
         return f;
     };
     auto label = [&](const char* name, Str key) {
-        auto* l = new QLabel(text(key), this);
+        auto* l = new QLabel(QText(key), this);
         l->setObjectName(QString::fromLatin1(name));
         l->setFrameShape(QFrame::Panel);
         l->setFrameShadow(QFrame::Sunken);
@@ -80,7 +73,7 @@ void RangeDialog::Build() {
     };
     auto pairGroup = [&](const char* frame, Str caption, QWidget* top, QLabel* maxLabel,
                          NumberField* max, QLabel* minLabel, NumberField* min) {
-        auto* box = new QGroupBox(text(caption), this);
+        auto* box = new QGroupBox(QText(caption), this);
         box->setObjectName(QString::fromLatin1(frame));
         auto* grid = new QGridLayout(box);
         int row = 0;
@@ -95,9 +88,9 @@ void RangeDialog::Build() {
     auto* units = new QWidget(this);
     auto* unitRow = new QHBoxLayout(units);
     unitRow->setContentsMargins(0, 0, 0, 0);
-    cOpt_ = new QRadioButton(text(Str::StrCelsius), units);
+    cOpt_ = new QRadioButton(QText(Str::StrCelsius), units);
     cOpt_->setObjectName(QStringLiteral("COpt"));
-    fOpt_ = new QRadioButton(text(Str::StrFahrenheit), units);
+    fOpt_ = new QRadioButton(QText(Str::StrFahrenheit), units);
     fOpt_->setObjectName(QStringLiteral("FOpt"));
     unitRow->addWidget(cOpt_);
     unitRow->addWidget(fOpt_);
@@ -136,10 +129,10 @@ void RangeDialog::Build() {
                                     label("SSPanel7", Str::StrTo), txtTo_));
         if (extras_ != nullptr) {
             // What the plot may add to its designed picture; off unless chosen.
-            ckSummaryLine_ = new QCheckBox(text(Str::StrPlotShowSummary), this);
+            ckSummaryLine_ = new QCheckBox(QText(Str::StrPlotShowSummary), this);
             ckSummaryLine_->setObjectName(QStringLiteral("CkSummaryLine"));
             ckSummaryLine_->setChecked(extras_->summaryLine);
-            ckGuideBands_ = new QCheckBox(text(Str::StrPlotShowThresholds), this);
+            ckGuideBands_ = new QCheckBox(QText(Str::StrPlotShowThresholds), this);
             ckGuideBands_->setObjectName(QStringLiteral("CkGuideBands"));
             ckGuideBands_->setChecked(extras_->guideBands);
             layout->addWidget(ckSummaryLine_);
@@ -155,7 +148,7 @@ void RangeDialog::Build() {
         row->addWidget(txtCounts_);
         layout->addLayout(row);
     }
-    cmdOK_ = new QPushButton(text(Str::StrOK), this);
+    cmdOK_ = new QPushButton(QText(Str::StrOK), this);
     cmdOK_->setObjectName(QStringLiteral("CmdOK"));
     cmdOK_->setAutoDefault(false);
     layout->addWidget(cmdOK_);
@@ -164,7 +157,7 @@ void RangeDialog::Build() {
 }
 
 QString RangeDialog::Shown(float value) const {
-    return Q(graphs::FieldText(value, static_cast<int>(context_.numberFormat)));
+    return FromUtf8(graphs::FieldText(value, static_cast<int>(context_.numberFormat)));
 }
 
 void RangeDialog::ShowUnitPair(bool celsius) {
@@ -182,7 +175,7 @@ void RangeDialog::Fill() {
     ShowUnitPair(cOpt_->isChecked());
     if (realTime_ != nullptr) {
         const float width = plotWidth_ ? plotWidth_() : 0;
-        txtCounts_->setText(Q(
+        txtCounts_->setText(FromUtf8(
             graphs::CountsText(width, realTime_->RtStep, static_cast<int>(context_.numberFormat))));
         txtMaxR_->setText(Shown(realTime_->RtRHMax));
         txtMinR_->setText(Shown(realTime_->RtRHMin));
@@ -214,15 +207,15 @@ void RangeDialog::Confirm() {
                                               s(txtMaxR_),        s(txtMinR_),  s(txtMaxCO2_),
                                               s(txtMinCO2_),      s(txtCounts_)};
         outcome = graphs::ApplyRealTimeEntries(entries, *realTime_, plotWidth_ ? plotWidth_() : 0,
-                                               context_.language);
+                                               texts::ChosenLanguage());
     } else {
         const graphs::PlotEntries entries{cOpt_->isChecked(), s(txtMax_),  s(txtMin_),
                                           s(txtMaxR_),        s(txtMinR_), s(txtMaxCO2_),
                                           s(txtMinCO2_),      s(txtFrom_), s(txtTo_)};
-        outcome = graphs::ApplyPlotEntries(entries, *plot_, context_.language);
+        outcome = graphs::ApplyPlotEntries(entries, *plot_, texts::ChosenLanguage());
     }
     if (!outcome.ok) {
-        context_.messages.Show(this, Q(outcome.message), context_.programTitle,
+        context_.messages.Show(this, FromUtf8(outcome.message), QText(Str::StrProgramTitle),
                                MessageBox::Icon::Critical);
         return;
     }

@@ -23,9 +23,7 @@ class RangeDialog final : public QDialog {
   public:
     struct Context {
         MessageBox& messages;
-        QString programTitle;
         unsigned numberFormat = 0;
-        unsigned language = 0;
     };
 
     // `RealTimeRange` over the real-time values; `plotWidth` gives the

@@ -2,16 +2,18 @@
 
 #include <QTime>
 
+#include "session/qt_text.h"
+
 namespace airv::ui {
 
 RealTimeGraph::RealTimeGraph(const graphs::RealTimeRanges& ranges, unsigned numberFormat,
-                             unsigned language, ReadingsSource readings, ImagePrinter& printer,
-                             QWidget* parent)
-    : GraphWindow(QStringLiteral("RealTime24"), QStringLiteral("Real Time Graph"), GraphFont(),
-                  printer, language, parent),
+                             ReadingsSource readings, ImagePrinter& printer,
+                             CommandHandler* commands, QWidget* parent)
+    : GraphWindow(QStringLiteral("RealTime24"), session::QText(texts::Str::StrRealTimeGraph),
+                  GraphFont(), printer, commands, parent),
       readings_(std::move(readings)) {
     chart_ = std::make_unique<graphs::StripChart>(
-        ranges, static_cast<int>(numberFormat), language,
+        ranges, static_cast<int>(numberFormat), texts::ChosenLanguage(),
         [] { return QTime::currentTime().toString(QStringLiteral("hh:mm:ss")).toStdString(); });
     timer1_.setObjectName(QStringLiteral("Timer1"));
     timer1_.setInterval(0);

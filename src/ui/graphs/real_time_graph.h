@@ -18,12 +18,14 @@ using ReadingsSource = std::function<const meter::Readings*()>;
 class RealTimeGraph final : public GraphWindow {
     Q_OBJECT
   public:
-    RealTimeGraph(const graphs::RealTimeRanges& ranges, unsigned numberFormat, unsigned language,
-                  ReadingsSource readings, ImagePrinter& printer, QWidget* parent = nullptr);
+    RealTimeGraph(const graphs::RealTimeRanges& ranges, unsigned numberFormat,
+                  ReadingsSource readings, ImagePrinter& printer, CommandHandler* commands,
+                  QWidget* parent = nullptr);
     ~RealTimeGraph() override;
 
-    // Interval 0 and stopped until the opener starts it.
-    QTimer& Timer1() { return timer1_; }
+    // `Timer1`, one step of the sweep per tick: interval 0 and stopped
+    // until the opener starts it.
+    QTimer& SweepTimer() { return timer1_; }
     const graphs::StripChart& Chart() const { return *chart_; }
     // RtPlotWidth of the current layout.
     float PlotWidth() const { return chart_->Area().plotWidth; }

@@ -2,25 +2,31 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QMainWindow>
 #include <QRadioButton>
 #include <QVBoxLayout>
 #include <cstdio>
 
+#include "session/qt_text.h"
 #include "ui/main/panel.h"
 
 namespace airv::ui {
 namespace {
 
+using texts::Str;
+
 struct Manual {
-    const char* caption;
+    Str caption;
     const char* document;
 };
 
-// The captions are fixed; they do not come from the string table.
 constexpr Manual kManuals[PicManual::kLanguages] = {
-    {"English", "ZQ61 SW-Help-EN_V2.0.pdf"},     {"French", "ZQ61 SW-Help-FR_V2.0.pdf"},
-    {"German", "ZQ61 SW-Help-DE_V2.0.pdf"},      {"Italian", "ZQ61 SW-Help-IT_V2.0.pdf"},
-    {"Portuguese", "ZQ61_SW-Help-BPT_V2.0.pdf"}, {"Spanish", "ZQ61 SW-Help-ES_V2.0.pdf"},
+    {Str::StrManualEnglish, "ZQ61 SW-Help-EN_V2.0.pdf"},
+    {Str::StrManualFrench, "ZQ61 SW-Help-FR_V2.0.pdf"},
+    {Str::StrManualGerman, "ZQ61 SW-Help-DE_V2.0.pdf"},
+    {Str::StrManualItalian, "ZQ61 SW-Help-IT_V2.0.pdf"},
+    {Str::StrManualPortuguese, "ZQ61_SW-Help-BPT_V2.0.pdf"},
+    {Str::StrManualSpanish, "ZQ61 SW-Help-ES_V2.0.pdf"},
 };
 
 bool ValidIndex(int index) {
@@ -39,7 +45,7 @@ PicManual::PicManual(shell::Shell& shell, QStringList helpFolders, QWidget* pare
     layout->setContentsMargins(10, 8, 10, 8);
     layout->setSpacing(4);
     for (int i = 0; i < kLanguages; ++i) {
-        auto* option = new QRadioButton(QString::fromLatin1(kManuals[i].caption), this);
+        auto* option = new QRadioButton(session::QText(kManuals[i].caption), this);
         option->setObjectName(QStringLiteral("OptManual%1").arg(i));
         // Not exclusive: a pick is cleared again, which an exclusive group refuses.
         option->setAutoExclusive(false);
@@ -89,20 +95,20 @@ QStringList HelpFolders(const QString& programFolder) {
             QDir::cleanPath(dir.filePath(QStringLiteral("../share/airvantis/help")))};
 }
 
+void PicManual::Present() {
+    QWidget* window = parentWidget();
+    if (window == nullptr) return;
+    const auto* main = qobject_cast<const QMainWindow*>(window);
+    const QRect area = main != nullptr && main->centralWidget() ? main->centralWidget()->geometry()
+                                                                : window->rect();
+    adjustSize();
+    move(area.right() - width() - 8, area.top() + 8);
+    show();
+    raise();
+}
+
 PicManual* AttachHelp(Panel& panel, shell::Shell& shell, QStringList helpFolders) {
-    auto* manual = new PicManual(shell, std::move(helpFolders), &panel);
-    QObject::connect(
-        &panel, &Panel::commandRequested, manual, [&panel, manual](const QString& key) {
-            if (key != QLatin1String("Help")) return;
-            // Top right of the readings, clear of the toolbar.
-            const QRect area =
-                panel.centralWidget() ? panel.centralWidget()->geometry() : panel.rect();
-            manual->adjustSize();
-            manual->move(area.right() - manual->width() - 8, area.top() + 8);
-            manual->show();
-            manual->raise();
-        });
-    return manual;
+    return new PicManual(shell, std::move(helpFolders), &panel);
 }
 
 }  // namespace airv::ui

@@ -1,7 +1,7 @@
 #pragma once
 // `PicManual`: the small framed panel of the main window with the six manual
 // languages (`OptManual0` to `OptManual5`). It stays hidden until the "Help"
-// command shows it; a pick opens that language's document and hides it.
+// command shows it (Present); a pick opens that language's document and hides it.
 #include <QFrame>
 #include <QStringList>
 
@@ -33,6 +33,8 @@ class PicManual : public QFrame {
 
     // The click on `OptManual(index)`.
     void Pick(int index);
+    // "Help": shown at the top right of its window's readings, clear of the toolbar.
+    void Present();
 
   private:
     shell::Shell& shell_;
@@ -44,7 +46,7 @@ class PicManual : public QFrame {
 // (the build tree), then the installed data folder ../share/airvantis/help.
 QStringList HelpFolders(const QString& programFolder);
 
-// Puts a hidden PicManual on `panel` and shows it on the "Help" command.
+// Puts a hidden PicManual on `panel`.
 PicManual* AttachHelp(Panel& panel, shell::Shell& shell, QStringList helpFolders);
 
 }  // namespace airv::ui

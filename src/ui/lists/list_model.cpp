@@ -44,7 +44,7 @@ std::size_t ListRowStore::MemoryBytes() const {
 
 ListModel::ListModel(QObject* parent)
     : QAbstractTableModel(parent), rows_(std::make_shared<ListRowStore>()) {
-    LoadHeadings(0);
+    LoadHeadings();
 }
 
 ListModel::~ListModel() = default;
@@ -77,9 +77,9 @@ QVariant ListModel::headerData(int section, Qt::Orientation orientation, int rol
     return data(index(section, 0), role);
 }
 
-void ListModel::LoadHeadings(unsigned language) {
+void ListModel::LoadHeadings() {
     for (int c = 0; c < kColumns; ++c) {
-        headings_[static_cast<std::size_t>(c)] = texts::Text(texts::kGridHeadingKeys[c], language);
+        headings_[static_cast<std::size_t>(c)] = texts::Text(texts::kGridHeadingKeys[c]);
     }
     emit headerDataChanged(Qt::Horizontal, 0, kColumns - 1);
 }

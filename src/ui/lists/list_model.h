@@ -72,7 +72,7 @@ class ListModel final : public QAbstractTableModel {
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
     // Row 0 of the grid: the ten headings of the string table.
-    void LoadHeadings(unsigned language);
+    void LoadHeadings();
 
     // Grid rows: heading row plus data rows.
     int GridRowCount() const { return static_cast<int>(rows_->Shown()) + 1; }

@@ -10,6 +10,7 @@
 #include <QStylePainter>
 #include <QTableView>
 #include <QToolBar>
+#include <vector>
 
 #include "session/qt_text.h"
 #include "texts/string_table.h"
@@ -52,21 +53,16 @@ class RecordNumberHeader final : public QHeaderView {
     QSize sizeHint() const override { return {minimumWidth(), defaultSectionSize()}; }
 };
 
-struct ButtonSpec {
-    const char* key;
-    texts::Str tooltip;
-};
-
 }  // namespace
 
 QString ListWindow::DesignCaption(ListKind kind) {
     switch (kind) {
         case ListKind::List:
-            return QStringLiteral("Real Time List");
+            return session::QText(texts::Str::StrRealTimeList);
         case ListKind::FileList:
-            return QStringLiteral("File List");
+            return session::QText(texts::Str::StrFileList);
         case ListKind::DataList:
-            return QStringLiteral("Data List");
+            return session::QText(texts::Str::StrDataList);
     }
     return {};
 }
@@ -83,7 +79,7 @@ QString ListWindow::ObjectName(ListKind kind) {
     return {};
 }
 
-ListWindow::ListWindow(ListKind kind, ListCommands* commands, QWidget* parent)
+ListWindow::ListWindow(ListKind kind, CommandHandler* commands, QWidget* parent)
     : QMainWindow(parent, Qt::Window), kind_(kind), commands_(commands) {
     setObjectName(ObjectName(kind));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -142,33 +138,20 @@ ListWindow::~ListWindow() {
 }
 
 void ListWindow::LoadCaptions() {
-    // The design's buttons, with "Summary" beside "Plot"/"Print" and "Save"
-    // (data file or CSV) in every list.
-    static const ButtonSpec kList[] = {{"Save", texts::Str::StrSaveAs},
-                                       {"Summary", texts::Str::StrSummary},
-                                       {"Print", texts::Str::StrPrint}};
-    static const ButtonSpec kFile[] = {{"Save", texts::Str::StrSaveAs},
-                                       {"Plot", texts::Str::StrPlot},
-                                       {"Summary", texts::Str::StrSummary},
-                                       {"Print", texts::Str::StrPrint}};
-    static const ButtonSpec kData[] = {{"Save", texts::Str::StrSaveAs},
-                                       {"Plot", texts::Str::StrPlot},
-                                       {"Summary", texts::Str::StrSummary},
-                                       {"Print", texts::Str::StrPrint}};
-    const ButtonSpec* begin = kList;
-    const ButtonSpec* end = kList + 3;
-    if (kind_ == ListKind::FileList) begin = kFile, end = kFile + 4;
-    if (kind_ == ListKind::DataList) begin = kData, end = kData + 4;
+    // The buttons each kind has, in toolbar order: "Summary" beside
+    // "Plot"/"Print", and "Save" (a data file or CSV) in every list.
+    static const std::vector<Command> kList = {Command::SaveList, Command::SummaryList,
+                                               Command::PrintList};
+    // FileList and DataList: their records can be plotted too.
+    static const std::vector<Command> kRecords = {Command::SaveList, Command::PlotList,
+                                                  Command::SummaryList, Command::PrintList};
+    const std::vector<Command>& buttons = kind_ == ListKind::List ? kList : kRecords;
     toolbar_->clear();
-    for (const ButtonSpec* b = begin; b != end; ++b) {
-        const QString key = QString::fromLatin1(b->key);
-        QAction* action = toolbar_->addAction(key);
-        action->setObjectName(key);
-        action->setData(key);
-        action->setToolTip(session::QText(b->tooltip));
-        connect(action, &QAction::triggered, this, [this, key] { Dispatch(key); });
+    for (const Command command : buttons) {
+        QAction* action = AddCommandButton(*toolbar_, ButtonOf(command), commands_, this);
+        action->setData(action->objectName());
     }
-    model_.LoadHeadings(0);
+    model_.LoadHeadings();
 }
 
 void ListWindow::SetColumnWidths() {
@@ -186,17 +169,8 @@ QAction* ListWindow::Button(const QString& key) const {
     return nullptr;
 }
 
-void ListWindow::Dispatch(const QString& key) {
-    if (commands_ == nullptr) return;
-    if (key == QLatin1String("Save")) {
-        commands_->ListSave(*this);
-    } else if (key == QLatin1String("Print")) {
-        commands_->ListPrint(*this);
-    } else if (key == QLatin1String("Plot") && kind_ != ListKind::List) {
-        commands_->ListPlot(*this);
-    } else if (key == QLatin1String("Summary")) {
-        commands_->ListSummary(*this);
-    }
+QAction* ListWindow::Button(Command command) const {
+    return Button(QString::fromLatin1(ButtonOf(command).objectName));
 }
 
 void ListWindow::AppendRow(std::string_view line) {

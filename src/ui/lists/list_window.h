@@ -1,11 +1,12 @@
 #pragma once
 // The three list windows (List, FileList, DataList): one grid design, a small
-// toolbar whose commands go to a ListCommands handler.
+// toolbar whose commands go to the program's CommandHandler.
 #include <QDateTime>
 #include <QMainWindow>
 #include <QString>
 #include <string_view>
 
+#include "ui/common/commands.h"
 #include "ui/lists/list_model.h"
 
 class QTableView;
@@ -15,18 +16,6 @@ class QAction;
 namespace airv::ui {
 
 enum class ListKind { List, FileList, DataList };
-
-class ListWindow;
-
-// What the toolbar buttons do; the recording controller implements it.
-class ListCommands {
-  public:
-    virtual ~ListCommands() = default;
-    virtual void ListSave(ListWindow& window) = 0;
-    virtual void ListPrint(ListWindow& window) = 0;
-    virtual void ListPlot(ListWindow& window) = 0;
-    virtual void ListSummary(ListWindow& window) = 0;
-};
 
 class ListWindow final : public QMainWindow {
     Q_OBJECT
@@ -38,7 +27,7 @@ class ListWindow final : public QMainWindow {
 
     // `commands` may be null (buttons then do nothing). Top-level window; a
     // parent only ties its lifetime to the main window.
-    ListWindow(ListKind kind, ListCommands* commands, QWidget* parent = nullptr);
+    ListWindow(ListKind kind, CommandHandler* commands, QWidget* parent = nullptr);
     ~ListWindow() override;
 
     ListKind Kind() const { return kind_; }
@@ -48,6 +37,8 @@ class ListWindow final : public QMainWindow {
     QToolBar* Toolbar() const { return toolbar_; }
     // The toolbar button of a key ("Save", "Plot", "Print"), null if absent.
     QAction* Button(const QString& key) const;
+    // The toolbar button of a command, null if this kind has none.
+    QAction* Button(Command command) const;
 
     // Appends one TAB-separated row. While the view is at the end it moves
     // on by the new row, which is then fully visible; a user who scrolled
@@ -81,10 +72,9 @@ class ListWindow final : public QMainWindow {
   private:
     void LoadCaptions();
     void SetColumnWidths();
-    void Dispatch(const QString& key);
 
     ListKind kind_;
-    ListCommands* commands_;
+    CommandHandler* commands_;
     ListModel model_;
     QTableView* grid_ = nullptr;
     QToolBar* toolbar_ = nullptr;

@@ -43,9 +43,9 @@ class ListWindows final : public QObject {
     // The clock that names the automatic list files (and dates CSV exports).
     session::WallClock& Clock() const { return clock_; }
 
-    // What the windows' toolbar buttons call (the recording commands); may be
-    // null. Windows opened later get it.
-    void SetCommands(ListCommands* commands) { commands_ = commands; }
+    // Where the windows' toolbar buttons go; may be null. Windows opened
+    // later get it.
+    void SetCommands(CommandHandler* commands) { commands_ = commands; }
 
     // The real-time list: "List" opens it (rows numbered from 1) or leaves
     // the open one alone.
@@ -83,7 +83,7 @@ class ListWindows final : public QObject {
     session::WallClock& clock_;
     QPointer<QWidget> mainWindow_;
     ListWindowsOptions options_;
-    ListCommands* commands_ = nullptr;
+    CommandHandler* commands_ = nullptr;
     QPointer<ListWindow> list_;
     std::uint64_t listRowCount_ = 0;
     QPointer<ListWindow> fileList_;

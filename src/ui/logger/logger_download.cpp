@@ -4,20 +4,15 @@
 #include <QWidget>
 
 #include "logger/set_listing.h"
-#include "texts/string_table.h"
+#include "session/qt_text.h"
 #include "ui/lists/list_window.h"
 #include "ui/logger/memory_window.h"
 #include "ui/logger/set_lister.h"
 
 namespace airv::ui {
 
-namespace {
-
-QString ProgramTitle() {
-    return QStringLiteral("Airvantis");
-}
-
-}  // namespace
+using session::QText;
+using texts::Str;
 
 LoggerDownload::LoggerDownload(link::MeterPort& port, link::LoggerTransferDriver::LivePause live,
                                MessageBox& messageBox, LoggerHooks hooks, QObject* parent)
@@ -57,7 +52,7 @@ void LoggerDownload::OnAnnouncement(const meter::Announcement& announcement) {
     // reach a running one; a stray call is ignored.
     if (driver_->IsRunning()) return;
     if (announcement.setCount == 0) {
-        Tell(QString::fromStdString(texts::Text(texts::Str::StrSDMssage, 0)));
+        Tell(QText(Str::StrSDMssage));
         return;
     }
     // A new transfer starts with a new, empty window.
@@ -84,9 +79,7 @@ void LoggerDownload::AddSetRow(int set) {
     row.interval = stores_->SetInterval[i];
     row.complete = stores_->SetComplete[i];
     if (!row.complete) {
-        row.note = QStringLiteral("Incomplete: %1 of %2 records arrived")
-                       .arg(stores_->CompleteRecords(set))
-                       .arg(row.records);
+        row.note = QText(Str::StrSetIncompleteNote, stores_->CompleteRecords(set), row.records);
     }
     memory_->AddSet(row);
 }
@@ -109,35 +102,26 @@ QString LoggerDownload::InterruptionMessage(const logger::TransferSummary& s) {
     QString text;
     switch (s.end) {
         case logger::TransferEnd::LinkLost:
-            text = QStringLiteral("The meter was disconnected during the logger transfer.");
+            text = QText(Str::StrLoggerLinkLost);
             break;
         case logger::TransferEnd::Broken:
-            text = QStringLiteral(
-                "The meter sent data that does not fit its logger announcement, so the "
-                "logger transfer was stopped.");
+            text = QText(Str::StrLoggerBroken);
             break;
         case logger::TransferEnd::Cancelled:
-            text = QStringLiteral("The logger transfer was cancelled.");
+            text = QText(Str::StrLoggerCancelled);
             break;
         case logger::TransferEnd::Stalled:
         case logger::TransferEnd::Complete:
-            text = QStringLiteral("The meter stopped sending during the logger transfer.");
+            text = QText(Str::StrLoggerStalled);
             break;
     }
-    text += QStringLiteral(" %1 of %2 sets arrived complete, with %3 records.")
-                .arg(s.completeSets)
-                .arg(s.setCount)
-                .arg(s.records);
+    text += QText(Str::StrLoggerSetsArrived, s.completeSets, s.setCount, s.records);
     if (s.interruptedSet > 0) {
         if (s.interruptedHeader) {
-            text += QStringLiteral(
-                        " Set %1 is incomplete: %2 of %3 records arrived; they can be "
-                        "listed.")
-                        .arg(s.interruptedSet)
-                        .arg(s.interruptedRecords)
-                        .arg(s.interruptedExpected);
+            text += QText(Str::StrLoggerSetIncomplete, s.interruptedSet, s.interruptedRecords,
+                          s.interruptedExpected);
         } else {
-            text += QStringLiteral(" Set %1 did not arrive.").arg(s.interruptedSet);
+            text += QText(Str::StrLoggerSetMissing, s.interruptedSet);
         }
     }
     return text;
@@ -173,7 +157,7 @@ void LoggerDownload::Tell(const QString& text) {
     // transfer's own step.
     QTimer::singleShot(0, this, [this, text] {
         QWidget* main = hooks_.mainWindow ? hooks_.mainWindow() : nullptr;
-        messageBox_.Show(main, text, ProgramTitle(), MessageBox::Icon::Information);
+        messageBox_.Show(main, text, QText(Str::StrProgramTitle), MessageBox::Icon::Information);
     });
 }
 

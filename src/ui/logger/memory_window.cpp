@@ -16,15 +16,11 @@
 #include <array>
 #include <cmath>
 
-#include "texts/string_table.h"
+#include "session/qt_text.h"
 
 namespace airv::ui {
 
 namespace {
-
-QString T(texts::Str key) {
-    return QString::fromStdString(texts::Text(key, 0));
-}
 
 constexpr texts::Str kSetHeadings[SetListModel::kColumns] = {
     texts::Str::StrSet, texts::Str::StrTime, texts::Str::StrRecords, texts::Str::StrIntv};
@@ -143,7 +139,7 @@ QVariant SetListModel::data(const QModelIndex& index, int role) const {
 QVariant SetListModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
     if (section < 0 || section >= kColumns) return {};
-    return T(kSetHeadings[section]);
+    return session::QText(kSetHeadings[section]);
 }
 
 void SetListModel::Append(const Row& row) {
@@ -151,6 +147,10 @@ void SetListModel::Append(const Row& row) {
     beginInsertRows(QModelIndex(), r, r);
     rows_.push_back(row);
     endInsertRows();
+}
+
+QString MemoryWindow::DesignCaption() {
+    return session::QText(texts::Str::StrDataLogger);
 }
 
 MemoryWindow::MemoryWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
@@ -165,12 +165,12 @@ MemoryWindow::MemoryWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
 
     // The protocol has no abort: a meter that goes astray without falling
     // silent is stopped here. The sets complete so far stay.
-    cancel_ = new QPushButton(QStringLiteral("Cancel"), this);
+    cancel_ = new QPushButton(session::QText(texts::Str::StrCancel), this);
     cancel_->setObjectName(QStringLiteral("CmdCancel"));
     cancel_->setEnabled(false);
     connect(cancel_, &QPushButton::clicked, this, &MemoryWindow::cancelClicked);
 
-    gauge_ = new FloodGauge(QStringLiteral("Memory Size"), this);
+    gauge_ = new FloodGauge(session::QText(texts::Str::StrMemorySize), this);
 
     label1_ = new QLabel(this);
     label1_->setObjectName(QStringLiteral("Label1"));
@@ -221,9 +221,9 @@ MemoryWindow::MemoryWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
 }
 
 void MemoryWindow::LoadCaptions() {
-    label1_->setText(T(texts::Str::StrCapacity));
-    label3_->setText(T(texts::Str::StrUnused));
-    label2_->setText(T(texts::Str::StrUsed));
+    label1_->setText(session::QText(texts::Str::StrCapacity));
+    label3_->setText(session::QText(texts::Str::StrUnused));
+    label2_->setText(session::QText(texts::Str::StrUsed));
     // The GridSet headings come from the model, in the table's language.
 }
 

@@ -68,7 +68,7 @@ class MemoryWindow final : public QWidget {
   public:
     explicit MemoryWindow(QWidget* parent = nullptr);
 
-    static QString DesignCaption() { return QStringLiteral("Data Logger"); }
+    static QString DesignCaption();
 
     void SetGauge(int percent);
     void SetProgress(int percent);

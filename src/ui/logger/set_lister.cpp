@@ -58,10 +58,8 @@ void SetLister::Finish() {
         ShowCount();
         QString caption = caption_;
         if (listing_.MissingRecords() > 0)
-            caption += QStringLiteral(" (%1 of %2 records, %3 missing)")
-                           .arg(listing_.ListableRecords())
-                           .arg(listing_.Records())
-                           .arg(listing_.MissingRecords());
+            caption += session::QText(texts::Str::StrSetListedPart, listing_.ListableRecords(),
+                                      listing_.Records(), listing_.MissingRecords());
         window_->setWindowTitle(caption);
     }
     if (onDone_) onDone_();

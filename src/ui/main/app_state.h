@@ -1,19 +1,16 @@
 #pragma once
 // Program-wide state of one run, owned by the application object and handed to
-// the windows by reference.
+// the windows by reference. The separator and the display unit are the meter
+// session's; the language is the string table's (texts::ChooseLanguage).
 #include <filesystem>
 
 #include "alarms/alarms.h"
-#include "meter/readings.h"
-#include "settings/settings.h"
 
 namespace airv::ui {
 
 struct AppState {
-    settings::Settings settings;
     std::filesystem::path settingsFolder;  // where airvantis.tmp lives
     int CommPortNumber = 1;                // 1 to 16
-    meter::Readings readings;
     alarms::AlarmLimits alarmLimits;
     // A failed settings write is told once per run, not at every change.
     bool settingsWriteFailureTold = false;

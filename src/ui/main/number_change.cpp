@@ -5,26 +5,31 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "session/qt_text.h"
+#include "settings/settings.h"
+
 namespace airv::ui {
 namespace {
+
+using session::QText;
+using texts::Str;
 
 constexpr int kTwipsPerPixel = 15;
 
 }  // namespace
 
-NumberChange::NumberChange(AppState& state, Platform& platform, QWidget* mainWindow)
-    : QDialog(mainWindow), state_(state), platform_(platform) {
+NumberChange::NumberChange(AppState& state, Platform& platform, session::MeterSession& session,
+                           QWidget* mainWindow)
+    : QDialog(mainWindow), state_(state), platform_(platform), session_(session) {
     setObjectName(QStringLiteral("NumberChange"));
-    setWindowTitle(QStringLiteral("Number Format"));
+    setWindowTitle(QText(Str::StrNumberFormat));
     setModal(true);
 
-    english_ =
-        new QRadioButton(QStringLiteral("for countries using \".\" as a decimal separator"), this);
+    english_ = new QRadioButton(QText(Str::StrPointFormat), this);
     english_->setObjectName(QStringLiteral("Englishformat"));
-    spain_ =
-        new QRadioButton(QStringLiteral("for countries using \",\" as a decimal separator"), this);
+    spain_ = new QRadioButton(QText(Str::StrCommaFormat), this);
     spain_->setObjectName(QStringLiteral("SpainFormat"));
-    auto* ok = new QPushButton(QStringLiteral("OK"), this);
+    auto* ok = new QPushButton(QText(Str::StrOK), this);
     ok->setObjectName(QStringLiteral("OK_btn"));
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, [this] { OnOk(); });
@@ -39,7 +44,7 @@ NumberChange::NumberChange(AppState& state, Platform& platform, QWidget* mainWin
     // Two options and a button: no resizing, so no maximise button either.
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    const bool comma = state_.settings.NumberFormat == 1;
+    const bool comma = session_.NumberFormat() == 1;
     english_->setChecked(!comma);
     spain_->setChecked(comma);
 
@@ -50,19 +55,17 @@ NumberChange::NumberChange(AppState& state, Platform& platform, QWidget* mainWin
 }
 
 void NumberChange::OnOk() {
-    state_.settings.NumberFormat = english_->isChecked() ? 0 : 1;
-    state_.settings.Language = 0;
-    if (!settings::WriteSettings(state_.settingsFolder, state_.settings.NumberFormat) &&
+    const unsigned numberFormat = english_->isChecked() ? 0 : 1;
+    session_.SetNumberFormat(numberFormat);
+    // The language digit is always written as 0.
+    if (!settings::WriteSettings(state_.settingsFolder, numberFormat) &&
         !state_.settingsWriteFailureTold) {
         // The choice still holds for this run; only its keeping across runs failed.
         state_.settingsWriteFailureTold = true;
         const std::filesystem::path file = state_.settingsFolder / settings::kSettingsFileName;
         platform_.messageBox.Show(
-            this,
-            QStringLiteral("The number format could not be saved to %1; it applies until the "
-                           "program ends.")
-                .arg(QString::fromStdString(file.string())),
-            MessageTitle(), MessageBox::Icon::Information);
+            this, QText(Str::StrNumberFormatNotSaved, QString::fromStdString(file.string())),
+            QText(Str::StrProgramTitle), MessageBox::Icon::Information);
     }
     emit numberFormatApplied();
     accept();

@@ -2,6 +2,7 @@
 // The modal dialog `NumberChange` that chooses the decimal separator.
 #include <QDialog>
 
+#include "session/meter_session.h"
 #include "ui/common/seams.h"
 #include "ui/main/app_state.h"
 
@@ -12,8 +13,10 @@ namespace airv::ui {
 class NumberChange : public QDialog {
     Q_OBJECT
   public:
-    // `mainWindow` is the window the dialog places itself against.
-    NumberChange(AppState& state, Platform& platform, QWidget* mainWindow);
+    // Chooses the separator of `session`, its one holder, and keeps it in the
+    // settings file. `mainWindow` is the window the dialog places itself against.
+    NumberChange(AppState& state, Platform& platform, session::MeterSession& session,
+                 QWidget* mainWindow);
 
   signals:
     // OK stored a separator: windows holding numbers in the old one must close.
@@ -24,6 +27,7 @@ class NumberChange : public QDialog {
 
     AppState& state_;
     Platform& platform_;
+    session::MeterSession& session_;
     QRadioButton* english_ = nullptr;
     QRadioButton* spain_ = nullptr;
 };

@@ -27,39 +27,6 @@ using session::FromUtf8;
 using session::QText;
 using texts::Str;
 
-struct ToolButton {
-    const char* key;
-    const char* tooltip;  // the design tooltip; the caption loader replaces some
-    bool shown;
-};
-
-constexpr ToolButton kToolButtons[] = {
-    {"Save", "Save As", true},
-    {"Open", "Open File", true},
-    {"List", "List Display", true},
-    {"Graph", "Graphic Display", true},
-    {"Sample", "PC Sampling", true},
-    {"Stop", "Stop Recording", false},
-    {"As", "Save As", false},
-    {"CF", "Cel Far", true},
-    {"Logger", "Data Logger", false},
-    {"TimeSet", "Set Meter Time to System Time", false},
-    {"Alarm", "Alarm", true},
-    {"Erase", "Erase Data Logger", false},
-    {"changeformat", "change number format ", true},
-    {"Help", "Help", true},
-};
-
-// Tooltips that the caption loader takes from the string table, by 1-based position.
-struct LoadedTooltip {
-    int position;
-    Str key;
-};
-constexpr LoadedTooltip kLoadedTooltips[] = {
-    {2, Str::StrOpenFile},   {3, Str::StrListDisplay}, {4, Str::StrGraphicDisplay},
-    {5, Str::StrPCSampling}, {8, Str::StrCelFar},      {11, Str::StrAlarm},
-};
-
 void KeepPlaceWhenHidden(QWidget* widget) {
     QSizePolicy policy = widget->sizePolicy();
     policy.setRetainSizeWhenHidden(true);
@@ -77,7 +44,7 @@ Panel::Panel(AppState& state, Platform& platform, session::MeterSession& session
     BuildStatus();
     // Start values of the window state; the alarm record starts from its defaults.
     state_.alarmLimits = alarms::AlarmLimits{};
-    showCelsius_ = true;
+    session_.SetCelsius(true);
     ShowUnit();
     // The designed size is kept: the readings face has nothing more to show
     // when larger, and a stretched face only spreads it out.
@@ -87,7 +54,6 @@ Panel::Panel(AppState& state, Platform& platform, session::MeterSession& session
     setFixedSize(sizeHint());
     // The top-left corner of the screen, frame included.
     PlaceFrameWhenShown(*this, QPoint(0, 0));
-    session_.SetNumberFormat(state_.settings.NumberFormat);
 
     connect(&session_, &session::MeterSession::readingsUpdated, this, [this] { ShowReadings(); });
     connect(&session_, &session::MeterSession::noComStarted, this, [this] { OnNoDataStarted(); });
@@ -107,7 +73,6 @@ QLabel* Panel::MakeLabel(const char* name, const QString& text) {
 }
 
 void Panel::BuildReadings() {
-    const unsigned lang = state_.settings.Language;
     auto* central = new QWidget(this);
     central->setObjectName(QStringLiteral("PanelFace"));
     central->setStyleSheet(
@@ -123,7 +88,7 @@ void Panel::BuildReadings() {
     outer->setContentsMargins(12, 10, 12, 10);
     outer->setSpacing(8);
 
-    auto* meterName = MakeLabel("MeterName", QStringLiteral("NDIR CO<sub>2</sub> Meter"));
+    auto* meterName = MakeLabel("MeterName", QText(Str::StrMeterName));
     meterName->setTextFormat(Qt::RichText);
     QFont headingFont = meterName->font();
     headingFont.setPixelSize(20);
@@ -157,8 +122,8 @@ void Panel::BuildReadings() {
     lblRH_ = MakeLabel("LblRH", QStringLiteral("----"));
     lblDew_ = MakeLabel("LblDew", QStringLiteral("----"));
     lblWet_ = MakeLabel("LblWet", QStringLiteral("----"));
-    imaC_ = MakeLabel("ImaC", QText(Str::StroC, lang));
-    imaF_ = MakeLabel("ImaF", QText(Str::StroF, lang));
+    imaC_ = MakeLabel("ImaC", QText(Str::StroC));
+    imaF_ = MakeLabel("ImaF", QText(Str::StroF));
     dewUnit_ = MakeLabel("DewUnit", QString());
     wetUnit_ = MakeLabel("WetUnit", QString());
 
@@ -171,36 +136,26 @@ void Panel::BuildReadings() {
         alarms::Quantity quantity;
     };
     const Row rows[] = {
-        {QStringLiteral("CO<sub>2</sub>"),
+        {QText(Str::StrPanelCO2),
          lblAir_,
-         {MakeLabel("UnitPpm", QStringLiteral("ppm"))},
+         {MakeLabel("UnitPpm", QText(Str::Strppm))},
          "LblPOver",
          "LblPUnder",
          alarms::Quantity::CO2},
-        {QStringLiteral("Temp"),
+        {QText(Str::StrPanelTemp),
          lblTemperature_,
          {imaC_, imaF_},
          "LblTOver",
          "LblTUnder",
          alarms::Quantity::Temperature},
-        {QStringLiteral("RH"),
+        {QText(Str::StrPanelRH),
          lblRH_,
-         {MakeLabel("UnitRH", QStringLiteral("%RH"))},
+         {MakeLabel("UnitRH", QText(Str::StrPanelRHUnit))},
          "LblRHOver",
          "LblRHUnder",
          alarms::Quantity::Humidity},
-        {QText(Str::StrDew, lang),
-         lblDew_,
-         {dewUnit_},
-         "LblDOver",
-         "LblDUnder",
-         alarms::Quantity::Dew},
-        {QText(Str::StrWet, lang),
-         lblWet_,
-         {wetUnit_},
-         "LblWOver",
-         "LblWUnder",
-         alarms::Quantity::Wet},
+        {QText(Str::StrDew), lblDew_, {dewUnit_}, "LblDOver", "LblDUnder", alarms::Quantity::Dew},
+        {QText(Str::StrWet), lblWet_, {wetUnit_}, "LblWOver", "LblWUnder", alarms::Quantity::Wet},
     };
     const int valueWidth = QFontMetrics(valueFont).horizontalAdvance(QStringLiteral("-88888.8"));
     int r = 0;
@@ -225,8 +180,8 @@ void Panel::BuildReadings() {
         }
 
         const int q = static_cast<int>(row.quantity);
-        over_[q] = MakeLabel(row.overName, QText(Str::StrOVER, lang));
-        under_[q] = MakeLabel(row.underName, QText(Str::StrUNDER, lang));
+        over_[q] = MakeLabel(row.overName, QText(Str::StrOVER));
+        under_[q] = MakeLabel(row.underName, QText(Str::StrUNDER));
         auto* marks = new QVBoxLayout;
         marks->setSpacing(2);
         for (QLabel* mark : {over_[q], under_[q]}) {
@@ -263,36 +218,30 @@ void Panel::BuildToolbar() {
     toolbar_->setIconSize(QSize(32, 32));
     toolbar_->setContextMenuPolicy(Qt::PreventContextMenu);
     addToolBar(Qt::TopToolBarArea, toolbar_);
-    int position = 1;
-    for (const ToolButton& button : kToolButtons) {
-        const QString key = QString::fromLatin1(button.key);
-        auto* action = new QAction(ToolbarIcon(key), QString::fromLatin1(button.tooltip), this);
-        action->setObjectName(key);
-        action->setToolTip(QString::fromLatin1(button.tooltip));
-        for (const LoadedTooltip& loaded : kLoadedTooltips)
-            if (loaded.position == position)
-                action->setToolTip(QText(loaded.key, state_.settings.Language));
+    for (const CommandButton& button : ButtonsOf(Toolbar::Main)) {
+        auto* action = new QAction(ToolbarIcon(button.command), QText(button.caption), this);
+        action->setObjectName(QString::fromLatin1(button.objectName));
+        action->setToolTip(QText(button.tooltip));
         action->setVisible(button.shown);
         toolbar_->addAction(action);
-        if (key == QLatin1String("Save")) saveAction_ = action;
-        if (key == QLatin1String("Stop")) stopFace_ = action;
-        if (key == QLatin1String("As")) asFace_ = action;
-        ++position;
+        buttons_[static_cast<std::size_t>(button.command)] = action;
+        const Command command = button.command;
+        connect(action, &QAction::triggered, this, [this, command] { RunCommand(command); });
     }
-    connect(toolbar_, &QToolBar::actionTriggered, this,
-            [this](QAction* action) { RunCommand(action->objectName()); });
+    saveAction_ = Button(Command::Record);
+    stopFace_ = Button(Command::StopFace);
+    asFace_ = Button(Command::AsFace);
     SetRecordingFace(false);
 }
 
 void Panel::BuildStatus() {
-    const unsigned lang = state_.settings.Language;
     lblCOM_ = MakeLabel("LblCOM", ComText());
     lblCOM_->setCursor(Qt::PointingHandCursor);
     lblCOM_->installEventFilter(this);
     KeepPlaceWhenHidden(lblCOM_);
     lblCOM_->setMinimumWidth(
         QFontMetrics(lblCOM_->font()).horizontalAdvance(QStringLiteral("No COM  ")));
-    auto* rec = MakeLabel("LblRec", QText(Str::StrRec, lang));
+    auto* rec = MakeLabel("LblRec", QText(Str::StrRec));
     rec->setStyleSheet(QStringLiteral("color: #d02020; font-weight: bold;"));
     rec->hide();
     auto* count = MakeLabel("LblCount", QString());
@@ -309,7 +258,7 @@ void Panel::BuildStatus() {
 }
 
 QString Panel::ComText() const {
-    return QText(Str::StrCOM, state_.settings.Language) + QString::number(state_.CommPortNumber);
+    return QText(Str::StrCOM) + QString::number(state_.CommPortNumber);
 }
 
 AlarmDialog* Panel::AlarmWindow() const {
@@ -319,7 +268,7 @@ AlarmDialog* Panel::AlarmWindow() const {
 void Panel::SetRecordingFace(bool recording) {
     const Str tip = recording ? Str::StrStopRecording : Str::StrSaveAs;
     saveAction_->setIcon((recording ? stopFace_ : asFace_)->icon());
-    saveAction_->setToolTip(QText(tip, state_.settings.Language));
+    saveAction_->setToolTip(QText(tip));
 }
 
 void Panel::SetRecVisible(bool visible) {
@@ -338,32 +287,19 @@ void Panel::SetFileNameText(const QString& text) {
     lblFileName_->setText(text);
 }
 
-void Panel::RunCommand(const QString& key) {
-    static const QString forwarded[] = {QStringLiteral("Save"), QStringLiteral("Open"),
-                                        QStringLiteral("List"), QStringLiteral("Graph"),
-                                        QStringLiteral("Sample")};
-    for (const QString& candidate : forwarded) {
-        if (key == candidate) {
-            emit commandRequested(key);
-            return;
-        }
-    }
-    if (key == QLatin1String("CF")) {
-        SwitchUnit();
-    } else if (key == QLatin1String("Alarm")) {
-        OpenAlarm();
-    } else if (key == QLatin1String("changeformat")) {
-        ChangeNumberFormat();
-    } else if (key == QLatin1String("Help")) {
-        emit commandRequested(key);
-    }
-    // Any other key (the hidden buttons among them) does nothing.
+void Panel::RunCommand(Command command) {
+    emit commandRequested(command);
+}
+
+QAction* Panel::Button(Command command) const {
+    const auto i = static_cast<std::size_t>(command);
+    return i < buttons_.size() ? buttons_[i] : nullptr;
 }
 
 void Panel::ShowReadings() {
     const meter::Readings& r = session_.Readings();
-    const recording::ReadingTexts texts = recording::MakeReadingTexts(
-        r, showCelsius_, static_cast<int>(state_.settings.NumberFormat));
+    const recording::ReadingTexts texts =
+        recording::MakeReadingTexts(r, ShowCelsius(), static_cast<int>(NumberFormat()));
     lblAir_->setText(FromUtf8(texts.air));
     lblRH_->setText(FromUtf8(texts.rh));
     usedC_->setText(FromUtf8(texts.tempC));
@@ -373,22 +309,22 @@ void Panel::ShowReadings() {
     usedDF_->setText(FromUtf8(texts.dewF));
     usedWF_->setText(FromUtf8(texts.wetF));
 
-    if (alarm_) alarm_->FollowDisplayUnit(showCelsius_);
+    if (alarm_) alarm_->FollowDisplayUnit(ShowCelsius());
 
     ShowUnit();
     lblTemperature_->setText(FromUtf8(texts.temperature));
     lblDew_->setText(FromUtf8(texts.dew));
     lblWet_->setText(FromUtf8(texts.wet));
 
-    const int beeps = alarms::EvaluateCycle(state_.alarmLimits, r, showCelsius_, marks_);
+    const int beeps = alarms::EvaluateCycle(state_.alarmLimits, r, ShowCelsius(), marks_);
     ApplyMarks();
     for (int i = 0; i < beeps; ++i) platform_.beeper.Beep();
 }
 
 void Panel::ShowUnit() {
-    imaC_->setVisible(showCelsius_);
-    imaF_->setVisible(!showCelsius_);
-    const QString unit = (showCelsius_ ? imaC_ : imaF_)->text();
+    imaC_->setVisible(ShowCelsius());
+    imaF_->setVisible(!ShowCelsius());
+    const QString unit = (ShowCelsius() ? imaC_ : imaF_)->text();
     dewUnit_->setText(unit);
     wetUnit_->setText(unit);
 }
@@ -401,13 +337,13 @@ void Panel::ApplyMarks() {
 }
 
 void Panel::SwitchUnit() {
-    showCelsius_ = !showCelsius_;
+    session_.SetCelsius(!ShowCelsius());
     ShowUnit();
     // The cycle's own one-decimal form, so a value at or below zero is not
     // shown as its full number text until the next reading (where the label
     // would cut it), and the next cycle changes nothing that did not change.
     const recording::ReadingTexts texts = recording::MakeReadingTexts(
-        session_.Readings(), showCelsius_, static_cast<int>(state_.settings.NumberFormat));
+        session_.Readings(), ShowCelsius(), static_cast<int>(NumberFormat()));
     lblTemperature_->setText(FromUtf8(texts.temperature));
     lblDew_->setText(FromUtf8(texts.dew));
     lblWet_->setText(FromUtf8(texts.wet));
@@ -415,7 +351,7 @@ void Panel::SwitchUnit() {
 
 void Panel::OpenAlarm() {
     if (!alarm_) {
-        alarm_ = new AlarmDialog(state_, platform_, this);
+        alarm_ = new AlarmDialog(state_, platform_, NumberFormat(), this);
         alarm_->setAttribute(Qt::WA_DeleteOnClose);
         PlaceBesideThis(*alarm_);
     } else {
@@ -442,17 +378,16 @@ void Panel::PlaceBesideThis(QWidget& window) {
 }
 
 void Panel::ChangeNumberFormat() {
-    NumberChange dialog(state_, platform_, this);
+    NumberChange dialog(state_, platform_, session_, this);
     connect(&dialog, &NumberChange::numberFormatApplied, this, [this] {
         if (alarm_) alarm_->close();
-        session_.SetNumberFormat(state_.settings.NumberFormat);
         emit numberFormatChanged();
     });
     dialog.exec();
 }
 
 void Panel::OnNoDataStarted() {
-    lblCOM_->setText(QText(Str::StrNoCOM, state_.settings.Language));
+    lblCOM_->setText(QText(Str::StrNoCOM));
 }
 
 void Panel::OnComLabelBlink(bool visible) {

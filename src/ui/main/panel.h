@@ -4,9 +4,11 @@
 // meter session (port, live cycle, decoded readings) and shows what it tells.
 #include <QMainWindow>
 #include <QPointer>
+#include <array>
 
 #include "alarms/alarms.h"
 #include "session/meter_session.h"
+#include "ui/common/commands.h"
 #include "ui/common/seams.h"
 #include "ui/main/app_state.h"
 #include "ui/recording/indicators.h"
@@ -32,8 +34,9 @@ class Panel : public QMainWindow, public Indicators {
 
     AppState& State() { return state_; }
     session::MeterSession& Session() { return session_; }
-    unsigned NumberFormat() const { return state_.settings.NumberFormat; }
-    bool ShowCelsius() const { return showCelsius_; }
+    // The session's separator and display unit.
+    unsigned NumberFormat() const { return session_.NumberFormat(); }
+    bool ShowCelsius() const { return session_.Celsius(); }
 
     // Indicators: button 1 ("Stop" face while recording, "As" face
     // otherwise), LblRec, LblCount and LblFileName.
@@ -43,8 +46,15 @@ class Panel : public QMainWindow, public Indicators {
     void SetCountText(const QString& text) override;
     void SetFileNameText(const QString& text) override;
 
-    // Runs the toolbar command of `key`, exactly as a click on that button.
-    void RunCommand(const QString& key);
+    // Hands `command` on exactly as a click on its button does.
+    void RunCommand(Command command);
+    // The toolbar button of a main-window command, or null.
+    QAction* Button(Command command) const;
+
+    // What the commands "CF", "Alarm" and "changeformat" do here.
+    void SwitchUnit();
+    void OpenAlarm();
+    void ChangeNumberFormat();
 
     // The open alarm window, or null.
     AlarmDialog* AlarmWindow() const;
@@ -57,9 +67,9 @@ class Panel : public QMainWindow, public Indicators {
     void ShowReadings();
 
   signals:
-    // "Save", "Open", "List", "Graph", "Sample", "Help": handled by the owner.
-    void commandRequested(const QString& key);
-    // A new decimal separator: windows with numbers in the old one close.
+    // A toolbar button was pressed; the owner runs its command.
+    void commandRequested(airv::ui::Command command);
+    // OK in NumberChange: windows with numbers in the (old) separator close.
     void numberFormatChanged();
     // The window was closed: the program ends.
     void closed();
@@ -74,17 +84,13 @@ class Panel : public QMainWindow, public Indicators {
     void BuildStatus();
     void ShowUnit();
     void ApplyMarks();
-    void SwitchUnit();
-    void OpenAlarm();
     void PlaceBesideThis(QWidget& window);
-    void ChangeNumberFormat();
     QString ComText() const;
     QLabel* MakeLabel(const char* name, const QString& text);
 
     AppState& state_;
     Platform& platform_;
     session::MeterSession& session_;
-    bool showCelsius_ = true;
     alarms::MarkSet marks_{};
     QPointer<AlarmDialog> alarm_;
 
@@ -92,6 +98,7 @@ class Panel : public QMainWindow, public Indicators {
     QAction* saveAction_ = nullptr;
     QAction* stopFace_ = nullptr;
     QAction* asFace_ = nullptr;
+    std::array<QAction*, static_cast<std::size_t>(Command::Help) + 1> buttons_{};
 
     QLabel* lblAir_ = nullptr;
     QLabel* lblRH_ = nullptr;

@@ -29,8 +29,7 @@ bool IsInstalledProgramFolder(const QString& programFolder) {
            QFileInfo(QDir(folder).filePath(QStringLiteral("../share/airvantis"))).isDir();
 }
 
-std::filesystem::path SettingsFolder(const QString& programFolder) {
-    const QString forced = qEnvironmentVariable("AIRV_SETTINGS_DIR");
+std::filesystem::path SettingsFolder(const QString& programFolder, const QString& forced) {
     if (!forced.isEmpty()) {
         QDir().mkpath(forced);
         return forced.toStdString();

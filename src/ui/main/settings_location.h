@@ -13,7 +13,8 @@ namespace airv::ui {
 // (beside share/airvantis).
 bool IsInstalledProgramFolder(const QString& programFolder);
 
-// AIRV_SETTINGS_DIR, when set, wins (tests and demos keep their own file).
-std::filesystem::path SettingsFolder(const QString& programFolder);
+// `forced` (the diagnostics' settings folder), when not empty, wins: tests and
+// demos keep their own file.
+std::filesystem::path SettingsFolder(const QString& programFolder, const QString& forced = {});
 
 }  // namespace airv::ui

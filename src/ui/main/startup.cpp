@@ -5,12 +5,14 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "session/qt_text.h"
 #include "settings/settings.h"
 #include "texts/string_table.h"
 #include "ui/main/panel.h"
+#include "ui/workspace/meter_workspace.h"
 
 namespace airv::ui {
 namespace {
@@ -20,10 +22,12 @@ using texts::Str;
 
 }  // namespace
 
-StartupHooks DefaultStartupHooks() {
+StartupHooks DefaultStartupHooks(const QString& portsFolder) {
     StartupHooks hooks;
-    hooks.openPort = [](int comNumber, QString* errorDetail) -> std::unique_ptr<link::MeterPort> {
+    hooks.openPort = [portsFolder](int comNumber,
+                                   QString* errorDetail) -> std::unique_ptr<link::MeterPort> {
         auto port = std::make_unique<link::SerialMeterPort>();
+        if (!portsFolder.isEmpty()) port->SetPortsFolder(portsFolder);
         if (!port->Open(comNumber, errorDetail)) return nullptr;
         return port;
     };
@@ -41,15 +45,14 @@ StartupHooks DefaultStartupHooks() {
     return hooks;
 }
 
-PortWindow::PortWindow(const AppState& state, QWidget* parent) : QWidget(parent) {
-    const unsigned lang = state.settings.Language;
+PortWindow::PortWindow(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("Port"));
-    setWindowTitle(QStringLiteral("COM Port"));
+    setWindowTitle(QText(Str::StrCOMPort));
     ports_ = new QComboBox(this);
     ports_->setObjectName(QStringLiteral("Ports"));
-    for (int n = 1; n <= 16; ++n) ports_->addItem(QText(Str::StrCOM, lang) + QString::number(n));
+    for (int n = 1; n <= 16; ++n) ports_->addItem(QText(Str::StrCOM) + QString::number(n));
     ports_->setCurrentIndex(0);
-    auto* ok = new QPushButton(QText(Str::StrOK, lang), this);
+    auto* ok = new QPushButton(QText(Str::StrOK), this);
     ok_ = ok;
     ok->setObjectName(QStringLiteral("CmdOK"));
     ok->setDefault(true);
@@ -60,7 +63,8 @@ PortWindow::PortWindow(const AppState& state, QWidget* parent) : QWidget(parent)
 
     // Two quick buttons kept out of sight: they skip the data check.
     for (int n : {1, 2}) {
-        auto* quick = new QPushButton(QStringLiteral("COM%1").arg(n), this);
+        const QString caption = QStringLiteral("COM%1").arg(n);  // not a user text: never shown
+        auto* quick = new QPushButton(caption, this);
         quick->setObjectName(QStringLiteral("Port%1").arg(n));
         quick->hide();
         connect(quick, &QPushButton::clicked, this, [this, n] { emit confirmedWithoutCheck(n); });
@@ -91,31 +95,41 @@ void PortWindow::closeEvent(QCloseEvent* event) {
     QWidget::closeEvent(event);
 }
 
-Startup::Startup(AppState& state, Platform& platform, StartupHooks hooks)
-    : state_(state), platform_(platform), hooks_(std::move(hooks)) {}
+Startup::Startup(AppState& state, Platform& platform, MeterWorkspace& workspace, StartupHooks hooks)
+    : state_(state), platform_(platform), workspace_(workspace), hooks_(std::move(hooks)) {}
 
 Startup::~Startup() {
-    // The window goes before the session it observes.
-    panel_.reset();
-    session_.reset();
     delete portWindow_.data();
+}
+
+Panel* Startup::MainWindow() const {
+    return workspace_.MainWindow();
+}
+
+session::MeterSession* Startup::Session() const {
+    return workspace_.Session();
 }
 
 void Startup::Begin() {
     std::string settingsProblem;
-    state_.settings = settings::ReadSettingsFile(state_.settingsFolder, &settingsProblem);
+    settings_ = settings::ReadSettingsFile(state_.settingsFolder, &settingsProblem);
+    // The one place the language is chosen; every text after this is in it.
+    texts::ChooseLanguage(settings_.Language);
     if (!settingsProblem.empty()) {
-        platform_.messageBox.Show(nullptr, QString::fromStdString(settingsProblem), MessageTitle(),
-                                  MessageBox::Icon::Information);
+        // Not a regular file: reading could hang (a FIFO) and replacing it is
+        // not ours to do.
+        platform_.messageBox.Show(
+            nullptr, QText(Str::StrSettingsNotRead, QString::fromStdString(settingsProblem)),
+            QText(Str::StrProgramTitle), MessageBox::Icon::Information);
     }
-    portWindow_ = new PortWindow(state_);
+    portWindow_ = new PortWindow();
     portWindow_->setAttribute(Qt::WA_DeleteOnClose);
     connect(portWindow_, &PortWindow::confirmed, this, [this](int n) { Confirm(n, true); });
     connect(portWindow_, &PortWindow::confirmedWithoutCheck, this,
             [this](int n) { Confirm(n, false); });
     // Closing the port choice without a port ends the program; nothing else would.
     connect(portWindow_, &PortWindow::closing, this, [this] {
-        if (!busy_ && !panel_) hooks_.endProgram(0);
+        if (!busy_ && MainWindow() == nullptr) hooks_.endProgram(0);
     });
     portWindow_->show();
 }
@@ -124,23 +138,30 @@ void Startup::ConfirmSelected() {
     if (portWindow_) Confirm(portWindow_->Ports()->currentIndex() + 1, true);
 }
 
+void Startup::ConfirmLater(int comNumber) {
+    if (!portWindow_ || comNumber < 1 || comNumber > portWindow_->Ports()->count()) return;
+    portWindow_->Ports()->setCurrentIndex(comNumber - 1);
+    QTimer::singleShot(0, this, [this] { ConfirmSelected(); });
+}
+
 void Startup::Confirm(int comNumber, bool check) {
     // A second click while the check waits would load a second main window.
-    if (busy_ || panel_) return;
+    if (busy_ || MainWindow() != nullptr) return;
     busy_ = true;
     if (!LoadPanel(comNumber)) return;
+    session::MeterSession& session = *Session();
     if (!check) {
-        session_->StartLiveCycle();
+        session.StartLiveCycle();
         Succeed();
         return;
     }
-    session_->StopLiveCycle();
-    hooks_.runDataCheck(*session_, [this](bool ok) {
+    session.StopLiveCycle();
+    hooks_.runDataCheck(session, [this](bool ok) {
         if (!ok) {
             Fail(QString());
             return;
         }
-        session_->StartLiveCycle();
+        Session()->StartLiveCycle();
         Succeed();
     });
 }
@@ -153,18 +174,19 @@ bool Startup::LoadPanel(int comNumber) {
         Fail(detail);
         return false;
     }
-    session_ = std::make_unique<session::MeterSession>(std::move(port));
-    panel_ = std::make_unique<Panel>(state_, platform_, *session_);
-    connect(panel_.get(), &Panel::closed, this, [this] {
-        session_->StopLiveCycle();
+    auto session = std::make_unique<session::MeterSession>(std::move(port));
+    // From here on the session holds the separator the settings file gave.
+    session->SetNumberFormat(settings_.NumberFormat);
+    Panel& panel = workspace_.Open(std::move(session));
+    connect(&panel, &Panel::closed, this, [this] {
+        Session()->StopLiveCycle();
         hooks_.endProgram(0);
     });
-    if (hooks_.panelCreated) hooks_.panelCreated(*panel_);
     return true;
 }
 
 void Startup::Fail(const QString& detail) {
-    QString text = QText(Str::StrDeviceErrMessage, state_.settings.Language);
+    QString text = QText(Str::StrDeviceErrMessage);
     // The second line says which device and why, so the user can act on it.
     if (!detail.isEmpty()) text += QStringLiteral("\n") + detail;
     platform_.messageBox.Show(portWindow_, text, QString(), MessageBox::Icon::None);
@@ -172,8 +194,8 @@ void Startup::Fail(const QString& detail) {
 }
 
 void Startup::Succeed() {
-    panel_->show();
-    if (hooks_.panelShown) hooks_.panelShown(*panel_);
+    MainWindow()->show();
+    workspace_.Started();
     if (portWindow_) portWindow_->close();
     busy_ = false;
 }

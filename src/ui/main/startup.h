@@ -1,7 +1,8 @@
 #pragma once
 // Start of the program: the settings file, the `Port` window, opening the
-// chosen port with the main window, the data check, and the end of the
-// program when the main window closes or the meter cannot be reached.
+// chosen port and handing the session to the meter workspace (which builds
+// the main window), the data check, and the end of the program when the main
+// window closes or the meter cannot be reached.
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QPointer>
@@ -11,6 +12,7 @@
 
 #include "link/meter_port.h"
 #include "session/meter_session.h"
+#include "settings/settings.h"
 #include "ui/common/seams.h"
 #include "ui/main/app_state.h"
 
@@ -19,6 +21,7 @@ class QPushButton;
 
 namespace airv::ui {
 
+class MeterWorkspace;
 class Panel;
 
 // The platform steps of the start-up, replaceable in tests.
@@ -30,21 +33,17 @@ struct StartupHooks {
         runDataCheck;
     // Ends the program with an exit code.
     std::function<void(int code)> endProgram;
-    // The main window exists (its session is open); the owner attaches its parts here.
-    // The data check follows, so parts with timers keep them stopped until shown.
-    std::function<void(Panel& panel)> panelCreated;
-    // The data check passed and the main window is shown: timers may run.
-    std::function<void(Panel& panel)> panelShown;
 };
 
-// The real serial port, the session's data check, QCoreApplication::exit.
-StartupHooks DefaultStartupHooks();
+// The real serial port (COM n looked up in `portsFolder`; empty: the usual
+// folder), the session's data check, QCoreApplication::exit.
+StartupHooks DefaultStartupHooks(const QString& portsFolder = {});
 
 // The small window `Port` (caption "COM Port").
 class PortWindow : public QWidget {
     Q_OBJECT
   public:
-    PortWindow(const AppState& state, QWidget* parent = nullptr);
+    explicit PortWindow(QWidget* parent = nullptr);
     QComboBox* Ports() const { return ports_; }
 
   signals:
@@ -64,17 +63,24 @@ class PortWindow : public QWidget {
 class Startup : public QObject {
     Q_OBJECT
   public:
-    Startup(AppState& state, Platform& platform, StartupHooks hooks);
+    // The opened session goes to `workspace`, which must outlive the start-up.
+    Startup(AppState& state, Platform& platform, MeterWorkspace& workspace, StartupHooks hooks);
     ~Startup() override;
 
-    // Reads (and repairs) the settings file in state.settingsFolder, then shows `Port`.
+    // Reads (and repairs) the settings file in state.settingsFolder, chooses
+    // the language, then shows `Port`.
     void Begin();
     // The `CmdOK` click with the entry selected in `Ports`.
     void ConfirmSelected();
+    // COM n selected and confirmed as the OK button does, from the event loop
+    // (a port chosen without a user).
+    void ConfirmLater(int comNumber);
 
+    // What Begin() read from the settings file.
+    const settings::Settings& SettingsRead() const { return settings_; }
     PortWindow* Port() const { return portWindow_; }
-    Panel* MainWindow() const { return panel_.get(); }
-    session::MeterSession* Session() const { return session_.get(); }
+    Panel* MainWindow() const;
+    session::MeterSession* Session() const;
 
   private:
     void Confirm(int comNumber, bool check);
@@ -84,10 +90,10 @@ class Startup : public QObject {
 
     AppState& state_;
     Platform& platform_;
+    MeterWorkspace& workspace_;
     StartupHooks hooks_;
+    settings::Settings settings_;
     QPointer<PortWindow> portWindow_;
-    std::unique_ptr<session::MeterSession> session_;
-    std::unique_ptr<Panel> panel_;
     bool busy_ = false;
 };
 

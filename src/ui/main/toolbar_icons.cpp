@@ -30,22 +30,22 @@ void Text(QPainter& p, const QString& text, int pixelSize, const QColor& color) 
 
 }  // namespace
 
-QIcon ToolbarIcon(const QString& key) {
+QIcon ToolbarIcon(Command command) {
     QPixmap pixmap(kSize, kSize);
     pixmap.fill(Qt::transparent);
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
     const QColor ink(30, 40, 70);
-    if (key == QLatin1String("As") || key == QLatin1String("Save")) {
+    if (command == Command::AsFace || command == Command::Record) {
         Floppy(p, QColor(70, 110, 190));
-    } else if (key == QLatin1String("Stop")) {
+    } else if (command == Command::StopFace) {
         Floppy(p, QColor(70, 110, 190));
         p.setPen(Qt::NoPen);
         p.setBrush(QColor(200, 30, 30));
         p.drawEllipse(QPointF(22, 22), 8, 8);
         p.setBrush(Qt::white);
         p.drawRect(QRectF(19, 19, 6, 6));
-    } else if (key == QLatin1String("Open")) {
+    } else if (command == Command::OpenFile) {
         p.setPen(QPen(QColor(140, 100, 20), 1.5));
         p.setBrush(QColor(240, 200, 90));
         p.drawRect(QRectF(4, 9, 24, 17));
@@ -58,27 +58,27 @@ QIcon ToolbarIcon(const QString& key) {
         flap.lineTo(28, 26);
         flap.closeSubpath();
         p.drawPath(flap);
-    } else if (key == QLatin1String("List")) {
+    } else if (command == Command::RealTimeList) {
         p.setPen(QPen(ink, 1.5));
         p.setBrush(Qt::white);
         p.drawRect(QRectF(5, 4, 22, 24));
         for (int y = 9; y <= 24; y += 5) p.drawLine(QPointF(9, y), QPointF(23, y));
-    } else if (key == QLatin1String("Graph")) {
+    } else if (command == Command::RealTimeGraph) {
         p.setPen(QPen(ink, 1.5));
         p.drawLine(QPointF(5, 4), QPointF(5, 27));
         p.drawLine(QPointF(5, 27), QPointF(28, 27));
         p.setPen(QPen(QColor(200, 40, 40), 2));
         const QPointF line[] = {{6, 22}, {11, 15}, {16, 19}, {21, 9}, {27, 13}};
         p.drawPolyline(line, 5);
-    } else if (key == QLatin1String("Sample")) {
+    } else if (command == Command::SamplingTime) {
         p.setPen(QPen(ink, 1.8));
         p.setBrush(Qt::white);
         p.drawEllipse(QPointF(16, 16), 12, 12);
         p.drawLine(QPointF(16, 16), QPointF(16, 8));
         p.drawLine(QPointF(16, 16), QPointF(22, 19));
-    } else if (key == QLatin1String("CF")) {
+    } else if (command == Command::SwitchUnit) {
         Text(p, QStringLiteral("°C\n°F"), 12, ink);
-    } else if (key == QLatin1String("Alarm")) {
+    } else if (command == Command::Alarm) {
         p.setPen(QPen(QColor(150, 90, 0), 1.5));
         p.setBrush(QColor(250, 190, 40));
         QPainterPath bell;
@@ -88,9 +88,9 @@ QIcon ToolbarIcon(const QString& key) {
         bell.closeSubpath();
         p.drawPath(bell);
         p.drawEllipse(QPointF(16, 26), 3, 3);
-    } else if (key == QLatin1String("changeformat")) {
+    } else if (command == Command::NumberFormat) {
         Text(p, QStringLiteral("1,2\n1.2"), 11, ink);
-    } else if (key == QLatin1String("Help")) {
+    } else if (command == Command::Help) {
         p.setPen(Qt::NoPen);
         p.setBrush(QColor(40, 120, 60));
         p.drawEllipse(QPointF(16, 16), 13, 13);

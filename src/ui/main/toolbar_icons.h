@@ -1,10 +1,11 @@
 #pragma once
-// Small drawn images for the main window's toolbar buttons, by button key.
+// Small drawn images for the main window's toolbar buttons, by command.
 #include <QIcon>
-#include <QString>
+
+#include "ui/common/commands.h"
 
 namespace airv::ui {
 
-QIcon ToolbarIcon(const QString& key);
+QIcon ToolbarIcon(Command command);
 
 }  // namespace airv::ui

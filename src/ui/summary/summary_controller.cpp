@@ -2,10 +2,9 @@
 
 #include <QFileInfo>
 
+#include "session/qt_text.h"
 #include "session/recorder.h"
 #include "session/recording_summary.h"
-#include "summary/summary_text.h"
-#include "texts/string_table.h"
 #include "ui/lists/list_model.h"
 #include "ui/lists/list_window.h"
 #include "ui/summary/summary_window.h"
@@ -69,6 +68,10 @@ void SummaryController::RefreshAll() {
     for (const auto& entry : entries_) Refresh(*entry);
 }
 
+void SummaryController::CloseAll() {
+    for (SummaryWindow* window : Windows()) window->close();
+}
+
 SummaryWindow* SummaryController::Open(
     const QString& source, const QObject* key,
     std::function<summary::Summary(const summary::SummarySettings&)> compute) {
@@ -81,7 +84,7 @@ SummaryWindow* SummaryController::Open(
     }
     QWidget* main = host_.mainWindow ? host_.mainWindow() : nullptr;
     auto* window = new SummaryWindow(source, host_.numberFormat ? host_.numberFormat() : 0,
-                                     host_.language, printer_, main);
+                                     printer_, host_.commands, main);
     auto entry = std::make_unique<Entry>();
     entry->window = window;
     entry->key = key;
@@ -98,8 +101,7 @@ SummaryWindow* SummaryController::ShowForList(ListWindow& list) {
     SummaryWindow* window = nullptr;
     if (recording) {
         const QString name = QFileInfo(recorder_.DataFileName()).fileName();
-        const QString source = QString::fromStdString(summary::WithArguments(
-            texts::Text(texts::Str::StrSummaryRecording, host_.language), {name.toStdString()}));
+        const QString source = session::QText(texts::Str::StrSummaryRecording, name);
         // The unit or the alarm limits may have changed since the last window.
         recording_->SetSettings(Settings());
         session::RecordingSummary* summaries = recording_.get();

@@ -11,6 +11,7 @@
 
 #include "alarms/alarms.h"
 #include "summary/summary.h"
+#include "ui/common/commands.h"
 
 namespace airv::session {
 class Recorder;
@@ -29,7 +30,7 @@ struct SummaryHost {
     std::function<const alarms::AlarmLimits&()> alarms;  // the program's alarm limits
     std::function<unsigned()> numberFormat;
     std::function<QWidget*()> mainWindow;  // parents the windows; may give null
-    unsigned language = 0;
+    CommandHandler* commands = nullptr;    // where the summary windows' buttons go
 };
 
 class SummaryController final : public QObject {
@@ -52,6 +53,9 @@ class SummaryController final : public QObject {
     std::vector<SummaryWindow*> Windows() const;
     // Every window made anew (unit, alarm limits or separator changed).
     void RefreshAll();
+    // Every window closed: numbers are shown with the separator chosen when
+    // a window opened, so a new separator closes them.
+    void CloseAll();
 
   signals:
     void guideValuesChanged(const std::vector<double>& values);

@@ -12,6 +12,7 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include "session/qt_text.h"
 #include "texts/number_text.h"
 #include "texts/string_table.h"
 #include "ui/common/printer.h"
@@ -69,38 +70,24 @@ QTableWidget* NewGrid(const QString& name, QWidget* parent) {
 
 }  // namespace
 
-SummaryWindow::SummaryWindow(const QString& source, unsigned numberFormat, unsigned language,
-                             Printer& printer, QWidget* parent)
+SummaryWindow::SummaryWindow(const QString& source, unsigned numberFormat, Printer& printer,
+                             CommandHandler* commands, QWidget* parent)
     : QMainWindow(parent, Qt::Window),
       source_(source),
       numberFormat_(numberFormat),
-      language_(language),
+      language_(texts::ChosenLanguage()),
       printer_(printer) {
     setObjectName(QStringLiteral("Summary"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(Q(summary::WithArguments(texts::Text(texts::Str::StrSummaryOf, language),
-                                            {source.toStdString()})));
+    setWindowTitle(session::QText(texts::Str::StrSummaryOf, source));
 
     toolbar_ = new QToolBar(this);
     toolbar_->setObjectName(QStringLiteral("Toolbar1"));
     toolbar_->setMovable(false);
     toolbar_->setToolButtonStyle(Qt::ToolButtonTextOnly);
     addToolBar(Qt::TopToolBarArea, toolbar_);
-    const struct {
-        const char* key;
-        texts::Str tip;
-    } buttons[] = {{"Print", texts::Str::StrPrint}, {"Copy", texts::Str::StrCopy}};
-    for (const auto& b : buttons) {
-        const QString key = QString::fromLatin1(b.key);
-        QAction* action = toolbar_->addAction(Q(texts::Text(b.tip, language)));
-        action->setObjectName(key);
-        action->setToolTip(Q(texts::Text(b.tip, language)));
-        if (key == QLatin1String("Print")) {
-            connect(action, &QAction::triggered, this, [this] { Print(); });
-        } else {
-            connect(action, &QAction::triggered, this, &SummaryWindow::Copy);
-        }
-    }
+    for (const CommandButton& button : ButtonsOf(Toolbar::Summary))
+        AddCommandButton(*toolbar_, button, commands, this);
 
     auto* central = new QWidget(this);
     auto* layout = new QVBoxLayout(central);
@@ -113,8 +100,7 @@ SummaryWindow::SummaryWindow(const QString& source, unsigned numberFormat, unsig
     limits_ = NewGrid(QStringLiteral("GridLimits"), central);
     layout->addWidget(limits_);
 
-    auto* guides =
-        new QGroupBox(Q(texts::Text(texts::Str::StrSummaryThresholds, language)), central);
+    auto* guides = new QGroupBox(session::QText(texts::Str::StrSummaryThresholds), central);
     guides->setObjectName(QStringLiteral("FGuide"));
     auto* row = new QHBoxLayout(guides);
     for (int i = 0; i < kGuideFields; ++i) {

@@ -11,6 +11,7 @@
 
 #include "summary/summary.h"
 #include "summary/summary_text.h"
+#include "ui/common/commands.h"
 
 class QLabel;
 class QTableWidget;
@@ -28,8 +29,9 @@ class SummaryWindow final : public QMainWindow {
     static constexpr int kGuideFields = 3;
 
     // `source` names what is summarised (a file, a list, a recording, a span).
-    SummaryWindow(const QString& source, unsigned numberFormat, unsigned language, Printer& printer,
-                  QWidget* parent = nullptr);
+    // The toolbar's commands go to `commands` (may be null: they do nothing).
+    SummaryWindow(const QString& source, unsigned numberFormat, Printer& printer,
+                  CommandHandler* commands, QWidget* parent = nullptr);
 
     // Shows `summary` (made with `guideValues` as its CO2 guide values).
     void Show(const summary::Summary& summary, const std::vector<double>& guideValues);

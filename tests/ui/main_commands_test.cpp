@@ -1,5 +1,5 @@
-// The recording controller: record files byte for byte, continuation files,
-// write failures, the "Open", "Sample" and "List" commands.
+// The main commands: record files byte for byte, continuation files, write
+// failures, the "Open", "Sample" and "List" commands.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -37,26 +37,26 @@ TEST(Recording, ThreeSamplesAreFourLinesByteForByte) {
     const QString path = rig.Path("room.arvd");
     rig.StartRecording(path);
     ASSERT_TRUE(rig.recorder->Recording());
-    EXPECT_TRUE(rig.indicators.recordingFace);
-    EXPECT_TRUE(rig.indicators.recVisible);
-    EXPECT_EQ(rig.indicators.fileNameText, "room.arvd");
+    EXPECT_TRUE(rig.RecordingFace());
+    EXPECT_TRUE(rig.Visible("LblRec"));
+    EXPECT_EQ(rig.Text("LblFileName"), "room.arvd");
     // The heading is on disk before the first sample.
     EXPECT_EQ(ReadAll(path), kHeading);
 
     // Sampling time 2: ticks 1, 3 and 5 are sampling moments.
     rig.Tick(5);
     EXPECT_EQ(rig.recorder->RecordCount(), 3u);
-    EXPECT_EQ(rig.indicators.countText, "3");
-    EXPECT_EQ(rig.indicators.recText, "Rec");
+    EXPECT_EQ(rig.Text("LblCount"), "3");
+    EXPECT_EQ(rig.Text("LblRec"), "Rec");
 
-    rig.controller->Command(QStringLiteral("Save"));
+    rig.Click(ui::Command::Record);
     EXPECT_FALSE(rig.recorder->Recording());
-    EXPECT_FALSE(rig.indicators.recordingFace);
-    EXPECT_FALSE(rig.indicators.recVisible);
-    EXPECT_EQ(rig.indicators.countText, "");
-    EXPECT_EQ(rig.indicators.fileNameText, "");
+    EXPECT_FALSE(rig.RecordingFace());
+    EXPECT_FALSE(rig.Visible("LblRec"));
+    EXPECT_EQ(rig.Text("LblCount"), "");
+    EXPECT_EQ(rig.Text("LblFileName"), "");
     EXPECT_EQ(rig.recorder->RecordCount(), 0u);
-    EXPECT_FALSE(rig.controller->FileChosen());
+    EXPECT_FALSE(rig.commands->FileChosen());
 
     EXPECT_EQ(ReadAll(path), kHeading +
                                  "1\t14:05:02\t612\t23.4\t12.2\t16.6\t49.5\t74.1\t54.0\t61.9\r\n"
@@ -68,11 +68,11 @@ TEST(Recording, ThreeSamplesAreFourLinesByteForByte) {
 TEST(Recording, CancelledSaveDialogChangesNothing) {
     RecordingRig rig;
     rig.fakes.fileDialog.saveAnswers.push_back(std::nullopt);
-    rig.controller->Command(QStringLiteral("Save"));
+    rig.Click(ui::Command::Record);
     EXPECT_EQ(rig.fakes.fileDialog.saveCalls, 1);
     EXPECT_FALSE(rig.recorder->Recording());
-    EXPECT_FALSE(rig.controller->FileChosen());
-    EXPECT_FALSE(rig.indicators.recordingFace);
+    EXPECT_FALSE(rig.commands->FileChosen());
+    EXPECT_FALSE(rig.RecordingFace());
     rig.Tick(3);
     EXPECT_EQ(rig.recorder->RecordCount(), 0u);
     EXPECT_TRUE(QDir(rig.dir.path()).entryList(QDir::Files).isEmpty());
@@ -93,9 +93,9 @@ TEST(Recording, FileThatCannotBeCreatedLeavesRecordingIdleAndSaysSo) {
         RecordingRig rig;
         rig.StartRecording(c.path);
         EXPECT_FALSE(rig.recorder->Recording());
-        EXPECT_FALSE(rig.indicators.recordingFace);
-        EXPECT_FALSE(rig.indicators.recVisible);
-        EXPECT_EQ(rig.indicators.fileNameText, "");
+        EXPECT_FALSE(rig.RecordingFace());
+        EXPECT_FALSE(rig.Visible("LblRec"));
+        EXPECT_EQ(rig.Text("LblFileName"), "");
         ASSERT_EQ(rig.fakes.messageBox.shown.size(), 1u);
         EXPECT_TRUE(rig.fakes.messageBox.shown[0].text.contains(c.path));
         rig.Tick(3);
@@ -108,14 +108,14 @@ TEST(Recording, ContinuesInNumberedFilesWithHeadingsAndRunningNumbers) {
     options.recordsPerFile = 2;
     RecordingRig rig(options);
     rig.fakes.inputBox.answers.push_back(QStringLiteral("1"));
-    rig.controller->Command(QStringLiteral("Sample"));
+    rig.Click(ui::Command::SamplingTime);
 
     const QString chosen = rig.Path("room.data.arvd");
     rig.StartRecording(chosen);
     rig.Tick(5);
     EXPECT_EQ(rig.recorder->RecordCount(), 5u);
     EXPECT_EQ(rig.recorder->FileSequence(), 2u);
-    EXPECT_EQ(rig.controller->DataFileName(), chosen);
+    EXPECT_EQ(rig.commands->DataFileName(), chosen);
 
     const QByteArray rest = "\t612\t23.4\t12.2\t16.6\t49.5\t74.1\t54.0\t61.9\r\n";
     EXPECT_EQ(ReadAll(chosen), kHeading + "1\t14:05:01" + rest + "2\t14:05:02" + rest);
@@ -124,7 +124,7 @@ TEST(Recording, ContinuesInNumberedFilesWithHeadingsAndRunningNumbers) {
     EXPECT_EQ(ReadAll(rig.Path("room-2.data.arvd")), kHeading + "5\t14:05:05" + rest);
 
     // A new recording numbers records and continuation files from 1 again.
-    rig.controller->Command(QStringLiteral("Save"));
+    rig.Click(ui::Command::Record);
     const QString second = rig.Path("hall");
     rig.StartRecording(second);
     rig.Tick(3);
@@ -160,16 +160,16 @@ TEST(Recording, WriteFailureStopsCountingTellsOnceAndEndsTheRecording) {
         };
         RecordingRig rig(options);
         rig.fakes.inputBox.answers.push_back(QStringLiteral("1"));
-        rig.controller->Command(QStringLiteral("Sample"));
+        rig.Click(ui::Command::SamplingTime);
         const QString path = rig.Path("room.arvd");
         rig.StartRecording(path);
         rig.Tick(10);
 
         EXPECT_FALSE(rig.recorder->Recording());
-        EXPECT_FALSE(rig.indicators.recVisible);
-        EXPECT_FALSE(rig.indicators.recordingFace);
-        EXPECT_EQ(rig.indicators.countText, "");
-        EXPECT_FALSE(rig.controller->FileChosen());
+        EXPECT_FALSE(rig.Visible("LblRec"));
+        EXPECT_FALSE(rig.RecordingFace());
+        EXPECT_EQ(rig.Text("LblCount"), "");
+        EXPECT_FALSE(rig.commands->FileChosen());
         ASSERT_EQ(rig.fakes.messageBox.shown.size(), 1u);
         EXPECT_EQ(rig.fakes.messageBox.shown[0].icon, MessageBox::Icon::Critical);
         EXPECT_TRUE(rig.fakes.messageBox.shown[0].text.contains(QString::number(c.recordsKept) +
@@ -186,12 +186,15 @@ TEST(Recording, WriteFailureStopsCountingTellsOnceAndEndsTheRecording) {
 TEST(Recording, SilentMeterRecordsTheNoReadingMarkUntilTheNextFrame) {
     RecordingRig rig;
     rig.SetSamplingTime(QStringLiteral("1"));
-    rig.controller->Command(QStringLiteral("List"));
+    rig.Click(ui::Command::RealTimeList);
     const QString path = rig.Path("room.arvd");
     rig.StartRecording(path);
     rig.Tick(1);
     rig.FallSilent();
     ASSERT_TRUE(rig.session->InNoCom());
+    // "No COM" closes the real-time list; the recording goes on.
+    EXPECT_EQ(rig.lists->RealTimeList(), nullptr);
+    rig.Click(ui::Command::RealTimeList);
     rig.Tick(2);
     rig.EndSilence();
     ASSERT_FALSE(rig.session->InNoCom());
@@ -204,11 +207,13 @@ TEST(Recording, SilentMeterRecordsTheNoReadingMarkUntilTheNextFrame) {
     EXPECT_EQ(ReadAll(path), kHeading + "1\t14:05:01" + real + "\r\n" + "2\t14:05:02" + none +
                                  "\r\n" + "3\t14:05:03" + none + "\r\n" + "4\t14:05:04" + none +
                                  "\r\n" + "5\t14:05:05" + real + "\r\n");
+    // The list opened again during the silence numbers its rows from 1.
+    ASSERT_NE(rig.lists->RealTimeList(), nullptr);
     const ListModel& list = rig.lists->RealTimeList()->Model();
-    ASSERT_EQ(list.GridRowCount(), 6);
-    for (int row = 1; row <= 5; ++row) {
+    ASSERT_EQ(list.GridRowCount(), 5);
+    for (int row = 1; row <= 4; ++row) {
         SCOPED_TRACE(row);
-        const bool silent = row >= 2 && row <= 4;
+        const bool silent = row <= 3;
         EXPECT_EQ(list.GridCells(row)[0], std::to_string(row));
         for (int c = 2; c < 10; ++c) EXPECT_EQ(list.GridCells(row)[c] == "----", silent);
     }
@@ -217,7 +222,7 @@ TEST(Recording, SilentMeterRecordsTheNoReadingMarkUntilTheNextFrame) {
 TEST(Recording, OpenIsRefusedWhileRecording) {
     RecordingRig rig;
     rig.StartRecording(rig.Path("room.arvd"));
-    rig.controller->Command(QStringLiteral("Open"));
+    rig.Click(ui::Command::OpenFile);
     EXPECT_EQ(rig.fakes.fileDialog.openCalls, 0);
     ASSERT_EQ(rig.fakes.messageBox.shown.size(), 1u);
     EXPECT_EQ(rig.fakes.messageBox.shown[0].text, "Recording Mode!\n\rPlease stop recording!");
@@ -241,9 +246,9 @@ TEST(Recording, SampleEntriesAreRoundedAndClamped) {
         SCOPED_TRACE(c.entry.value_or("<cancel>").toStdString());
         RecordingRig rig;
         rig.fakes.inputBox.answers.push_back(QStringLiteral("9"));
-        rig.controller->Command(QStringLiteral("Sample"));
+        rig.Click(ui::Command::SamplingTime);
         rig.fakes.inputBox.answers.push_back(c.entry);
-        rig.controller->Command(QStringLiteral("Sample"));
+        rig.Click(ui::Command::SamplingTime);
         EXPECT_EQ(rig.recorder->SamplingTime(), c.expected);
         ASSERT_EQ(rig.fakes.inputBox.asked.size(), 2u);
         const auto& asked = rig.fakes.inputBox.asked[1];
@@ -256,25 +261,25 @@ TEST(Recording, SampleEntriesAreRoundedAndClamped) {
 TEST(Recording, NextTickAfterSampleCommandTakesASample) {
     RecordingRig rig;
     rig.fakes.inputBox.answers.push_back(QStringLiteral("10"));
-    rig.controller->Command(QStringLiteral("Sample"));
+    rig.Click(ui::Command::SamplingTime);
     rig.StartRecording(rig.Path("room.arvd"));
     rig.Tick(1);
     EXPECT_EQ(rig.recorder->RecordCount(), 1u);
     rig.Tick(4);  // middle of the ten-second interval
     EXPECT_EQ(rig.recorder->RecordCount(), 1u);
     rig.fakes.inputBox.answers.push_back(QStringLiteral("10"));
-    rig.controller->Command(QStringLiteral("Sample"));
+    rig.Click(ui::Command::SamplingTime);
     rig.Tick(1);
     EXPECT_EQ(rig.recorder->RecordCount(), 2u);
 }
 
 TEST(Recording, IdleTicksKeepIndicatorsEmpty) {
     RecordingRig rig;
-    rig.indicators.countText = "stale";
-    rig.indicators.fileNameText = "stale";
+    rig.panel->SetCountText(QStringLiteral("stale"));
+    rig.panel->SetFileNameText(QStringLiteral("stale"));
     rig.Tick(1);
-    EXPECT_EQ(rig.indicators.countText, "");
-    EXPECT_EQ(rig.indicators.fileNameText, "");
+    EXPECT_EQ(rig.Text("LblCount"), "");
+    EXPECT_EQ(rig.Text("LblFileName"), "");
     EXPECT_EQ(rig.recorder->RecordCount(), 0u);
 }
 
@@ -287,7 +292,7 @@ void WriteFile(const QString& path, const QByteArray& bytes) {
 }
 
 void LoadToEnd(RecordingRig& rig) {
-    FileListLoader* loader = rig.controller->FileListLoading();
+    FileListLoader* loader = rig.commands->FileListLoading();
     ASSERT_NE(loader, nullptr);
     // The loader steps on the event loop; let it run until it is done.
     ASSERT_TRUE(QTest::qWaitFor([loader] { return loader->Done(); }, 20000));
@@ -300,7 +305,7 @@ TEST(FileListOpen, LoadsRecordsSkippingHeadingsAndShowsTheName) {
                         "2\t14:05:04\t615\t23,5\t1\t2\t3\t4\t5\t6\t7\t8\r\n" + kHeading +
                         "3\t14:05:06\tNaN\r\n" + "4\t14:05:08\r" + "5\t14:05:10");
     rig.AnswerOpen(path);
-    rig.controller->Command(QStringLiteral("Open"));
+    rig.Click(ui::Command::OpenFile);
     ListWindow* window = rig.lists->FileList();
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->objectName(), "FileList");
@@ -315,7 +320,7 @@ TEST(FileListOpen, LoadsRecordsSkippingHeadingsAndShowsTheName) {
 
     // A second "Open" replaces the window.
     rig.AnswerOpen(path);
-    rig.controller->Command(QStringLiteral("Open"));
+    rig.Click(ui::Command::OpenFile);
     ASSERT_NE(rig.lists->FileList(), nullptr);
     LoadToEnd(rig);
     EXPECT_EQ(rig.lists->FileList()->Model().GridRowCount(), 5);
@@ -329,7 +334,7 @@ TEST(FileListOpen, AFileNamedOnTheCommandLineOpensAsOpenWould) {
     WriteFile(path, kHeading + "1\t14:05:02\t788\t23,4\r\n2\t14:05:04\t790\t23,5\r\n");
     const QString before = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(QFileInfo(path).absolutePath()));
-    rig.controller->OpenDataFile(QStringLiteral("room.arvd"));
+    rig.commands->OpenDataFile(QStringLiteral("room.arvd"));
     QDir::setCurrent(before);
     EXPECT_EQ(rig.fakes.fileDialog.openCalls, 0);
     ListWindow* window = rig.lists->FileList();
@@ -341,7 +346,7 @@ TEST(FileListOpen, AFileNamedOnTheCommandLineOpensAsOpenWould) {
 
     rig.lists->FileList()->close();
     rig.StartRecording(rig.Path("new.arvd"));
-    rig.controller->OpenDataFile(path);
+    rig.commands->OpenDataFile(path);
     ASSERT_EQ(rig.fakes.messageBox.shown.size(), 1u);
     EXPECT_EQ(rig.fakes.messageBox.shown[0].text, "Recording Mode!\n\rPlease stop recording!");
     EXPECT_TRUE(rig.lists->FileList() == nullptr || !rig.lists->FileList()->isVisible());
@@ -374,7 +379,7 @@ TEST(FileListOpen, GarbageFilesLoadWithoutHarm) {
         const QString path = rig.Path("garbage.arvd");
         WriteFile(path, c.bytes);
         rig.AnswerOpen(path);
-        rig.controller->Command(QStringLiteral("Open"));
+        rig.Click(ui::Command::OpenFile);
         LoadToEnd(rig);
         ListWindow* window = rig.lists->FileList();
         ASSERT_NE(window, nullptr);
@@ -403,8 +408,8 @@ TEST(FileListOpen, ClosingTheWindowMidLoadEndsTheLoad) {
     const QString path = rig.Path("big.arvd");
     WriteFile(path, BigFile(4));
     rig.AnswerOpen(path);
-    rig.controller->Command(QStringLiteral("Open"));
-    QPointer<FileListLoader> loader = rig.controller->FileListLoading();
+    rig.Click(ui::Command::OpenFile);
+    QPointer<FileListLoader> loader = rig.commands->FileListLoading();
     ASSERT_NE(loader, nullptr);
     // One chunk read, the rest still to come.
     ASSERT_TRUE(loader->Step());
@@ -425,7 +430,7 @@ TEST(FileListOpen, BigFileReachesTheViewInFewLargeInsertsWithTheCaption) {
     const QByteArray bytes = BigFile(8);
     WriteFile(path, bytes);
     rig.AnswerOpen(path);
-    rig.controller->Command(QStringLiteral("Open"));
+    rig.Click(ui::Command::OpenFile);
     ListWindow* window = rig.lists->FileList();
     ASSERT_NE(window, nullptr);
     struct Insert {
@@ -462,7 +467,7 @@ TEST(FileListOpen, BigFileReachesTheViewInFewLargeInsertsWithTheCaption) {
 TEST(FileListOpen, MissingFileGivesAnEmptyListSilently) {
     RecordingRig rig;
     rig.AnswerOpen(rig.Path("absent.arvd"));
-    rig.controller->Command(QStringLiteral("Open"));
+    rig.Click(ui::Command::OpenFile);
     ASSERT_NE(rig.lists->FileList(), nullptr);
     EXPECT_EQ(rig.lists->FileList()->Model().GridRowCount(), 1);
     EXPECT_TRUE(rig.fakes.messageBox.shown.empty());
@@ -492,7 +497,7 @@ TEST(FileListOpen, AFileThatGrowsWhileItLoadsEndsAtItsSizeWhenOpened) {
         writer.flush();
     });
     rig.AnswerOpen(path);
-    rig.controller->Command(QStringLiteral("Open"));
+    rig.Click(ui::Command::OpenFile);
     writing.start();
     LoadToEnd(rig);
     writing.stop();
@@ -504,7 +509,7 @@ TEST(FileListOpen, AFileThatGrowsWhileItLoadsEndsAtItsSizeWhenOpened) {
 
 TEST(FileListOpen, CancelledOpenDialogShowsNoWindow) {
     RecordingRig rig;
-    rig.controller->Command(QStringLiteral("Open"));
+    rig.Click(ui::Command::OpenFile);
     EXPECT_EQ(rig.fakes.fileDialog.openCalls, 1);
     EXPECT_EQ(rig.lists->FileList(), nullptr);
 }

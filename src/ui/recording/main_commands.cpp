@@ -1,4 +1,4 @@
-#include "ui/recording/recording_controller.h"
+#include "ui/recording/main_commands.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -45,11 +45,9 @@ void SetBusyPointer(bool busy) {
 
 }  // namespace
 
-RecordingController::RecordingController(Platform& platform, Printer& printer,
-                                         session::MeterSession& session,
-                                         session::Recorder& recorder, ListWindows& lists,
-                                         Indicators& indicators, QWidget* windowParent,
-                                         QString programTitle, QObject* parent)
+MainCommands::MainCommands(Platform& platform, Printer& printer, session::MeterSession& session,
+                           session::Recorder& recorder, ListWindows& lists, Indicators& indicators,
+                           QWidget* windowParent, QObject* parent)
     : QObject(parent),
       platform_(platform),
       printer_(printer),
@@ -57,53 +55,41 @@ RecordingController::RecordingController(Platform& platform, Printer& printer,
       recorder_(recorder),
       lists_(lists),
       indicators_(indicators),
-      windowParent_(windowParent),
-      programTitle_(std::move(programTitle)) {
-    lists_.SetCommands(this);
+      windowParent_(windowParent) {
     connect(&recorder_, &session::Recorder::recordingChanged, this,
-            &RecordingController::OnRecordingChanged);
-    connect(&recorder_, &session::Recorder::sampled, this, &RecordingController::OnSampled);
-    connect(&recorder_, &session::Recorder::writeFailed, this, &RecordingController::Tell);
+            &MainCommands::OnRecordingChanged);
+    connect(&recorder_, &session::Recorder::sampled, this, &MainCommands::OnSampled);
+    connect(&recorder_, &session::Recorder::writeFailed, this, &MainCommands::Tell);
     connect(&lists_, &ListWindows::realTimeListSaveFailed, this, [this](const QString& path) {
-        Tell(QStringLiteral("The real-time list could not be saved to\n%1\n"
-                            "The list is kept open with all its rows.")
-                 .arg(path));
+        Tell(QText(texts::Str::StrRealTimeListNotSaved, path));
     });
 }
 
-RecordingController::~RecordingController() {
+MainCommands::~MainCommands() {
     // A printout still running is dropped and the timers run again.
     if (gridJob_ != nullptr) gridJob_->Cancel();
-    lists_.SetCommands(nullptr);
 }
 
-FileListLoader* RecordingController::FileListLoading() const {
+FileListLoader* MainCommands::FileListLoading() const {
     return fileListLoader_;
 }
 
-void RecordingController::Command(const QString& key) {
-    if (key == QLatin1String("Save")) {
-        if (recorder_.Recording()) {
-            recorder_.StopRecording();
-        } else {
-            StartRecording();
-        }
-    } else if (key == QLatin1String("Open")) {
-        CommandOpen();
-    } else if (key == QLatin1String("List")) {
-        lists_.OpenRealTimeList();
-    } else if (key == QLatin1String("Sample")) {
-        CommandSample();
+void MainCommands::RecordOrStop() {
+    if (recorder_.Recording()) {
+        recorder_.StopRecording();
+    } else {
+        StartRecording();
     }
 }
 
-void RecordingController::Tell(const QString& text) {
-    platform_.messageBox.Show(windowParent_, text, programTitle_, MessageBox::Icon::Critical);
+void MainCommands::Tell(const QString& text) {
+    platform_.messageBox.Show(windowParent_, text, QText(texts::Str::StrProgramTitle),
+                              MessageBox::Icon::Critical);
 }
 
 // ---- recording -------------------------------------------------------------
 
-void RecordingController::ChooseSaveFile(SaveKinds kinds) {
+void MainCommands::ChooseSaveFile(SaveKinds kinds) {
     const std::optional<FileChoice> choice = platform_.fileDialog.ChooseSave(windowParent_, kinds);
     if (!choice) return;
     dataFileName_ = choice->filePath;
@@ -112,7 +98,7 @@ void RecordingController::ChooseSaveFile(SaveKinds kinds) {
     csvChosen_ = choice->csv;
 }
 
-void RecordingController::StartRecording() {
+void MainCommands::StartRecording() {
     fileChosen_ = false;
     ChooseSaveFile();
     if (!fileChosen_) return;
@@ -126,7 +112,7 @@ void RecordingController::StartRecording() {
     }
 }
 
-void RecordingController::OnRecordingChanged(bool recording) {
+void MainCommands::OnRecordingChanged(bool recording) {
     if (recording) {
         indicators_.SetFileNameText(dataFileTitle_);
         indicators_.SetRecordingFace(true);
@@ -141,7 +127,7 @@ void RecordingController::OnRecordingChanged(bool recording) {
     fileChosen_ = false;
 }
 
-void RecordingController::OnSampled(const session::Sample& sample) {
+void MainCommands::OnSampled(const session::Sample& sample) {
     if (sample.recordNumber != 0) {
         indicators_.SetCountText(QString::number(sample.recordNumber));
         indicators_.SetRecText(QText(texts::Str::StrRec));
@@ -155,17 +141,21 @@ void RecordingController::OnSampled(const session::Sample& sample) {
 
 // ---- "Open" and "Sample" ---------------------------------------------------
 
-void RecordingController::OpenDataFile(const QString& path) {
-    const QFileInfo file(path);
-    CommandOpen(FileChoice{file.absoluteFilePath(), file.fileName()});
+void MainCommands::OpenFile() {
+    OpenGivenOrChosen(std::nullopt);
 }
 
-void RecordingController::CommandOpen(const std::optional<FileChoice>& given) {
+void MainCommands::OpenDataFile(const QString& path) {
+    const QFileInfo file(path);
+    OpenGivenOrChosen(FileChoice{file.absoluteFilePath(), file.fileName()});
+}
+
+void MainCommands::OpenGivenOrChosen(const std::optional<FileChoice>& given) {
     if (recorder_.Recording()) {
         platform_.messageBox.Show(windowParent_,
                                   QText(texts::Str::StrRecordingMode) + QStringLiteral("\n\r") +
                                       QText(texts::Str::StrOpenErrMessage),
-                                  programTitle_, MessageBox::Icon::Critical);
+                                  QText(texts::Str::StrProgramTitle), MessageBox::Icon::Critical);
         return;
     }
     const std::optional<FileChoice> choice =
@@ -188,9 +178,9 @@ void RecordingController::CommandOpen(const std::optional<FileChoice>& given) {
     }
 }
 
-void RecordingController::CommandSample() {
+void MainCommands::AskSamplingTime() {
     const QString prompt = QText(texts::Str::StrInputMessage1) + QStringLiteral("\r\n") +
-                           QStringLiteral("(1 <= t <= 86400 ) ");
+                           QText(texts::Str::StrSamplingTimeBounds);
     const std::optional<QString> answer =
         platform_.inputBox.Ask(windowParent_, prompt, QText(texts::Str::StrInputMessage2),
                                QString::number(recorder_.SamplingTime()));
@@ -203,17 +193,17 @@ void RecordingController::CommandSample() {
 
 // ---- list window commands --------------------------------------------------
 
-void RecordingController::StopTimers() {
+void MainCommands::StopTimers() {
     session_.StopLiveCycle();
     recorder_.StopSampling();
 }
 
-void RecordingController::StartTimers() {
+void MainCommands::StartTimers() {
     session_.StartLiveCycle();
     recorder_.StartSampling();
 }
 
-void RecordingController::ListSave(ListWindow& window) {
+void MainCommands::SaveList(ListWindow& window) {
     // Boxes and dialogs hang on the main window: the real-time list can be
     // closed behind them (no data, automatic renewal), taking its children.
     if (recorder_.Recording()) {
@@ -235,11 +225,11 @@ void RecordingController::ListSave(ListWindow& window) {
     }
 }
 
-session::SteppedJob* RecordingController::RunGridJob(ListWindow& window, int rowsPerStep,
-                                                     std::function<bool(int row)> writeRow,
-                                                     std::function<bool(bool ok)> done,
-                                                     std::function<void(int row, int endRow)> scan,
-                                                     int rowsPerScan, int endRow) {
+session::SteppedJob* MainCommands::RunGridJob(ListWindow& window, int rowsPerStep,
+                                              std::function<bool(int row)> writeRow,
+                                              std::function<bool(bool ok)> done,
+                                              std::function<void(int row, int endRow)> scan,
+                                              int rowsPerScan, int endRow) {
     struct Progress {
         QPointer<ListWindow> window;
         QString caption;
@@ -293,13 +283,12 @@ session::SteppedJob* RecordingController::RunGridJob(ListWindow& window, int row
     return job;
 }
 
-session::SteppedJob* RecordingController::SaveGridToFile(ListWindow& window) {
+session::SteppedJob* MainCommands::SaveGridToFile(ListWindow& window) {
     fileChosen_ = false;
     const QString path = dataFileName_;
     std::shared_ptr<session::RecordFile> file = session::CreateRecordFile(path);
     if (file == nullptr) {
-        Tell(QStringLiteral("The list could not be saved to\n%1").arg(path) +
-             session::WhyNotWritten(path));
+        Tell(QText(texts::Str::StrListNotSaved, path) + session::WhyNotWritten(path));
         return nullptr;
     }
     auto buffer = std::make_shared<std::string>();
@@ -315,19 +304,19 @@ session::SteppedJob* RecordingController::SaveGridToFile(ListWindow& window) {
         },
         [this, path, file, buffer](bool ok) {
             if (ok && !buffer->empty()) ok = file->Write(*buffer);
-            if (!ok) Tell(QStringLiteral("The list could not be saved to\n%1").arg(path));
+            if (!ok) Tell(QText(texts::Str::StrListNotSaved, path));
             return ok;
         });
 }
 
-session::SteppedJob* RecordingController::PrintGrid(ListWindow& window) {
+session::SteppedJob* MainCommands::PrintGrid(ListWindow& window) {
     if (gridJob_ != nullptr) return nullptr;
     StopTimers();
     // The printer's note hangs on the main window, not on a list that may
     // close while the note is up.
     if (!printer_.Begin(windowParent_)) {
         StartTimers();
-        Tell(QStringLiteral("The list could not be printed."));
+        Tell(QText(texts::Str::StrListNotPrinted));
         return nullptr;
     }
     const ListModel* model = &window.Model();
@@ -348,7 +337,7 @@ session::SteppedJob* RecordingController::PrintGrid(ListWindow& window) {
             StartTimers();
             // A printout that did not come out is told; one whose window the
             // user closed meanwhile was given up by the user.
-            if (!ok && guard != nullptr) Tell(QStringLiteral("The list could not be printed."));
+            if (!ok && guard != nullptr) Tell(QText(texts::Str::StrListNotPrinted));
             return ok;
         },
         [model, widths](int row, int endRow) {
@@ -357,16 +346,8 @@ session::SteppedJob* RecordingController::PrintGrid(ListWindow& window) {
         kWidenRowsPerStep);
 }
 
-void RecordingController::ListPrint(ListWindow& window) {
+void MainCommands::PrintList(ListWindow& window) {
     PrintGrid(window);
-}
-
-void RecordingController::ListPlot(ListWindow& window) {
-    emit plotRequested(&window);
-}
-
-void RecordingController::ListSummary(ListWindow& window) {
-    emit summaryRequested(&window);
 }
 
 // ---- CSV -------------------------------------------------------------------
@@ -381,8 +362,8 @@ summary::LocalMoment MomentOf(const QDateTime& time) {
 
 }  // namespace
 
-std::optional<summary::DateAnchor> RecordingController::AskCsvDates(
-    ListWindow& window, const summary::CsvDayCount& days) {
+std::optional<summary::DateAnchor> MainCommands::AskCsvDates(ListWindow& window,
+                                                             const summary::CsvDayCount& days) {
     const summary::LocalMoment now = MomentOf(lists_.Clock().Now());
     if (!days.LastSeconds()) return summary::DateAnchor{};  // no times: no dates to make
     if (window.Kind() == ListKind::List) {
@@ -412,15 +393,14 @@ std::optional<summary::DateAnchor> RecordingController::AskCsvDates(
     const std::optional<recording::CivilDate> date =
         recording::ParseIsoDate(answer->trimmed().toStdString());
     if (!date) {
-        Tell(QString::fromStdString(summary::WithArguments(texts::Text(Str::StrCsvBadDate, 0),
-                                                           {answer->trimmed().toStdString()})));
+        Tell(QText(Str::StrCsvBadDate, answer->trimmed()));
         return std::nullopt;
     }
     anchor.date = *date;
     return anchor;
 }
 
-session::SteppedJob* RecordingController::ExportCsv(ListWindow& window) {
+session::SteppedJob* MainCommands::ExportCsv(ListWindow& window) {
     fileChosen_ = false;
     csvChosen_ = false;
     if (gridJob_ != nullptr) return nullptr;
@@ -438,8 +418,7 @@ session::SteppedJob* RecordingController::ExportCsv(ListWindow& window) {
 
     std::shared_ptr<session::RecordFile> file = session::CreateRecordFile(path);
     if (file == nullptr) {
-        Tell(QStringLiteral("The list could not be saved to\n%1").arg(path) +
-             session::WhyNotWritten(path));
+        Tell(QText(Str::StrListNotSaved, path) + session::WhyNotWritten(path));
         return nullptr;
     }
     auto writer = std::make_shared<summary::CsvRowWriter>(summary::FirstRecordDate(*anchor, days));
@@ -459,7 +438,7 @@ session::SteppedJob* RecordingController::ExportCsv(ListWindow& window) {
             if (!ok) {
                 // A CSV cut short would pass for the whole list.
                 QFile::remove(path);
-                Tell(QStringLiteral("The list could not be saved to\n%1").arg(path));
+                Tell(QText(Str::StrListNotSaved, path));
             }
             return ok;
         },

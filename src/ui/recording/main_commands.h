@@ -1,10 +1,10 @@
 #pragma once
-// The toolbar commands "Save" (record / stop), "Open", "List" and "Sample" of
-// the main window and the list windows' "Save", "Print" and "Plot", with the
-// dialogs and boxes they show. The work is elsewhere: the recording in
+// The main commands of one meter: "Save" (record / stop), "Open" and
+// "Sample" of the main window and the list windows' "Save" and "Print", with
+// the dialogs and boxes they show. The work is elsewhere: the recording in
 // session::Recorder, the list windows in ListWindows, long jobs in
-// session::SteppedJob. The main window is reached only through Indicators,
-// so the controller runs in tests without one.
+// session::SteppedJob. The workspace's dispatch calls them; the main window
+// is reached only through Indicators, so they run in tests without one.
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -24,16 +24,15 @@ namespace airv::ui {
 class Printer;
 class FileListLoader;
 
-class RecordingController final : public QObject, public ListCommands {
+class MainCommands final : public QObject {
     Q_OBJECT
   public:
-    // Every reference must outlive the controller. `windowParent` (the main
+    // Every reference must outlive the commands. `windowParent` (the main
     // window) parents the dialogs; it may be null.
-    RecordingController(Platform& platform, Printer& printer, session::MeterSession& session,
-                        session::Recorder& recorder, ListWindows& lists, Indicators& indicators,
-                        QWidget* windowParent, QString programTitle = MessageTitle(),
-                        QObject* parent = nullptr);
-    ~RecordingController() override;
+    MainCommands(Platform& platform, Printer& printer, session::MeterSession& session,
+                 session::Recorder& recorder, ListWindows& lists, Indicators& indicators,
+                 QWidget* windowParent, QObject* parent = nullptr);
+    ~MainCommands() override;
 
     // The file chosen in the save dialog and whether the choice stands.
     const QString& DataFileName() const { return dataFileName_; }
@@ -48,11 +47,16 @@ class RecordingController final : public QObject, public ListCommands {
     void StopTimers();
     void StartTimers();
 
-    // ListCommands
-    void ListSave(ListWindow& window) override;
-    void ListPrint(ListWindow& window) override;
-    void ListPlot(ListWindow& window) override;
-    void ListSummary(ListWindow& window) override;
+    // "Save" of the main window: choose a data file and record, or stop.
+    void RecordOrStop();
+    // "Open": a data file into the FileList (refused while recording).
+    void OpenFile();
+    // "Sample": asks for the PC sampling time.
+    void AskSamplingTime();
+
+    // A list window's "Save" (refused while recording) and "Print".
+    void SaveList(ListWindow& window);
+    void PrintList(ListWindow& window);
 
     // "Open" without its dialog, for a file named on the command line (the
     // desktop's "open with"): refused while recording, as "Open" is.
@@ -75,16 +79,7 @@ class RecordingController final : public QObject, public ListCommands {
     // real-time list: today, asked of no one). Null when nothing started.
     session::SteppedJob* ExportCsv(ListWindow& window);
 
-  public slots:
-    // A toolbar key of the main window; "Save", "Open", "List" and "Sample"
-    // are handled here, others are ignored.
-    void Command(const QString& key);
-
   signals:
-    // "Plot" in FileList or DataList.
-    void plotRequested(airv::ui::ListWindow* source);
-    // "Summary" in any list window.
-    void summaryRequested(airv::ui::ListWindow* source);
     // A grid save or printout ended; `ok` when it completed.
     void gridJobFinished(bool ok);
 
@@ -94,9 +89,8 @@ class RecordingController final : public QObject, public ListCommands {
     std::optional<summary::DateAnchor> AskCsvDates(ListWindow& window,
                                                    const summary::CsvDayCount& days);
     void StartRecording();
-    // `given` skips the dialog.
-    void CommandOpen(const std::optional<FileChoice>& given = std::nullopt);
-    void CommandSample();
+    // "Open" with `given`, or with the file chosen in the dialog.
+    void OpenGivenOrChosen(const std::optional<FileChoice>& given);
     void OnRecordingChanged(bool recording);
     void OnSampled(const session::Sample& sample);
     void Tell(const QString& text);
@@ -117,7 +111,6 @@ class RecordingController final : public QObject, public ListCommands {
     ListWindows& lists_;
     Indicators& indicators_;
     QPointer<QWidget> windowParent_;
-    QString programTitle_;
 
     QString dataFileName_;
     QString dataFileTitle_;
