@@ -108,6 +108,19 @@ class GraphsE2e : public ::testing::Test {
         meter_.Stop();
     }
     Panel& Main() { return *startup_->MainWindow(); }
+    // A day's recording written to `folder` and opened as the user does it
+    // ("Open"): its FileList once every record is in, or null.
+    ListWindow* OpenDay(const QTemporaryDir& folder) {
+        const QString path = folder.filePath("office-day.arvd");
+        WriteDay(path);
+        fakes_.fileDialog.openAnswers.push_back(FileChoice{path, "office-day.arvd"});
+        Main().RunCommand(ui::Command::OpenFile);
+        ListWindow* list = workspace_->Lists()->FileList();
+        if (list == nullptr ||
+            !QTest::qWaitFor([&] { return list->Model().DataRowCount() == 8640; }, 10000))
+            return nullptr;
+        return list;
+    }
 
     QTemporaryDir ports_;
     QTemporaryDir settingsDir_;
@@ -198,13 +211,8 @@ TEST_F(GraphsE2e, GraphOpensAtTheMainWindowsRightEdgeAndTheTop) {
 
 TEST_F(GraphsE2e, PlotOfADaysRecordingFromTheFileList) {
     QTemporaryDir folder;
-    const QString path = folder.filePath("office-day.arvd");
-    WriteDay(path);
-    fakes_.fileDialog.openAnswers.push_back(FileChoice{path, "office-day.arvd"});
-    Main().RunCommand(ui::Command::OpenFile);
-    ListWindow* list = workspace_->Lists()->FileList();
+    ListWindow* list = OpenDay(folder);
     ASSERT_NE(list, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return list->Model().DataRowCount() == 8640; }, 10000));
     list->Button("Plot")->trigger();
     PlotWindow* plot = workspace_->Graphs()->DataPlot();
     ASSERT_NE(plot, nullptr);
@@ -226,13 +234,8 @@ int CountTint(const QImage& image, QRgb colour) {
 
 TEST_F(GraphsE2e, TheDayAtAGlanceSummaryGuideBandsAndTheSpansSummary) {
     QTemporaryDir folder;
-    const QString path = folder.filePath("office-day.arvd");
-    WriteDay(path);
-    fakes_.fileDialog.openAnswers.push_back(FileChoice{path, "office-day.arvd"});
-    Main().RunCommand(ui::Command::OpenFile);
-    ListWindow* list = workspace_->Lists()->FileList();
+    ListWindow* list = OpenDay(folder);
     ASSERT_NE(list, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return list->Model().DataRowCount() == 8640; }, 10000));
 
     // The file's summary: two clicks from the main window (Open, Summary).
     list->Button("Summary")->trigger();

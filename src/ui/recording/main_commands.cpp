@@ -283,30 +283,44 @@ session::SteppedJob* MainCommands::RunGridJob(ListWindow& window, int rowsPerSte
     return job;
 }
 
-session::SteppedJob* MainCommands::SaveGridToFile(ListWindow& window) {
-    fileChosen_ = false;
-    const QString path = dataFileName_;
+session::SteppedJob* MainCommands::WriteGridFile(
+    ListWindow& window, const QString& path, std::string head,
+    std::function<void(int row, std::string& out)> appendRow, bool removeCutShort, int endRow) {
     std::shared_ptr<session::RecordFile> file = session::CreateRecordFile(path);
     if (file == nullptr) {
         Tell(QText(texts::Str::StrListNotSaved, path) + session::WhyNotWritten(path));
         return nullptr;
     }
-    auto buffer = std::make_shared<std::string>();
-    const ListModel* model = &window.Model();
+    auto buffer = std::make_shared<std::string>(std::move(head));
     return RunGridJob(
         window, kSaveRowsPerStep,
-        [model, file, buffer](int row) {
-            AppendGridFileRows(*model, row, row + 1, kSaveChunkBytes, *buffer);
+        [file, buffer, appendRow](int row) {
+            appendRow(row, *buffer);
             if (buffer->size() < kSaveChunkBytes) return true;
             const bool written = file->Write(*buffer);
             buffer->clear();
             return written;
         },
-        [this, path, file, buffer](bool ok) {
+        [this, path, file, buffer, removeCutShort](bool ok) {
             if (ok && !buffer->empty()) ok = file->Write(*buffer);
-            if (!ok) Tell(QText(texts::Str::StrListNotSaved, path));
+            if (!ok) {
+                if (removeCutShort) QFile::remove(path);
+                Tell(QText(texts::Str::StrListNotSaved, path));
+            }
             return ok;
-        });
+        },
+        {}, 0, endRow);
+}
+
+session::SteppedJob* MainCommands::SaveGridToFile(ListWindow& window) {
+    fileChosen_ = false;
+    const ListModel* model = &window.Model();
+    return WriteGridFile(
+        window, dataFileName_, {},
+        [model](int row, std::string& out) {
+            AppendGridFileRows(*model, row, row + 1, kSaveChunkBytes, out);
+        },
+        false);
 }
 
 session::SteppedJob* MainCommands::PrintGrid(ListWindow& window) {
@@ -416,33 +430,15 @@ session::SteppedJob* MainCommands::ExportCsv(ListWindow& window) {
     const std::optional<summary::DateAnchor> anchor = AskCsvDates(window, days);
     if (!anchor || guard == nullptr) return nullptr;
 
-    std::shared_ptr<session::RecordFile> file = session::CreateRecordFile(path);
-    if (file == nullptr) {
-        Tell(QText(Str::StrListNotSaved, path) + session::WhyNotWritten(path));
-        return nullptr;
-    }
     auto writer = std::make_shared<summary::CsvRowWriter>(summary::FirstRecordDate(*anchor, days));
-    auto buffer = std::make_shared<std::string>(summary::CsvHeaderLine());
-    return RunGridJob(
-        window, kSaveRowsPerStep,
-        [model, file, buffer, writer](int row) {
-            if (row == 0) return true;  // the header is the CSV's own
-            writer->AppendRow(model->Line(static_cast<std::size_t>(row - 1)), *buffer);
-            if (buffer->size() < kSaveChunkBytes) return true;
-            const bool written = file->Write(*buffer);
-            buffer->clear();
-            return written;
+    // A CSV cut short would pass for the whole list: it is removed.
+    return WriteGridFile(
+        window, path, summary::CsvHeaderLine(),
+        [model, writer](int row, std::string& out) {
+            if (row == 0) return;  // the header is the CSV's own
+            writer->AppendRow(model->Line(static_cast<std::size_t>(row - 1)), out);
         },
-        [this, path, file, buffer](bool ok) {
-            if (ok && !buffer->empty()) ok = file->Write(*buffer);
-            if (!ok) {
-                // A CSV cut short would pass for the whole list.
-                QFile::remove(path);
-                Tell(QText(Str::StrListNotSaved, path));
-            }
-            return ok;
-        },
-        {}, 0, endRow);
+        true, endRow);
 }
 
 }  // namespace airv::ui

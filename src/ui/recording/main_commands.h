@@ -103,6 +103,13 @@ class MainCommands final : public QObject {
                                     std::function<bool(bool ok)> done,
                                     std::function<void(int row, int endRow)> scan = {},
                                     int rowsPerScan = 0, int endRow = -1);
+    // `head`, then what `appendRow` appends for each grid row (up to `endRow`,
+    // -1: the rows at the start), to `path` in chunks, as a stepped job. Null
+    // (and the user told) when the file cannot be created; a failed write is
+    // told, and the file removed when `removeCutShort`.
+    session::SteppedJob* WriteGridFile(ListWindow& window, const QString& path, std::string head,
+                                       std::function<void(int row, std::string& out)> appendRow,
+                                       bool removeCutShort, int endRow = -1);
 
     Platform& platform_;
     Printer& printer_;
