@@ -118,7 +118,7 @@ TEST_F(AirvantisE2e, ReadingsShownMatchTheFramesSent) {
         startup_->MainWindow()->RunCommand(ui::Command::Alarm);
         QWidget* alarm = startup_->MainWindow()->findChild<QWidget*>(QStringLiteral("Alarm"));
         ASSERT_NE(alarm, nullptr);
-        QTest::qWait(200);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(alarm));
         const QString alarmShot =
             QFileInfo(shot).dir().filePath(QStringLiteral("alarm-window.png"));
         EXPECT_TRUE(alarm->grab().save(alarmShot, "PNG"));

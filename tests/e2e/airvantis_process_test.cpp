@@ -50,8 +50,8 @@ class ProgramsTogether : public ::testing::Test {
                    QStringList{"--com", "1", "--ports-dir", ports_.path()} + extra);
         ASSERT_TRUE(sim_.waitForStarted(5000));
         const QString link = ports_.filePath("COM1");
-        for (int i = 0; i < 50 && !QFileInfo::exists(link); ++i) QTest::qWait(100);
-        ASSERT_TRUE(QFileInfo::exists(link)) << "meter-sim did not publish COM1";
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(link); }, 5000))
+            << "meter-sim did not publish COM1";
     }
     void StartAirvantis() { ASSERT_TRUE(app_.Start()); }
     void Meter(const char* command) {

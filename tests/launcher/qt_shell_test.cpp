@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "shell/shell.h"
+#include "support/environment_guard.h"
 
 namespace airv::shell {
 namespace {
@@ -26,13 +27,11 @@ void WriteFile(const QString& path, const QByteArray& text, bool executable) {
 
 class PathWithOpener {
   public:
-    explicit PathWithOpener(const QString& bin) : old_(qgetenv("PATH")) {
-        qputenv("PATH", bin.toUtf8() + ':' + old_);
-    }
-    ~PathWithOpener() { qputenv("PATH", old_); }
+    explicit PathWithOpener(const QString& bin)
+        : path_("PATH", bin.toUtf8() + ':' + qgetenv("PATH")) {}
 
   private:
-    QByteArray old_;
+    airv::testing::EnvironmentGuard path_;
 };
 
 TEST(QtShell, OpensAnExistingDocumentThroughTheDesktopOpener) {

@@ -137,13 +137,13 @@ class PtyLogger : public ::testing::Test {
         port_.DiscardInput();
         sim_.Announce();
         QByteArray got;
-        QElapsedTimer t;
-        t.start();
-        while (got.size() < 15 && t.elapsed() < 3000) {
-            QTest::qWait(5);
-            got += port_.ReadAll();
-        }
-        if (got.size() < 15) return std::nullopt;
+        if (!QTest::qWaitFor(
+                [&] {
+                    got += port_.ReadAll();
+                    return got.size() >= 15;
+                },
+                3000))
+            return std::nullopt;
         const auto* b = reinterpret_cast<const unsigned char*>(got.constData());
         const std::uint32_t m = (b[12] << 16) | (b[13] << 8) | b[14];
         if (!driver.Start({b[11], m})) return std::nullopt;

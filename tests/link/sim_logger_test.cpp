@@ -103,14 +103,15 @@ class SimOnPty : public ::testing::Test {
     // Reads until `count` bytes came or `timeoutMs` passed.
     QByteArray Read(qsizetype count, int timeoutMs) {
         QByteArray got;
-        QElapsedTimer t;
-        t.start();
-        while (got.size() < count && t.elapsed() < timeoutMs) {
-            QTest::qWait(1);
-            char buf[512];
-            const ssize_t n = ::read(file_.handle(), buf, sizeof buf);
-            if (n > 0) got.append(buf, n);
-        }
+        // The caller judges what came, all of it or not.
+        static_cast<void>(QTest::qWaitFor(
+            [&] {
+                char buf[512];
+                const ssize_t n = ::read(file_.handle(), buf, sizeof buf);
+                if (n > 0) got.append(buf, n);
+                return got.size() >= count;
+            },
+            timeoutMs));
         return got;
     }
     void Pace() { ASSERT_EQ(::write(file_.handle(), " ", 1), 1); }

@@ -6,6 +6,8 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 #include <set>
@@ -156,13 +158,27 @@ TEST(MqttExport, NoBrokerAtAllNeverHoldsUpTheCaller) {
     limits.queueCapacity = 4;
     limits.retryFirstMs = 50;
     limits.retryMaxMs = 100;
-    MqttExporter exporter(SettingsFor(airv::testing::FreeLoopbackPort(), "COM4"), limits);
+    const quint16 port = airv::testing::FreeLoopbackPort();
+    MqttExporter exporter(SettingsFor(port, "COM4"), limits);
     QSignalSpy problems(&exporter, &Exporter::problem);
     exporter.Start();
     ASSERT_TRUE(problems.count() > 0 || problems.wait(5000));
+    // From here on every retry reaches a listener that hangs up at once, so
+    // each sample is offered only after a retry has run in between.
+    QTcpServer hangsUp;
+    ASSERT_TRUE(hangsUp.listen(QHostAddress::LocalHost, port));
+    int tries = 0;
+    QObject::connect(&hangsUp, &QTcpServer::newConnection, [&] {
+        while (QTcpSocket* client = hangsUp.nextPendingConnection()) {
+            client->abort();
+            client->deleteLater();
+            ++tries;
+        }
+    });
     for (std::uint64_t n = 1; n <= 10; ++n) {
         exporter.Offer(SampleNumber(n, "COM4"));
-        QTest::qWait(20);  // retries run in between
+        const int before = tries;
+        ASSERT_TRUE(WaitFor([&] { return tries > before; }, 5000)) << "no retry after sample " << n;
     }
     const ExportStats s = exporter.Stats();
     EXPECT_EQ(s.delivered, 0u);

@@ -125,13 +125,20 @@ TEST(RecorderDownload, StartsAtEveryPhaseOfTheMetersFrames) {
             missed << QStringLiteral("phase %1: not waiting").arg(shift);
             continue;
         }
-        QTest::qWait(600 + shift);
+        QTest::qWait(600 + shift);  // the phase under test: when the announcement goes out
+        const auto transfersEnded = [&sim] {
+            const QString said = sim.Output();
+            return said.count(QStringLiteral("transfer done")) +
+                   said.count(QStringLiteral("transfer abandoned"));
+        };
+        const qsizetype endedBefore = transfersEnded();
         sim.Command("announce");
         if (!rec.WaitEnd(8000) || rec.ExitCode() != 0 ||
             !QFileInfo(dir.filePath("set-001-100000.arvd")).isFile())
             missed << QStringLiteral("phase %1 ms").arg(shift);
-        // The meter takes up its frames again before the next run.
-        QTest::qWait(1200);
+        // The meter takes up its frames again when its transfer has ended.
+        if (!airv::testing::WaitFor([&] { return transfersEnded() > endedBefore; }, 15000))
+            missed << QStringLiteral("phase %1 ms: the meter's transfer did not end").arg(shift);
     }
     EXPECT_TRUE(missed.isEmpty()) << missed.size() << " of " << phases
                                   << " downloads did not start: "

@@ -14,7 +14,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
-#include <cmath>
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -54,6 +54,12 @@ QByteArray ReadAll(const QString& path) {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<cannot open>");
 }
 
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2.0;
+}
+
 TEST(RecorderTimer, Timer2KeepsItsRhythmOnTheRealClock) {
     RecorderRig rig;
     // The live cycle's timer is as precise as the sampling timer.
@@ -66,18 +72,27 @@ TEST(RecorderTimer, Timer2KeepsItsRhythmOnTheRealClock) {
     rig.recorder->StartSampling();
     ASSERT_TRUE(QTest::qWaitFor([&] { return at.size() >= 9; }, 15000));
     rig.recorder->StopSampling();
-    const double mean =
-        static_cast<double>(at.back() - at.front()) / static_cast<double>(at.size() - 1);
     // 960 ms a tick. A coarse timer settles on whole seconds in the long run
     // and wanders up to 5 % either way meanwhile; a precise one keeps to its
-    // grid, a late tick being made up by the next. The bounds are wide enough
-    // for a loaded machine.
-    EXPECT_LT(mean, 980.0) << ::testing::PrintToString(at);
-    EXPECT_GT(mean, 940.0) << ::testing::PrintToString(at);
-    double offGrid = 0;
-    for (std::size_t k = 1; k < at.size(); ++k)
-        offGrid += std::abs(static_cast<double>(at[k] - at[0]) - 960.0 * static_cast<double>(k));
-    EXPECT_LT(offGrid / static_cast<double>(at.size() - 1), 15.0) << ::testing::PrintToString(at);
+    // grid, a late tick being made up by the next. A loaded machine makes
+    // single ticks late (never early), so both checks use figures that a few
+    // late ticks do not move: the median of the rates between any two ticks,
+    // and the median distance from the grid laid through the least late tick.
+    std::vector<double> rates;
+    for (std::size_t i = 0; i < at.size(); ++i)
+        for (std::size_t j = i + 1; j < at.size(); ++j)
+            rates.push_back(static_cast<double>(at[j] - at[i]) / static_cast<double>(j - i));
+    const double rate = Median(rates);
+    EXPECT_LT(rate, 975.0) << ::testing::PrintToString(at);
+    EXPECT_GT(rate, 945.0) << ::testing::PrintToString(at);
+    double gridStart = static_cast<double>(at[0]);
+    for (std::size_t k = 0; k < at.size(); ++k)
+        gridStart =
+            std::min(gridStart, static_cast<double>(at[k]) - 960.0 * static_cast<double>(k));
+    std::vector<double> offGrid;
+    for (std::size_t k = 0; k < at.size(); ++k)
+        offGrid.push_back(static_cast<double>(at[k]) - 960.0 * static_cast<double>(k) - gridStart);
+    EXPECT_LT(Median(offGrid), 15.0) << ::testing::PrintToString(at);
 }
 
 // Runs `body` in a child process (resource limits and signals stay there) and

@@ -14,6 +14,7 @@
 #include "session/recorder.h"
 #include "session/wall_clock.h"
 #include "sim/sim_meter.h"
+#include "support/environment_guard.h"
 #include "support/sim_reading.h"
 
 namespace airv::session {
@@ -41,11 +42,12 @@ TEST(SessionRecording, RecordsWhatThePtyMeterSendsWithoutWidgets) {
         QString error;
         ASSERT_TRUE(meter.Start(&error)) << error.toStdString();
 
-        qputenv("AIRV_PORTS_DIR", ports.path().toLocal8Bit());
-        std::unique_ptr<MeterSession> session =
-            c.byDevicePath ? MeterSession::OpenDevice(meter.SlavePath(), &error)
-                           : MeterSession::OpenCom(3, &error);
-        qunsetenv("AIRV_PORTS_DIR");
+        std::unique_ptr<MeterSession> session;
+        {
+            airv::testing::EnvironmentGuard portsDir("AIRV_PORTS_DIR", ports.path().toLocal8Bit());
+            session = c.byDevicePath ? MeterSession::OpenDevice(meter.SlavePath(), &error)
+                                     : MeterSession::OpenCom(3, &error);
+        }
         ASSERT_NE(session, nullptr) << error.toStdString();
 
         QSignalSpy checked(session.get(), &MeterSession::dataCheckFinished);

@@ -2,6 +2,7 @@
 // end when its window goes.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTest>
@@ -54,7 +55,9 @@ TEST(SteppedJob, EndsWhenItsWindowGoes) {
     ASSERT_TRUE(finished.wait(5000));
     EXPECT_FALSE(finished[0][0].toBool());
     const int stepsAtEnd = steps;
-    QTest::qWait(20);
+    // Steps run from a zero timer: a job still stepping would step again in
+    // each pass of the event loop.
+    for (int pass = 0; pass < 3; ++pass) QCoreApplication::processEvents();
     EXPECT_EQ(steps, stepsAtEnd);
     EXPECT_LT(steps, 1000000);
 }

@@ -22,7 +22,7 @@ class MeterSimProcess {
             QStringList{"--com", QString::number(comNumber_), "--ports-dir", portsFolder_} + extra);
         if (!process_.waitForStarted(5000)) return {};
         const QString link = LinkPath();
-        for (int i = 0; i < 50 && !QFileInfo(link).isSymLink(); ++i) QTest::qWait(100);
+        if (!QTest::qWaitFor([&] { return QFileInfo(link).isSymLink(); }, 5000)) return {};
         return QFileInfo(link).symLinkTarget();
     }
     void Kill() {

@@ -44,7 +44,10 @@ class TracedAirvantis {
                 if (re.match(line).hasMatch()) return line;
             }
             if (deadline.hasExpired() || process_.state() == QProcess::NotRunning) return {};
-            QTest::qWait(20);
+            // The loop judges the deadline and the end of the process.
+            static_cast<void>(QTest::qWaitFor(
+                [&] { return process_.canReadLine() || process_.state() == QProcess::NotRunning; },
+                static_cast<int>(deadline.remainingTime())));
         }
     }
     // Every line read so far.

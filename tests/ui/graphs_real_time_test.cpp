@@ -15,6 +15,7 @@
 
 #include "panel_test_support.h"
 #include "recording_test_support.h"
+#include "support/environment_guard.h"
 #include "support/fake_image_printer.h"
 #include "ui/graphs/range_dialog.h"
 
@@ -217,15 +218,13 @@ TEST(RealTimeGraph, PrintHidesTheToolbarOnlyWhilePrinting) {
 TEST(RealTimeGraph, QtImagePrinterWithoutAPrinterWritesAPdfAndSaysWhere) {
     ASSERT_TRUE(QPrinterInfo::availablePrinters().isEmpty()) << "this test needs no printer set up";
     QTemporaryDir home;
-    const QByteArray oldHome = qgetenv("HOME");
-    qputenv("HOME", home.path().toLocal8Bit());
+    airv::testing::EnvironmentGuard homeVariable("HOME", home.path().toLocal8Bit());
     FakeMessageBox messages;
     std::unique_ptr<ImagePrinter> printer = MakeQtImagePrinter(messages);
     QImage image(392, 383, QImage::Format_RGB32);
     image.fill(Qt::white);
     EXPECT_TRUE(printer->PrintImage(nullptr, image));
     EXPECT_TRUE(QTest::qWaitFor([&] { return !messages.shown.empty(); }, 2000));
-    qputenv("HOME", oldHome);
     const QDir documents(home.filePath("Documents"));
     const QStringList pdfs = documents.entryList({"*.pdf"}, QDir::Files);
     ASSERT_EQ(pdfs.size(), 1);

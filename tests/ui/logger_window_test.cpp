@@ -238,7 +238,10 @@ TEST(MemoryPlacement, JustRightOfTheMainWindowTopsLevel) {
 TEST(LoggerDownload, EmptyLoggerTellsNoDataAndSendsNothing) {
     Rig rig;
     rig.download->OnAnnouncement({0, 1280});
-    QTest::qWait(20);  // the message is shown from the event loop
+    // The message is shown from the event loop; whatever else is queued then
+    // runs too before the checks.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !rig.messages.shown.empty(); }, 2000));
+    QCoreApplication::processEvents();
     ASSERT_EQ(rig.messages.shown.size(), 1u);
     EXPECT_EQ(rig.messages.shown[0].text, "No Data in Memory!");
     EXPECT_EQ(rig.messages.shown[0].icon, MessageBox::Icon::Information);
@@ -330,7 +333,8 @@ TEST(LoggerDownload, SilenceKeepsCompleteSetsMarksTheCutOneAndSaysSoOnce) {
     rig.port.Inject(Records(32).left(200));
     QSignalSpy finished(rig.download.get(), &LoggerDownload::transferFinished);
     ASSERT_TRUE(finished.wait(8000));
-    QTest::qWait(20);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !rig.messages.shown.empty(); }, 2000));
+    QCoreApplication::processEvents();  // a second message queued would show now
     EXPECT_EQ(rig.resumes, 1);
     ASSERT_EQ(rig.messages.shown.size(), 1u);
     EXPECT_EQ(rig.messages.shown[0].text,

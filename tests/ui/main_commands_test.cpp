@@ -418,7 +418,8 @@ TEST(FileListOpen, ClosingTheWindowMidLoadEndsTheLoad) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(rig.lists->FileList(), nullptr);
     EXPECT_TRUE(loader.isNull());
-    QTest::qWait(20);
+    // A step left queued for the gone loader would run (and crash) now.
+    QCoreApplication::processEvents();
 }
 
 TEST(FileListOpen, BigFileReachesTheViewInFewLargeInsertsWithTheCaption) {

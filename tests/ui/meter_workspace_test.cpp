@@ -6,12 +6,14 @@
 #include <QPointer>
 #include <QSignalSpy>
 #include <QToolBar>
+#include <deque>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "recording_test_support.h"
+#include "support/environment_guard.h"
 #include "ui/alarm/alarm_dialog.h"
 #include "ui/common/diagnostics.h"
 #include "ui/graphs/real_time_graph.h"
@@ -157,31 +159,10 @@ TEST(MeterWorkspace, StartedStartsSamplingAndActsOnTheDiagnosticsItWasHanded) {
 // The environment is read once, into one struct; values outside their range
 // are no switch at all.
 TEST(Diagnostics, ReadOnceFromTheEnvironment) {
-    struct Saved {
-        const char* name;
-        QByteArray value;
-        bool set;
-    };
     const char* names[] = {"AIRV_TRACE",      "AIRV_AUTO_PORT",    "AIRV_AUTO_LIST",
                            "AIRV_OPEN_GRAPH", "AIRV_SETTINGS_DIR", "AIRV_PORTS_DIR"};
-    std::vector<Saved> saved;
-    for (const char* name : names)
-        saved.push_back({name, qgetenv(name), qEnvironmentVariableIsSet(name)});
-    // Put back whatever the test ends with, assertions failed or not.
-    struct Restore {
-        std::vector<Saved>& saved;
-        ~Restore() {
-            for (const Saved& s : saved) {
-                if (s.set) {
-                    qputenv(s.name, s.value);
-                } else {
-                    qunsetenv(s.name);
-                }
-            }
-        }
-    } restore{saved};
-
-    for (const char* name : names) qunsetenv(name);
+    std::deque<airv::testing::EnvironmentGuard> guards;
+    for (const char* name : names) guards.emplace_back(name).Unset();
     const Diagnostics none = Diagnostics::FromEnvironment();
     EXPECT_FALSE(none.trace);
     EXPECT_FALSE(none.autoPort.has_value());

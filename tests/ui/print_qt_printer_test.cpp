@@ -15,6 +15,7 @@
 #include <functional>
 
 #include "recording_test_support.h"
+#include "support/environment_guard.h"
 #include "ui/common/printer.h"
 #include "ui/common/qt_message_box.h"
 #include "ui/lists/list_window.h"
@@ -24,11 +25,9 @@ namespace {
 
 // HOME (and with it the documents folder) in a temporary folder while it lives.
 struct TemporaryHome {
-    TemporaryHome() : oldHome(qgetenv("HOME")) { qputenv("HOME", home.path().toLocal8Bit()); }
-    ~TemporaryHome() { qputenv("HOME", oldHome); }
     QString Documents() const { return home.filePath("Documents"); }
     QTemporaryDir home;
-    QByteArray oldHome;
+    airv::testing::EnvironmentGuard homeVariable{"HOME", home.path().toLocal8Bit()};
 };
 
 // Calls `look` once with the first modal window that comes up (the note),
@@ -81,7 +80,9 @@ TEST(QtPrinter, WithoutAPrinterWritesAPdfToDocumentsAndSaysWhere) {
     ASSERT_TRUE(printer->Begin(nullptr));
     ASSERT_TRUE(printer->PrintLine(QStringLiteral("x")));
     printer->Abort();
-    QTest::qWait(20);
+    // The message of a finished printout is posted to the event loop; none is
+    // waiting there now.
+    QCoreApplication::processEvents();
     EXPECT_TRUE(QDir(home.Documents()).entryList({"*.pdf"}, QDir::Files).isEmpty());
     EXPECT_EQ(messages.shown.size(), 1u);
 }

@@ -13,6 +13,7 @@
 
 #include "link/data_check_driver.h"
 #include "panel_test_support.h"
+#include "support/environment_guard.h"
 #include "texts/string_table.h"
 #include "ui/common/diagnostics.h"
 #include "ui/main/settings_location.h"
@@ -257,13 +258,13 @@ TEST(Startup, SettingsLiveBesideTheProgramOrInTheConfigurationFolder) {
     EXPECT_EQ(SettingsFolder(programFolder.path()), programFolder.path().toStdString());
     // A program folder that cannot take the file sends it to the configuration folder.
     QTemporaryDir config;
-    const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
-    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
-    const std::filesystem::path fallback =
-        SettingsFolder(programFolder.filePath(QStringLiteral("gone")));
-    EXPECT_EQ(fallback.parent_path(), config.path().toStdString());
-    EXPECT_TRUE(std::filesystem::is_directory(fallback));
-    qputenv("XDG_CONFIG_HOME", oldConfig);
+    {
+        airv::testing::EnvironmentGuard configHome("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+        const std::filesystem::path fallback =
+            SettingsFolder(programFolder.filePath(QStringLiteral("gone")));
+        EXPECT_EQ(fallback.parent_path(), config.path().toStdString());
+        EXPECT_TRUE(std::filesystem::is_directory(fallback));
+    }
     // The diagnostics' folder wins.
     EXPECT_EQ(SettingsFolder(programFolder.path(), forced.path()), forced.path().toStdString());
 }
@@ -299,14 +300,13 @@ TEST(Startup, AnInstalledProgramKeepsItsSettingsInTheConfigurationFolder) {
 
     // Writable, but installed: the configuration folder.
     QTemporaryDir config;
-    const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
-    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
-    qunsetenv("AIRV_SETTINGS_DIR");
+    airv::testing::EnvironmentGuard configHome("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+    airv::testing::EnvironmentGuard settingsDir("AIRV_SETTINGS_DIR");
+    settingsDir.Unset();
     const std::filesystem::path chosen = SettingsFolder(dir.filePath(QStringLiteral("prefix/bin")));
     EXPECT_EQ(chosen.parent_path(), config.path().toStdString());
     EXPECT_EQ(SettingsFolder(dir.filePath(QStringLiteral("medium"))),
               dir.filePath(QStringLiteral("medium")).toStdString());
-    qputenv("XDG_CONFIG_HOME", oldConfig);
 }
 
 TEST(Startup, DataCheckEndsWithItsSession) {

@@ -227,7 +227,7 @@ void MainCommands::SaveList(ListWindow& window) {
 
 session::SteppedJob* MainCommands::RunGridJob(ListWindow& window, int rowsPerStep,
                                               std::function<bool(int row)> writeRow,
-                                              std::function<bool(bool ok)> done,
+                                              std::function<void(bool ok)> done,
                                               std::function<void(int row, int endRow)> scan,
                                               int rowsPerScan, int endRow) {
     struct Progress {
@@ -274,10 +274,9 @@ session::SteppedJob* MainCommands::RunGridJob(ListWindow& window, int rowsPerSte
     connect(job, &session::SteppedJob::finished, this, [this, job, progress, done](bool completed) {
         SetBusyPointer(false);
         if (progress->window != nullptr) progress->window->setWindowTitle(progress->caption);
-        const bool ok = done(completed && progress->ok && progress->window != nullptr);
+        done(completed && progress->ok && progress->window != nullptr);
         job->deleteLater();
         gridJob_ = nullptr;
-        emit gridJobFinished(ok);
     });
     job->Start();
     return job;
@@ -307,7 +306,6 @@ session::SteppedJob* MainCommands::WriteGridFile(
                 if (removeCutShort) QFile::remove(path);
                 Tell(QText(texts::Str::StrListNotSaved, path));
             }
-            return ok;
         },
         {}, 0, endRow);
 }
@@ -352,7 +350,6 @@ session::SteppedJob* MainCommands::PrintGrid(ListWindow& window) {
             // A printout that did not come out is told; one whose window the
             // user closed meanwhile was given up by the user.
             if (!ok && guard != nullptr) Tell(QText(texts::Str::StrListNotPrinted));
-            return ok;
         },
         [model, widths](int row, int endRow) {
             WidenGridPrintWidths(*model, row, endRow, *widths);

@@ -79,10 +79,6 @@ class MainCommands final : public QObject {
     // real-time list: today, asked of no one). Null when nothing started.
     session::SteppedJob* ExportCsv(ListWindow& window);
 
-  signals:
-    // A grid save or printout ended; `ok` when it completed.
-    void gridJobFinished(bool ok);
-
   private:
     // The dates of a CSV export (see ExportCsv); nothing when the user
     // cancelled or gave no date.
@@ -95,12 +91,12 @@ class MainCommands final : public QObject {
     void OnSampled(const session::Sample& sample);
     void Tell(const QString& text);
     // Runs `writeRow` over the window's grid rows as a stepped job; `done`
-    // gets whether every row was written and returns the job's outcome.
+    // gets whether every row was written.
     // `scan` (may be empty) first passes over the same rows, `rowsPerScan` a
     // step, before any row is written (a printout's column widths).
     session::SteppedJob* RunGridJob(ListWindow& window, int rowsPerStep,
                                     std::function<bool(int row)> writeRow,
-                                    std::function<bool(bool ok)> done,
+                                    std::function<void(bool ok)> done,
                                     std::function<void(int row, int endRow)> scan = {},
                                     int rowsPerScan = 0, int endRow = -1);
     // `head`, then what `appendRow` appends for each grid row (up to `endRow`,
