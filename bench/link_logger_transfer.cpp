@@ -18,7 +18,7 @@
 #include <QTimer>
 
 #include "link/logger_transfer_driver.h"
-#include "link/meter_port.h"
+#include "link/serial_meter_port.h"
 #include "logger/set_stores.h"
 #include "sim/sim_logger.h"
 #include "sim/sim_meter.h"

@@ -22,8 +22,8 @@
 #include "recording/data_file.h"
 #include "recording/sampling.h"
 #include "sample_records.h"
+#include "session/durable_file.h"
 #include "session/meter_session.h"
-#include "session/record_file.h"
 #include "session/recorder.h"
 #include "session/wall_clock.h"
 #include "support/fake_seams.h"
@@ -248,7 +248,7 @@ void BM_SaveGridToFile34800(benchmark::State& state) {
     model.CommitStaged();
     const QString target = Folder().filePath(QStringLiteral("saved.arvd"));
     for (auto _ : state) {
-        std::unique_ptr<session::RecordFile> file = session::CreateRecordFile(target);
+        std::unique_ptr<session::DurableFile> file = session::CreateDurableFile(target);
         if (file == nullptr || !ui::WriteGridFile(model, *file)) std::abort();
     }
     state.counters["bytes"] = static_cast<double>(QFileInfo(target).size());

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "files/regular_file.h"
+#include "files/whole_io.h"
 #include "live/open_failure.h"
 #include "live/ports_folder.h"
 
@@ -39,12 +40,9 @@ ComResolution FromEntryFile(const QString& entry) {
     const files::Opened file = files::OpenRegularForReading(QFile::encodeName(entry).toStdString());
     if (!file.Ok()) return {{}, entry + ": " + Local(file.problem), entry};
     char buffer[4096];
-    ssize_t n;
-    do {
-        n = ::read(file.fd, buffer, sizeof buffer);
-    } while (n < 0 && errno == EINTR);
+    const std::size_t n = files::ReadAt(file.fd, 0, buffer, sizeof buffer);
     ::close(file.fd);
-    const auto path = live::DevicePathFromEntryText(std::string(buffer, n > 0 ? n : 0));
+    const auto path = live::DevicePathFromEntryText(std::string(buffer, n));
     if (!path) return {{}, entry + " (empty)", entry};
     if (const auto problem = live::DevicePathProblem(*path))
         return {{}, entry + ": " + Local(*problem), entry};

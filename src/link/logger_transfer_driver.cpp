@@ -38,8 +38,7 @@ void LoggerTransferDriver::Init() {
     deadlineTimer_.setTimerType(Qt::PreciseTimer);
     connect(&deadlineTimer_, &QTimer::timeout, this, &LoggerTransferDriver::ProcessDeadline);
     connect(&port_, &MeterPort::readyRead, this, &LoggerTransferDriver::OnReadyRead);
-    if (auto* serial = qobject_cast<SerialMeterPort*>(&port_))
-        connect(serial, &SerialMeterPort::linkLost, this, &LoggerTransferDriver::LinkLost);
+    connect(&port_, &MeterPort::linkLost, this, &LoggerTransferDriver::LinkLost);
 }
 
 LoggerTransferDriver::~LoggerTransferDriver() {

@@ -3,12 +3,11 @@
 #include <unistd.h>
 
 #include <QFile>
-#include <cerrno>
-#include <cstring>
 #include <memory>
 #include <string>
 
-#include "session/record_file.h"
+#include "files/whole_io.h"
+#include "session/durable_file.h"
 #include "summary/csv_export.h"
 
 namespace airv::recorder {
@@ -16,17 +15,9 @@ namespace airv::recorder {
 namespace {
 
 // Standard output as the CSV's file: every byte handed over, or false.
-class StandardOutput final : public session::RecordFile {
+class StandardOutput final : public session::DurableFile {
   public:
-    bool Write(std::string_view bytes) override {
-        while (!bytes.empty()) {
-            const ssize_t n = ::write(STDOUT_FILENO, bytes.data(), bytes.size());
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) return false;
-            bytes.remove_prefix(static_cast<std::size_t>(n));
-        }
-        return true;
-    }
+    bool Write(std::string_view bytes) override { return files::WriteAll(STDOUT_FILENO, bytes); }
 };
 
 }  // namespace
@@ -34,11 +25,11 @@ class StandardOutput final : public session::RecordFile {
 int ConvertToCsv(const Options& options, std::FILE* messages) {
     const std::string from = QFile::encodeName(options.convertFrom).toStdString();
     const bool toStandardOutput = options.csvTo == QLatin1String("-");
-    std::unique_ptr<session::RecordFile> out;
+    std::unique_ptr<session::DurableFile> out;
     if (toStandardOutput) {
         out = std::make_unique<StandardOutput>();
     } else {
-        out = session::CreateRecordFile(options.csvTo);
+        out = session::CreateDurableFile(options.csvTo);
         if (out == nullptr) {
             std::fprintf(messages, "airvantis-rec: the CSV file could not be created: %s%s\n",
                          options.csvTo.toLocal8Bit().constData(),

@@ -6,8 +6,8 @@
 #include "logger/set_listing.h"
 #include "recorder/options.h"
 #include "recording/data_file.h"
+#include "session/durable_file.h"
 #include "session/meter_session.h"
-#include "session/record_file.h"
 
 namespace airv::recorder {
 
@@ -104,24 +104,15 @@ bool HeadlessDownload::WriteSet(int set, QString* error) {
     const bool complete = stores_->SetComplete[i];
     const QString path = QDir(folder_).filePath(
         SetFileName(set, stores_->SetStartTime[i], listing.HasTimes(), complete));
-    std::unique_ptr<session::RecordFile> file = session::CreateRecordFile(path);
+    std::unique_ptr<session::DurableFile> file = session::CreateDurableFile(path);
     if (!file) {
         *error = "cannot create " + path + session::WhyNotWritten(path).replace('\n', ": ");
         return false;
     }
-    // The list-save form: every cell followed by a TAB, CR LF, Windows-1252.
+    // The list-save form, as a saved grid.
     std::string bytes;
-    const auto addLine = [&bytes](const std::string& tabbed) {
-        std::string line;
-        std::size_t start = 0;
-        for (;;) {
-            const std::size_t tab = tabbed.find('\t', start);
-            line += tabbed.substr(start, tab == std::string::npos ? tab : tab - start);
-            line += '\t';
-            if (tab == std::string::npos) break;
-            start = tab + 1;
-        }
-        bytes += recording::EncodeLine(line);
+    const auto addLine = [&bytes](const std::string& row) {
+        bytes += recording::GridFileLine(recording::SplitCells(row));
     };
     const auto flush = [&]() {
         if (file->Write(bytes)) {

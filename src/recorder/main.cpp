@@ -3,9 +3,10 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
-#include <cerrno>
 #include <cstdio>
+#include <string_view>
 
+#include "files/whole_io.h"
 #include "process/quit_on_signals.h"
 #include "recorder/csv_convert.h"
 #include "recorder/options.h"
@@ -23,14 +24,9 @@ int main(int argc, char** argv) {
             // In one write: a reader that stops at the first line it wants
             // (`--help | grep -q`) must not turn the rest into a SIGPIPE.
             const QByteArray text = parsed.text.toLocal8Bit();
-            qsizetype done = 0;
-            while (done < text.size()) {
-                const ssize_t n = ::write(STDOUT_FILENO, text.constData() + done,
-                                          static_cast<std::size_t>(text.size() - done));
-                if (n < 0 && errno == EINTR) continue;
-                if (n <= 0) break;
-                done += n;
-            }
+            airv::files::WriteAll(
+                STDOUT_FILENO,
+                std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
             return airv::recorder::kExitOk;
         }
         case ParseResult::Action::Error:
@@ -50,8 +46,7 @@ int main(int argc, char** argv) {
     // A full disk or a file size limit is reported by the writer, not by a
     // signal that ends the program; a reader of standard output that goes
     // away is no reason to stop recording either.
-    ::signal(SIGXFSZ, SIG_IGN);
-    ::signal(SIGPIPE, SIG_IGN);
+    airv::files::IgnoreWriteSignals();
     airv::recorder::RecorderApp recorder(parsed.options, stdout, stderr);
     // SIGINT and SIGTERM end the run through the event loop, so the data file
     // is closed and the exports say goodbye.

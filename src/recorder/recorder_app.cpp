@@ -6,12 +6,13 @@
 #include <cstring>
 
 #include "export/mqtt_payload.h"
+#include "link/serial_meter_port.h"
 #include "net/influx_exporter.h"
 #include "net/mqtt_exporter.h"
 #include "recorder/logger_download.h"
 #include "recording/data_file.h"
+#include "session/durable_file.h"
 #include "session/meter_session.h"
-#include "session/record_file.h"
 #include "session/recorder.h"
 #include "session/wall_clock.h"
 
@@ -30,9 +31,9 @@ constexpr int kRemoveDiscoveryMs = 10'000;
 
 // Keeps the system's reason when a write fails, for the message that ends
 // the recording ("No space left on device").
-class ReasonKeepingFile final : public session::RecordFile {
+class ReasonKeepingFile final : public session::DurableFile {
   public:
-    ReasonKeepingFile(std::unique_ptr<session::RecordFile> inner, int* lastErrno)
+    ReasonKeepingFile(std::unique_ptr<session::DurableFile> inner, int* lastErrno)
         : inner_(std::move(inner)), lastErrno_(lastErrno) {}
     bool Write(std::string_view bytes) override {
         errno = 0;
@@ -42,7 +43,7 @@ class ReasonKeepingFile final : public session::RecordFile {
     }
 
   private:
-    std::unique_ptr<session::RecordFile> inner_;
+    std::unique_ptr<session::DurableFile> inner_;
     int* lastErrno_;
 };
 
@@ -139,9 +140,7 @@ bool RecorderApp::Start() {
         exports_->Add(std::make_unique<net::MqttExporter>(MqttSettingsFromOptions(), limits));
 
     QString detail;
-    session_ = options_.device.isEmpty()
-                   ? session::MeterSession::OpenCom(options_.comNumber, &detail)
-                   : session::MeterSession::OpenDevice(options_.device, &detail);
+    session_ = session::MeterSession::Open({options_.comNumber, options_.device}, &detail);
     if (!session_) {
         Complain(detail);
         Complain("No device available !");
@@ -184,9 +183,9 @@ void RecorderApp::BeginRecording() {
     wallClock_ = std::make_unique<session::SystemWallClock>();
     session::RecorderOptions recorderOptions;
     recorderOptions.createFile =
-        [this](const QString& path) -> std::unique_ptr<session::RecordFile> {
+        [this](const QString& path) -> std::unique_ptr<session::DurableFile> {
         errno = 0;
-        std::unique_ptr<session::RecordFile> file = session::CreateRecordFile(path);
+        std::unique_ptr<session::DurableFile> file = session::CreateDurableFile(path);
         if (!file) {
             lastWriteErrno_ = errno;
             return nullptr;

@@ -1,6 +1,7 @@
 #include "session/meter_session.h"
 
 #include "link/data_check_driver.h"
+#include "link/serial_meter_port.h"
 
 namespace airv::session {
 
@@ -20,10 +21,8 @@ MeterSession::MeterSession(std::unique_ptr<link::MeterPort> port, link::Monotoni
     connect(driver_.get(), &link::LiveCycleDriver::comLabelBlink, this,
             &MeterSession::comLabelBlink);
     connect(driver_.get(), &link::LiveCycleDriver::noDataEnded, this, &MeterSession::OnNoComEnded);
-    if (auto* serial = SerialPort()) {
-        connect(serial, &link::SerialMeterPort::linkLost, this, &MeterSession::portLost);
-        connect(serial, &link::SerialMeterPort::linkRestored, this, &MeterSession::portRestored);
-    }
+    connect(port_.get(), &link::MeterPort::linkLost, this, &MeterSession::portLost);
+    connect(port_.get(), &link::MeterPort::linkRestored, this, &MeterSession::portRestored);
 }
 
 MeterSession::~MeterSession() {
@@ -33,20 +32,11 @@ MeterSession::~MeterSession() {
     port_.reset();
 }
 
-std::unique_ptr<MeterSession> MeterSession::OpenCom(int comNumber, QString* errorDetail) {
-    auto port = std::make_unique<link::SerialMeterPort>();
-    if (!port->Open(comNumber, errorDetail)) return nullptr;
+std::unique_ptr<MeterSession> MeterSession::Open(const link::PortAddress& address,
+                                                 QString* errorDetail) {
+    std::unique_ptr<link::SerialMeterPort> port = link::OpenMeterPort(address, errorDetail);
+    if (!port) return nullptr;
     return std::make_unique<MeterSession>(std::move(port));
-}
-
-std::unique_ptr<MeterSession> MeterSession::OpenDevice(const QString& path, QString* errorDetail) {
-    auto port = std::make_unique<link::SerialMeterPort>();
-    if (!port->OpenDevice(path, errorDetail)) return nullptr;
-    return std::make_unique<MeterSession>(std::move(port));
-}
-
-link::SerialMeterPort* MeterSession::SerialPort() const {
-    return qobject_cast<link::SerialMeterPort*>(port_.get());
 }
 
 void MeterSession::StartDataCheck(int waitMs) {

@@ -11,7 +11,7 @@
 // - Graphs: Readings() are the readings stored by the last frame,
 //   LiveCycleIntervalMs() the rhythm of `Timer1`, noComStarted()/noComEnded()
 //   the silence, numberFormatChanged() the separator change.
-// - Headless recorder: OpenCom()/OpenDevice() open the port, StartDataCheck()
+// - Headless recorder: Open() opens the port, StartDataCheck()
 //   then StartLiveCycle(); a session::Recorder samples it.
 #include <QObject>
 #include <QPointer>
@@ -27,7 +27,7 @@
 
 namespace airv::link {
 class DataCheckDriver;
-class SerialMeterPort;
+struct PortAddress;
 }  // namespace airv::link
 
 namespace airv::session {
@@ -41,14 +41,12 @@ class MeterSession : public QObject {
                           link::MonotonicClock* clock = nullptr, QObject* parent = nullptr);
     ~MeterSession() override;
 
-    // A session on COM n (ports folder, then USB serial devices), or on a
-    // device path; null on failure with the reason in `errorDetail`.
-    static std::unique_ptr<MeterSession> OpenCom(int comNumber, QString* errorDetail);
-    static std::unique_ptr<MeterSession> OpenDevice(const QString& path, QString* errorDetail);
+    // A session on the serial port at `address` (link::OpenMeterPort); null
+    // on failure with the reason in `errorDetail`.
+    static std::unique_ptr<MeterSession> Open(const link::PortAddress& address,
+                                              QString* errorDetail);
 
     link::MeterPort& Port() { return *port_; }
-    // The port as a serial port, or null (a scripted port in tests).
-    link::SerialMeterPort* SerialPort() const;
 
     // The start-up check that the meter sends: finished by dataCheckFinished().
     // `waitMs` is one of the two waits.

@@ -8,21 +8,13 @@
 
 namespace airv::session {
 
-namespace {
-
-std::int64_t SecondsOfDay(const QDateTime& when) {
-    return when.time().msecsSinceStartOfDay() / 1000;
-}
-
-}  // namespace
-
 Recorder::Recorder(MeterSession& session, WallClock& clock, RecorderOptions options,
                    QObject* parent)
     : QObject(parent), session_(session), clock_(clock), options_(std::move(options)) {
     qRegisterMetaType<airv::session::Sample>("airv::session::Sample");
     if (options_.recordsPerFile == 0) options_.recordsPerFile = recording::kRecordsPerFile;
-    if (!options_.createFile) options_.createFile = CreateRecordFile;
-    sampleTime_ = recording::TimeOfDayText(SecondsOfDay(clock_.Now()));
+    if (!options_.createFile) options_.createFile = CreateDurableFile;
+    sampleTime_ = TimeOfDayNow(clock_);
     timer2_.setObjectName(QStringLiteral("Timer2"));
     timer2_.setInterval(options_.tickMilliseconds);
     // Qt rounds a coarse 960 ms timer towards whole seconds: the stamps would
@@ -43,7 +35,7 @@ QString Recorder::CurrentFilePath() const {
 }
 
 bool Recorder::OpenDataFile(const QString& path) {
-    std::unique_ptr<RecordFile> file = options_.createFile(path);
+    std::unique_ptr<DurableFile> file = options_.createFile(path);
     if (!file) return false;
     if (!file->Write(recording::EncodeLine(recording::HeadingLine()))) return false;
     dataFile_ = std::move(file);
@@ -105,11 +97,7 @@ void Recorder::Tick() {
     sample.cells = session_.Cells();
     sample.readings = session_.Readings();
     sample.current = session_.ReadingsCurrent();
-    sample.line = sampleTime_;
-    for (const std::string& cell : sample.cells) {
-        sample.line.push_back('\t');
-        sample.line += cell;
-    }
+    sample.line = recording::SampleLine(sampleTime_, sample.cells);
 
     QString failure;
     if (recording_) {

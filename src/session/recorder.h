@@ -19,7 +19,7 @@
 #include "recording/data_file.h"
 #include "recording/sample_texts.h"
 #include "recording/sampling.h"
-#include "session/record_file.h"
+#include "session/durable_file.h"
 #include "session/wall_clock.h"
 
 namespace airv::session {
@@ -29,7 +29,7 @@ class MeterSession;
 struct RecorderOptions {
     std::uint32_t recordsPerFile = recording::kRecordsPerFile;  // before a continuation file
     int tickMilliseconds = recording::kTickMilliseconds;        // `Timer2`
-    RecordFileFactory createFile = CreateRecordFile;
+    DurableFileFactory createFile = CreateDurableFile;
 };
 
 // One sampling moment.
@@ -104,7 +104,7 @@ class Recorder : public QObject {
     std::string sampleTime_;
     bool recording_ = false;
     std::uint64_t recordCount_ = 0;
-    std::unique_ptr<RecordFile> dataFile_;
+    std::unique_ptr<DurableFile> dataFile_;
     QString dataFileName_;
     std::uint32_t fileSequence_ = 0;
     bool inTick_ = false;

@@ -12,7 +12,7 @@
 #include "link/com_resolver.h"
 #include "link/data_check_driver.h"
 #include "link/live_cycle_driver.h"
-#include "link/meter_port.h"
+#include "link/serial_meter_port.h"
 #include "sim/sim_meter.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include <QTemporaryDir>
 
 #include "link/com_resolver.h"
-#include "link/meter_port.h"
+#include "link/serial_meter_port.h"
 #include "support/pty.h"
 
 namespace {

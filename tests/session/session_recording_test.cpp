@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "link/serial_meter_port.h"
 #include "recording/sampling.h"
 #include "session/meter_session.h"
 #include "session/recorder.h"
@@ -45,8 +46,8 @@ TEST(SessionRecording, RecordsWhatThePtyMeterSendsWithoutWidgets) {
         std::unique_ptr<MeterSession> session;
         {
             airv::testing::EnvironmentGuard portsDir("AIRV_PORTS_DIR", ports.path().toLocal8Bit());
-            session = c.byDevicePath ? MeterSession::OpenDevice(meter.SlavePath(), &error)
-                                     : MeterSession::OpenCom(3, &error);
+            session = c.byDevicePath ? MeterSession::Open({0, meter.SlavePath()}, &error)
+                                     : MeterSession::Open({3, {}}, &error);
         }
         ASSERT_NE(session, nullptr) << error.toStdString();
 

@@ -121,6 +121,23 @@ TEST(RealTimeGraph, RealTimerDrawsTheStoredReadings) {
     EXPECT_EQ(grabbed.copy(below), shot.copy(below));
 }
 
+TEST(RealTimeGraph, TimeLabelsShowTheProgramsWallClock) {
+    // The time axis is labelled from the program's wall clock, not from a
+    // clock of the graph's own: the label strip below the plot follows it.
+    const auto labels = [](QTime now) {
+        GraphRig rig;
+        rig.panel.clock.now.setTime(now);
+        RealTimeGraph* g = rig.Open();
+        EXPECT_NE(g, nullptr);
+        if (g == nullptr) return QImage();
+        g->Tick();  // the sweep's first step carries a time label
+        return g->Snapshot().copy(QRect(0, 366, 392, 12));
+    };
+    const QImage morning = labels(QTime(9, 15, 0));
+    EXPECT_EQ(labels(QTime(9, 15, 0)), morning);
+    EXPECT_NE(labels(QTime(21, 47, 38)), morning);
+}
+
 TEST(RealTimeGraph, NothingIsDrawnBeforeTheFirstReading) {
     // The graph opened before the meter's first frame: its ticks find only
     // the "----" of no reading yet, which would stand at the over-range

@@ -263,7 +263,7 @@ TEST(RealTimeList, SavesItselfAndStartsAgainAtTheRowLimit) {
 TEST(RealTimeList, FailedAutomaticSaveKeepsTheRowsAndSaysSo) {
     RecordingOptions options;
     options.listRowsPerSave = 2;
-    options.createFile = [](const QString&) -> std::unique_ptr<session::RecordFile> {
+    options.createFile = [](const QString&) -> std::unique_ptr<session::DurableFile> {
         return nullptr;
     };
     RecordingRig rig(options);

@@ -19,6 +19,7 @@
 
 #include "support/fake_seams.h"
 #include "support/scripted_meter_port.h"
+#include "ui/common/window_placement.h"
 #include "ui/lists/list_model.h"
 #include "ui/lists/list_window.h"
 #include "ui/logger/logger_download.h"
@@ -76,7 +77,7 @@ struct Rig {
         hooks.createDataList = [this] {
             ++dataListsMade;
             auto* w = new ListWindow(ListKind::DataList, nullptr, &main);
-            w->PlaceRightOf(main);
+            PlaceRightOf(*w, main, TopEdge::LevelWithMain);
             return w;
         };
         hooks.enableTimers = [this] { ++timerStarts; };
@@ -119,7 +120,7 @@ TEST(MemoryWindowLayout, NamesCaptionsHeadingsAndPlace) {
     QMainWindow main;
     main.setGeometry(30, 40, 320, 240);
     MemoryWindow memory;
-    memory.PlaceRightOf(main);
+    PlaceRightOf(memory, main, TopEdge::LevelWithMain);
     EXPECT_EQ(memory.objectName(), "Memory");
     EXPECT_EQ(memory.windowTitle(), "Data Logger");
     auto* bar = memory.findChild<QProgressBar*>("MBar");

@@ -151,12 +151,12 @@ TEST(Recording, WriteFailureStopsCountingTellsOnceAndEndsTheRecording) {
         const int okWrites = c.okWritesInFirstFile;
         const bool failContinuation = c.failContinuation;
         options.createFile = [okWrites, failContinuation](
-                                 const QString& path) -> std::unique_ptr<session::RecordFile> {
+                                 const QString& path) -> std::unique_ptr<session::DurableFile> {
             if (QFileInfo(path).fileName().contains("-1")) {
                 if (failContinuation) return nullptr;
-                return session::CreateRecordFile(path);
+                return session::CreateDurableFile(path);
             }
-            return std::make_unique<FailingFile>(session::CreateRecordFile(path), okWrites);
+            return std::make_unique<FailingFile>(session::CreateDurableFile(path), okWrites);
         };
         RecordingRig rig(options);
         rig.fakes.inputBox.answers.push_back(QStringLiteral("1"));

@@ -6,9 +6,9 @@
 namespace airv::testing {
 
 struct RecordingOptions {
-    std::uint32_t recordsPerFile = 34800;   // records before a continuation file
-    std::uint32_t listRowsPerSave = 34800;  // real-time list rows before it is saved
-    session::RecordFileFactory createFile;  // empty = real files
+    std::uint32_t recordsPerFile = 34800;    // records before a continuation file
+    std::uint32_t listRowsPerSave = 34800;   // real-time list rows before it is saved
+    session::DurableFileFactory createFile;  // empty = real files
 };
 
 struct RecordingRig : WorkspaceRig {

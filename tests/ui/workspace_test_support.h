@@ -16,8 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include "session/durable_file.h"
 #include "session/meter_session.h"
-#include "session/record_file.h"
 #include "session/recorder.h"
 #include "support/fake_image_printer.h"
 #include "support/fake_monotonic_clock.h"
@@ -87,9 +87,9 @@ class FakePrinter final : public ui::Printer {
 
 // A real file whose writes start failing after `okWrites` of them, as when
 // the disk fills up or the stick is pulled.
-class FailingFile final : public session::RecordFile {
+class FailingFile final : public session::DurableFile {
   public:
-    FailingFile(std::unique_ptr<session::RecordFile> real, int okWrites)
+    FailingFile(std::unique_ptr<session::DurableFile> real, int okWrites)
         : real_(std::move(real)), left_(okWrites) {}
     bool Write(std::string_view bytes) override {
         if (left_ <= 0) return false;
@@ -98,7 +98,7 @@ class FailingFile final : public session::RecordFile {
     }
 
   private:
-    std::unique_ptr<session::RecordFile> real_;
+    std::unique_ptr<session::DurableFile> real_;
     int left_;
 };
 
@@ -138,11 +138,11 @@ inline bool WaitForJob(session::SteppedJob* job, int ms = 10000) {
 struct WorkspaceOptions {
     // The meter has sent DefaultFrame() before the test begins.
     bool firstFrame = false;
-    std::uint32_t recordsPerFile = 34800;   // records before a continuation file
-    std::uint32_t listRowsPerSave = 34800;  // real-time list rows before it is saved
-    session::RecordFileFactory createFile;  // empty = real files
-    ui::MessageBox* messageBox = nullptr;   // replaces the scripted one (a real one, say)
-    ui::Printer* printer = nullptr;         // replaces the fake printer
+    std::uint32_t recordsPerFile = 34800;    // records before a continuation file
+    std::uint32_t listRowsPerSave = 34800;   // real-time list rows before it is saved
+    session::DurableFileFactory createFile;  // empty = real files
+    ui::MessageBox* messageBox = nullptr;    // replaces the scripted one (a real one, say)
+    ui::Printer* printer = nullptr;          // replaces the fake printer
     ui::Diagnostics diagnostics;
     QString dataFile;  // named on the command line
 };

@@ -7,6 +7,7 @@
 #include "logger/set_listing.h"
 #include "logger/set_stores.h"
 #include "meter/readings.h"
+#include "recording/sampling.h"
 
 namespace airv::logger {
 namespace {
@@ -49,10 +50,11 @@ TEST(LoggerCellTest, NumberTextsAndFloors) {
 }
 
 TEST(LoggerTimeTest, StampsWrapAtMidnight) {
-    const auto start = TimeOfDaySeconds("23:59:50");
+    const auto start = recording::ParseTimeOfDay("23:59:50");
     ASSERT_TRUE(start);
     const char* expected[] = {"23:59:50", "23:59:55", "00:00:00", "00:00:05"};
-    for (std::uint32_t k = 1; k <= 4; ++k) EXPECT_EQ(RecordTime(*start, k, 5), expected[k - 1]);
+    for (std::uint32_t k = 1; k <= 4; ++k)
+        EXPECT_EQ(RecordTime(static_cast<std::uint32_t>(*start), k, 5), expected[k - 1]);
     // A long set with a long interval wraps more than once.
     EXPECT_EQ(RecordTime(0, 65535, 65535), "23:51:30");  // 65534 * 65535 s mod 1 day = 85890 s
 }
@@ -60,7 +62,7 @@ TEST(LoggerTimeTest, StampsWrapAtMidnight) {
 TEST(LoggerTimeTest, OnlyTimesOfDayGiveStamps) {
     struct Case {
         const char* text;
-        std::optional<std::uint32_t> seconds;
+        std::optional<std::int64_t> seconds;
     };
     const Case cases[] = {
         {"00:00:00", 0u},           {"09:30:05", 34205u},       {"23:59:59", 86399u},
@@ -69,7 +71,7 @@ TEST(LoggerTimeTest, OnlyTimesOfDayGiveStamps) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        EXPECT_EQ(TimeOfDaySeconds(c.text), c.seconds);
+        EXPECT_EQ(recording::ParseTimeOfDay(c.text), c.seconds);
     }
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <random>
 #include <string>
 #include <vector>
@@ -76,13 +77,20 @@ TEST(RecordingCodePage, RandomBytesNeverGrowAndRoundTrip) {
 // --- writers --------------------------------------------------------------
 
 TEST(RecordingWriters, RecordingOfThreeSamplesIsFourExactLines) {
-    const char* samples[] = {
-        "14:05:02\t612\t23.4\t12.1\t16.3\t49.5\t74.1\t53.8\t61.3",
-        "14:05:04\t615\t23,4\t12,1\t16,3\t49,5\t74,1\t53,8\t61,3",
-        "14:05:06\t----\tOL\t----\t----\t----\t-OL\t----\t----",
+    struct Sample {
+        const char* time;
+        std::array<std::string, 8> cells;
+    };
+    const Sample samples[] = {
+        {"14:05:02", {"612", "23.4", "12.1", "16.3", "49.5", "74.1", "53.8", "61.3"}},
+        {"14:05:04", {"615", "23,4", "12,1", "16,3", "49,5", "74,1", "53,8", "61,3"}},
+        {"14:05:06", {"----", "OL", "----", "----", "----", "-OL", "----", "----"}},
     };
     std::string file = EncodeLine(HeadingLine());
-    for (std::uint64_t n = 1; n <= 3; ++n) file += EncodeLine(RecordLine(n, samples[n - 1]));
+    for (std::uint64_t n = 1; n <= 3; ++n) {
+        const Sample& sample = samples[n - 1];
+        file += EncodeLine(RecordLine(n, SampleLine(sample.time, sample.cells)));
+    }
 
     EXPECT_EQ(file,
               "No.s\tTime\tppm\t\xB0"
@@ -129,6 +137,14 @@ TEST(RecordingWriters, GridSaveOfTwoSamplesEndsEveryLineWithTab) {
               "F\t\r\n"
               "1\t14:05:02\t612\t23.4\t12.1\t16.3\t49.5\t74.1\t53.8\t61.3\t\r\n"
               "2\t14:05:04\t\t23.4\t12.1\t16.3\t49.5\t74.1\t53.8\t61.3\t\r\n");
+    // The same save from the rows a list holds (and a logger set lists), as
+    // both the list windows and the headless logger download write it.
+    std::string fromRows;
+    for (const std::string& row :
+         {HeadingLine(), std::string("1\t14:05:02\t612\t23.4\t12.1\t16.3\t49.5\t74.1\t53.8\t61.3"),
+          std::string("2\t14:05:04\t\t23.4\t12.1\t16.3\t49.5\t74.1\t53.8\t61.3")})
+        fromRows += GridFileLine(SplitCells(row));
+    EXPECT_EQ(fromRows, file);
 }
 
 // --- reader ---------------------------------------------------------------

@@ -3,11 +3,17 @@
 // the main window, and no maximise button on the dialogs or the main window.
 #include <QScreen>
 #include <QTest>
+#include <functional>
+#include <memory>
 
 #include <gtest/gtest.h>
 
+#include "support/fake_image_printer.h"
 #include "ui/alarm/alarm_dialog.h"
+#include "ui/common/window_placement.h"
+#include "ui/graphs/graph_window.h"
 #include "ui/lists/list_window.h"
+#include "ui/logger/memory_window.h"
 #include "ui/main/number_change.h"
 #include "ui/main/startup.h"
 #include "ui/panel_test_support.h"
@@ -82,17 +88,67 @@ TEST(WmPlacement, AlarmOpensBesideTheMainWindowWhereTheScreenAllows) {
     }
 }
 
-TEST(WmPlacement, DataListOpensJustRightOfTheMainWindow) {
+// A graph window with nothing drawn: placement is the same for both graphs.
+class BlankGraph final : public GraphWindow {
+  public:
+    using GraphWindow::GraphWindow;
+    void LayOut(QSize) override {}
+};
+
+TEST(WmPlacement, EveryWindowLandsWhereItsRuleSays) {
     ASSERT_WM();
     testing::PanelRig rig;
     rig.panel->show();
-    const QRect main = FramedRect(*rig.panel);
-    ListWindow list(ListKind::DataList, nullptr);
-    list.PlaceRightOf(*rig.panel);
-    list.show();
-    const QRect frame = FramedRect(list);
-    EXPECT_EQ(frame.left(), main.right() + 1);
-    EXPECT_EQ(frame.top(), main.top());
+    QRect main = FramedRect(*rig.panel);
+    // Off the screen's corner, so that "tops level" and "the top of the
+    // screen" are different places.
+    rig.panel->move(40, 60);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return FramedRect(*rig.panel).top() > 0; }, 3000));
+    main = FramedRect(*rig.panel);
+    const int screenTop = rig.panel->screen()->geometry().top();
+    testing::FakeImagePrinter printer;
+    struct Case {
+        const char* what;
+        std::function<std::unique_ptr<QWidget>()> open;
+        QPoint frameAt;
+    };
+    const Case cases[] = {
+        {"data list: right of, tops level",
+         [&] {
+             auto list = std::make_unique<ListWindow>(ListKind::DataList, nullptr);
+             PlaceRightOf(*list, *rig.panel, TopEdge::LevelWithMain);
+             return list;
+         },
+         QPoint(main.right() + 1, main.top())},
+        {"logger memory window: right of, tops level",
+         [&] {
+             auto memory = std::make_unique<MemoryWindow>(rig.panel);
+             PlaceRightOf(*memory, *rig.panel, TopEdge::LevelWithMain);
+             return memory;
+         },
+         QPoint(main.right() + 1, main.top())},
+        {"graph: right of, at the top of the screen",
+         [&] {
+             auto graph = std::make_unique<BlankGraph>(QStringLiteral("RealTimeGraph"),
+                                                       QStringLiteral("Real Time Graph"), QFont(),
+                                                       printer, nullptr, nullptr);
+             PlaceRightOf(*graph, *rig.panel, TopEdge::ScreenTop);
+             return graph;
+         },
+         QPoint(main.right() + 1, screenTop)},
+        {"number format dialog: from the main window's corner",
+         [&] {
+             return std::make_unique<NumberChange>(rig.state, rig.platform, *rig.session,
+                                                   rig.panel);
+         },
+         main.topLeft() + QPoint(8, 56)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::unique_ptr<QWidget> window = c.open();
+        window->show();
+        EXPECT_EQ(FramedRect(*window).topLeft(), c.frameAt);
+    }
 }
 
 TEST(WmDecorations, WindowsOfferNoMaximise) {

@@ -4,6 +4,8 @@
 #include <span>
 
 #include "meter/protocol.h"
+#include "recording/data_file.h"
+#include "recording/sampling.h"
 
 namespace airv::logger {
 
@@ -86,44 +88,21 @@ std::string LoggerCell(std::string_view value, bool floorTenth) {
     return out;
 }
 
-std::optional<std::uint32_t> TimeOfDaySeconds(std::string_view text) {
-    if (text.size() != 8 || text[2] != ':' || text[5] != ':') return std::nullopt;
-    std::uint32_t parts[3];
-    for (int p = 0; p < 3; ++p) {
-        const char hi = text[static_cast<std::size_t>(p * 3)];
-        const char lo = text[static_cast<std::size_t>(p * 3 + 1)];
-        if (!IsDigit(hi) || !IsDigit(lo)) return std::nullopt;
-        parts[p] = static_cast<std::uint32_t>((hi - '0') * 10 + (lo - '0'));
-    }
-    if (parts[0] > 23 || parts[1] > 59 || parts[2] > 59) return std::nullopt;
-    return parts[0] * 3600 + parts[1] * 60 + parts[2];
-}
-
 std::string RecordTime(std::uint32_t startSeconds, std::uint32_t k, std::uint32_t interval) {
     const std::uint64_t offset = static_cast<std::uint64_t>(k - 1) * interval;
-    const std::uint64_t t = (startSeconds + offset) % 86400;
-    char text[16];
-    std::snprintf(text, sizeof text, "%02u:%02u:%02u", static_cast<unsigned>(t / 3600),
-                  static_cast<unsigned>(t / 60 % 60), static_cast<unsigned>(t % 60));
-    return text;
+    return recording::TimeOfDayText(static_cast<std::int64_t>((startSeconds + offset) % 86400));
 }
 
 std::string ListRow(std::uint32_t k, std::string_view time, const meter::Readings& r) {
-    std::string row = std::to_string(k);
-    const auto cell = [&row](std::string_view text) {
-        row += '\t';
-        row += text;
-    };
-    cell(time);
-    cell(r.CO2Value);
-    cell(LoggerCell(r.TempC, false));
-    cell(LoggerCell(r.DewC, true));
-    cell(LoggerCell(r.WetC, true));
-    cell(LoggerCell(r.RHValue, true));
-    cell(LoggerCell(r.TempF, true));
-    cell(LoggerCell(r.DewF, true));
-    cell(LoggerCell(r.WetF, true));
-    return row;
+    const std::string cells[] = {r.CO2Value,
+                                 LoggerCell(r.TempC, false),
+                                 LoggerCell(r.DewC, true),
+                                 LoggerCell(r.WetC, true),
+                                 LoggerCell(r.RHValue, true),
+                                 LoggerCell(r.TempF, true),
+                                 LoggerCell(r.DewF, true),
+                                 LoggerCell(r.WetF, true)};
+    return recording::RecordLine(k, recording::SampleLine(time, cells));
 }
 
 SetListing::SetListing(const SetStores& stores, int set) : set_(set) {
@@ -133,7 +112,8 @@ SetListing::SetListing(const SetStores& stores, int set) : set_(set) {
     records_ = stores.SetRecords[i];
     listable_ = stores.CompleteRecords(set);
     interval_ = stores.SetInterval[i];
-    start_ = TimeOfDaySeconds(stores.SetStartTime[i]);
+    if (const auto start = recording::ParseTimeOfDay(stores.SetStartTime[i]))
+        start_ = static_cast<std::uint32_t>(*start);
 }
 
 std::string SetListing::Row(std::uint32_t k, meter::Readings& readings) const {

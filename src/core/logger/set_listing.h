@@ -20,11 +20,9 @@ namespace airv::logger {
 // anything that is not a number text pass unchanged.
 std::string LoggerCell(std::string_view value, bool floorTenth);
 
-// Seconds after midnight of an "hh:mm:ss" time of day; nothing when the text
-// is not one (a start time whose BCD bytes were damaged).
-std::optional<std::uint32_t> TimeOfDaySeconds(std::string_view text);
-
-// "hh:nn:ss" of start + (k - 1) * interval, wrapped at midnight.
+// "hh:nn:ss" of start + (k - 1) * interval, wrapped at midnight. A set's start
+// time is read with recording::ParseTimeOfDay: one whose BCD bytes were
+// damaged gives no stamps.
 std::string RecordTime(std::uint32_t startSeconds, std::uint32_t k, std::uint32_t interval);
 
 // The ten TAB-separated cells of record k: k, `time`, then CO2, °C, dew °C,

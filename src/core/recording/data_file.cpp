@@ -134,6 +134,19 @@ std::string HeadingLine() {
            "F";
 }
 
+std::string SampleLine(std::string_view time, std::span<const std::string> cells) {
+    std::size_t size = time.size();
+    for (const std::string& cell : cells) size += 1 + cell.size();
+    std::string line;
+    line.reserve(size);
+    line += time;
+    for (const std::string& cell : cells) {
+        line += '\t';
+        line += cell;
+    }
+    return line;
+}
+
 std::string RecordLine(std::uint64_t recordNumber, std::string_view sampleLine) {
     char digits[24];
     const auto result = std::to_chars(digits, digits + sizeof digits, recordNumber);

@@ -28,12 +28,16 @@ std::string EncodeLine(std::string_view utf8Line);
 
 // "No.s" TAB "Time" ... TAB "Wet°F" (UTF-8, no TAB at the end, no CR LF).
 std::string HeadingLine();
-// recordNumber TAB sampleLine (no TAB at the end, no CR LF).
+// One home for each line the programs write:
+// - a sample: time TAB each cell (no TAB at the end, no CR LF);
+std::string SampleLine(std::string_view time, std::span<const std::string> cells);
+// - a record of a data file or a list row: recordNumber TAB sampleLine (no TAB
+//   at the end, no CR LF);
 std::string RecordLine(std::uint64_t recordNumber, std::string_view sampleLine);
-// Every cell followed by one TAB (no CR LF).
+// - a grid row: every cell followed by one TAB (no CR LF);
 std::string GridLine(std::span<const std::string> cells);
 std::string GridLine(std::span<const std::string_view> cells);
-// The bytes of one line of a saved grid: GridLine, encoded, CR LF.
+// - a line of a saved grid (a list save): GridLine, encoded, CR LF.
 std::string GridFileLine(std::span<const std::string_view> cells);
 
 // Splits file bytes into lines (CR LF, lone CR and lone LF each end a line;

@@ -7,6 +7,7 @@
 #include <cerrno>
 
 #include "files/regular_file.h"
+#include "files/whole_io.h"
 
 namespace airv::settings {
 
@@ -123,15 +124,7 @@ Settings ReadSettingsFile(const std::filesystem::path& folder, std::string* prob
         parsed =
             ParseSettingsAt(static_cast<std::uint64_t>(st.st_size),
                             [fd = file.fd](std::uint64_t offset, char* buffer, std::size_t length) {
-                                std::size_t done = 0;
-                                while (done < length) {
-                                    const ssize_t n = ::pread(fd, buffer + done, length - done,
-                                                              static_cast<off_t>(offset + done));
-                                    if (n < 0 && errno == EINTR) continue;
-                                    if (n <= 0) break;
-                                    done += static_cast<std::size_t>(n);
-                                }
-                                return done;
+                                return files::ReadAt(fd, offset, buffer, length);
                             });
     }
     ::close(file.fd);
@@ -149,17 +142,7 @@ bool WriteSettings(const std::filesystem::path& folder, unsigned numberFormat) {
     const files::Opened file =
         files::OpenRegularForWriting((folder / kSettingsFileName).string(), true);
     if (!file.Ok()) return false;
-    bool ok = true;
-    std::size_t done = 0;
-    while (done < content.size()) {
-        const ssize_t n = ::write(file.fd, content.data() + done, content.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            ok = false;
-            break;
-        }
-        done += static_cast<std::size_t>(n);
-    }
+    bool ok = files::WriteAll(file.fd, content);
     if (::close(file.fd) != 0) ok = false;
     return ok;
 }

@@ -2,7 +2,6 @@
 
 #include <QAction>
 #include <QCloseEvent>
-#include <QMoveEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QToolBar>
@@ -37,24 +36,6 @@ GraphWindow::~GraphWindow() = default;
 
 QAction* GraphWindow::Button(const QString& key) const {
     return toolbar_->findChild<QAction*>(key);
-}
-
-void GraphWindow::PlaceRightOf(const QWidget& main) {
-    const QRect frame = main.frameGeometry();
-    placeAt_ = QPoint(frame.left() + frame.width(), 0);
-    placeCorrections_ = 0;
-    move(*placeAt_);
-}
-
-void GraphWindow::moveEvent(QMoveEvent* event) {
-    QWidget::moveEvent(event);
-    if (!placeAt_) return;
-    if (frameGeometry().topLeft() == *placeAt_ || ++placeCorrections_ > 3) {
-        placeAt_.reset();
-        return;
-    }
-    // The frame turned out wider than assumed: place it again, now known.
-    move(*placeAt_);
 }
 
 bool GraphWindow::Print() {

@@ -3,7 +3,6 @@
 // is one retained image, `Toolbar1` ("Limit", "Print") lies over its top edge,
 // and every resize (minimise and restore included) lays the drawing out anew.
 #include <QWidget>
-#include <optional>
 
 #include "ui/common/commands.h"
 #include "ui/graphs/image_canvas.h"
@@ -33,10 +32,6 @@ class GraphWindow : public QWidget {
     // A copy of what the window shows.
     QImage Snapshot() const { return canvas_.Image().copy(); }
 
-    // Left edge at the main window's right edge, top edge at the top of the
-    // screen.
-    void PlaceRightOf(const QWidget& main);
-
     // "Print": the image on the default printer with the toolbar hidden
     // meanwhile; the toolbar is shown again whatever happens.
     bool Print();
@@ -57,7 +52,6 @@ class GraphWindow : public QWidget {
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-    void moveEvent(QMoveEvent* event) override;
 
   private:
     ImagePrinter& printer_;
@@ -65,10 +59,6 @@ class GraphWindow : public QWidget {
     ImageCanvas canvas_;
     QToolBar* toolbar_ = nullptr;
     bool closedSent_ = false;
-    // Where the frame's top left corner belongs until the window manager has
-    // framed the window (its borders are unknown before that).
-    std::optional<QPoint> placeAt_;
-    int placeCorrections_ = 0;
 };
 
 }  // namespace airv::ui

@@ -1,5 +1,6 @@
 #include "ui/graphs/graphs_controller.h"
 
+#include "ui/common/window_placement.h"
 #include "ui/graphs/range_dialog.h"
 #include "ui/lists/list_window.h"
 
@@ -38,7 +39,8 @@ void GraphsController::CloseRealTimeGraph() {
 void GraphsController::RecreateRealTimeGraph() {
     CloseRealTimeGraph();
     const unsigned format = host_.numberFormat ? host_.numberFormat() : 0;
-    auto* graph = new RealTimeGraph(realTimeRanges_, format, host_.readings, printer_,
+    const session::WallClock& clock = host_.clock != nullptr ? *host_.clock : systemClock_;
+    auto* graph = new RealTimeGraph(realTimeRanges_, format, host_.readings, clock, printer_,
                                     host_.commands, Main());
     graph->setAttribute(Qt::WA_DeleteOnClose);
     realTime_ = graph;
@@ -49,7 +51,7 @@ void GraphsController::RecreateRealTimeGraph() {
             realTimeRange_->close();
         if (realTime_ == graph) realTime_ = nullptr;
     });
-    if (QWidget* main = Main()) graph->PlaceRightOf(*main);
+    if (QWidget* main = Main()) PlaceRightOf(*graph, *main, TopEdge::ScreenTop);
     graph->show();
     graph->SweepTimer().setInterval(host_.liveInterval ? host_.liveInterval() : 150);
     graph->SweepTimer().start();
@@ -118,7 +120,7 @@ void GraphsController::ShowPlot(std::shared_ptr<const ListRowStore> rows) {
         if (plotRange_ != nullptr && plotRange_->parentWidget() == plot) plotRange_->close();
         if (plot_ == plot) plot_ = nullptr;
     });
-    if (QWidget* main = Main()) plot->PlaceRightOf(*main);
+    if (QWidget* main = Main()) PlaceRightOf(*plot, *main, TopEdge::ScreenTop);
     plot->show();
 }
 

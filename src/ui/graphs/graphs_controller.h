@@ -26,9 +26,10 @@ struct GraphHost {
     ReadingsSource readings;            // the stored live readings
     std::function<int()> liveInterval;  // the live reading timer's interval, ms
     std::function<unsigned()> numberFormat;
-    std::function<QWidget*()> mainWindow;  // placement and lifetime; may give null
-    std::function<bool()> celsius;         // the unit shown (the plot's summary line)
-    CommandHandler* commands = nullptr;    // where the graph windows' buttons go
+    std::function<QWidget*()> mainWindow;       // placement and lifetime; may give null
+    std::function<bool()> celsius;              // the unit shown (the plot's summary line)
+    CommandHandler* commands = nullptr;         // where the graph windows' buttons go
+    const session::WallClock* clock = nullptr;  // time-axis labels; null: the system's
 };
 
 class GraphsController final : public QObject {
@@ -84,6 +85,7 @@ class GraphsController final : public QObject {
     MessageBox& messages_;
     ImagePrinter& printer_;
     GraphHost host_;
+    session::SystemWallClock systemClock_;
     graphs::RealTimeRanges realTimeRanges_;
     QPointer<RealTimeGraph> realTime_;
     QPointer<RangeDialog> realTimeRange_;

@@ -1,7 +1,6 @@
 #include "ui/graphs/plot_window.h"
 
-#include <QElapsedTimer>
-
+#include "session/caption_progress.h"
 #include "session/qt_text.h"
 #include "ui/lists/list_model.h"
 
@@ -9,8 +8,7 @@ namespace airv::ui {
 
 namespace {
 
-// The caption shows progress at a rate a person can read, not per record.
-constexpr int kCaptionIntervalMs = 50;
+// The caption's pace is checked every so many records, not at each one.
 constexpr long kRecordsBetweenClockReads = 1024;
 
 }  // namespace
@@ -60,21 +58,16 @@ void PlotWindow::Fill() {
     timer1_.stop();
     const QString caption = windowTitle();
     const ListRows rows(rows_.get());
-    const QString completed = session::QText(texts::Str::StrRecordsCompleted);
-    QElapsedTimer sinceCaption;
-    sinceCaption.start();
+    session::CaptionProgress progress([this](const QString& text) { setWindowTitle(text); });
     long sinceClock = 0;
     bool first = true;
     plot_->Fill(Canvas(), rows, [&](long record) {
         if (!first && ++sinceClock < kRecordsBetweenClockReads) return;
+        first = false;
         sinceClock = 0;
-        if (first || sinceCaption.elapsed() >= kCaptionIntervalMs) {
-            first = false;
-            sinceCaption.restart();
-            setWindowTitle(QString::number(record) + completed);
-        }
+        progress.ShowPaced(record);
     });
-    setWindowTitle(caption);
+    progress.End(caption);
     update();
 }
 

@@ -1,20 +1,18 @@
 #include "ui/graphs/real_time_graph.h"
 
-#include <QTime>
-
 #include "session/qt_text.h"
 
 namespace airv::ui {
 
 RealTimeGraph::RealTimeGraph(const graphs::RealTimeRanges& ranges, unsigned numberFormat,
-                             ReadingsSource readings, ImagePrinter& printer,
-                             CommandHandler* commands, QWidget* parent)
+                             ReadingsSource readings, const session::WallClock& clock,
+                             ImagePrinter& printer, CommandHandler* commands, QWidget* parent)
     : GraphWindow(QStringLiteral("RealTime24"), session::QText(texts::Str::StrRealTimeGraph),
                   GraphFont(), printer, commands, parent),
       readings_(std::move(readings)) {
     chart_ = std::make_unique<graphs::StripChart>(
         ranges, static_cast<int>(numberFormat), texts::ChosenLanguage(),
-        [] { return QTime::currentTime().toString(QStringLiteral("hh:mm:ss")).toStdString(); });
+        [&clock] { return session::TimeOfDayNow(clock); });
     timer1_.setObjectName(QStringLiteral("Timer1"));
     timer1_.setInterval(0);
     connect(&timer1_, &QTimer::timeout, this, &RealTimeGraph::Tick);

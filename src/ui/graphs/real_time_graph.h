@@ -7,6 +7,7 @@
 
 #include "graphs/strip_chart.h"
 #include "meter/readings.h"
+#include "session/wall_clock.h"
 #include "ui/graphs/graph_window.h"
 
 namespace airv::ui {
@@ -18,9 +19,10 @@ using ReadingsSource = std::function<const meter::Readings*()>;
 class RealTimeGraph final : public GraphWindow {
     Q_OBJECT
   public:
+    // `clock` (outlives the window) gives the time-axis labels.
     RealTimeGraph(const graphs::RealTimeRanges& ranges, unsigned numberFormat,
-                  ReadingsSource readings, ImagePrinter& printer, CommandHandler* commands,
-                  QWidget* parent = nullptr);
+                  ReadingsSource readings, const session::WallClock& clock, ImagePrinter& printer,
+                  CommandHandler* commands, QWidget* parent = nullptr);
     ~RealTimeGraph() override;
 
     // `Timer1`, one step of the sweep per tick: interval 0 and stopped

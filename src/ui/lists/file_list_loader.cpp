@@ -5,7 +5,6 @@
 #include <algorithm>
 
 #include "files/regular_file.h"
-#include "session/qt_text.h"
 #include "ui/lists/list_model.h"
 
 namespace airv::ui {
@@ -14,7 +13,7 @@ FileListLoader::FileListLoader(ListModel& model, std::function<void(const QStrin
                                QObject* parent)
     : QObject(parent),
       model_(model),
-      setCaption_(std::move(setCaption)),
+      progress_(std::move(setCaption)),
       job_([this] { return Step(); }, [this] { ShowProgress(); }) {}
 
 FileListLoader::~FileListLoader() = default;
@@ -49,9 +48,7 @@ void FileListLoader::ShowProgress() {
     // file reaches the view in a few large inserts (the view's work per
     // insert grows with its rows), and nothing is repainted between steps.
     if (model_.StagedRowCount() >= model_.DataRowCount()) model_.CommitStaged();
-    if (!setCaption_) return;
-    setCaption_(QString::number(reader_->LinesSeen()) +
-                session::QText(texts::Str::StrRecordsCompleted));
+    progress_.Show(static_cast<qint64>(reader_->LinesSeen()));
 }
 
 bool FileListLoader::Step() {
@@ -72,7 +69,7 @@ void FileListLoader::Finish() {
     model_.CommitStaged();
     file_.close();
     done_ = true;
-    if (setCaption_) setCaption_(fileTitle_);
+    progress_.End(fileTitle_);
     emit finished();
 }
 

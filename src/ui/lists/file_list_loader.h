@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "recording/data_file.h"
+#include "session/caption_progress.h"
 #include "session/stepped_job.h"
 
 namespace airv::ui {
@@ -49,7 +50,7 @@ class FileListLoader final : public QObject {
     void ShowProgress();
 
     ListModel& model_;
-    std::function<void(const QString&)> setCaption_;
+    session::CaptionProgress progress_;
     std::unique_ptr<recording::DataFileReader> reader_;
     QFile file_;
     qint64 unread_ = 0;  // of the size at opening

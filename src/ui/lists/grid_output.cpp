@@ -6,7 +6,7 @@
 
 #include "recording/data_file.h"
 #include "recording/print_layout.h"
-#include "session/record_file.h"
+#include "session/durable_file.h"
 #include "ui/common/printer.h"
 #include "ui/lists/list_model.h"
 
@@ -25,7 +25,7 @@ int AppendGridFileRows(const ListModel& model, int row, int endRow, std::size_t 
     return row;
 }
 
-bool WriteGridFile(const ListModel& model, session::RecordFile& file) {
+bool WriteGridFile(const ListModel& model, session::DurableFile& file) {
     const int rows = model.GridRowCount();
     std::string out;
     for (int row = 0; row < rows;) {

@@ -7,7 +7,7 @@
 #include "recording/print_layout.h"
 
 namespace airv::session {
-class RecordFile;
+class DurableFile;
 }
 
 namespace airv::ui {
@@ -22,7 +22,7 @@ int AppendGridFileRows(const ListModel& model, int row, int endRow, std::size_t 
                        std::string& out);
 
 // The whole grid as a grid file in one go. False at the first failed write.
-bool WriteGridFile(const ListModel& model, session::RecordFile& file);
+bool WriteGridFile(const ListModel& model, session::DurableFile& file);
 
 // Widens `widths` for grid rows `row` up to `endRow` (exclusive): a cell
 // longer than its column widens the column for the whole printout.

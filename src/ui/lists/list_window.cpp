@@ -196,11 +196,6 @@ QString ListWindow::FixedColumnHeading() const {
     return model_.headerData(0, Qt::Horizontal, Qt::DisplayRole).toString();
 }
 
-void ListWindow::PlaceRightOf(const QWidget& main) {
-    const QRect frame = main.frameGeometry();
-    move(frame.left() + frame.width(), frame.top());
-}
-
 void ListWindow::SetSourceFile(const QString& path, const QDateTime& modified) {
     sourceFile_ = path;
     sourceModified_ = modified;

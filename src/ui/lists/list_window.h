@@ -53,9 +53,6 @@ class ListWindow final : public QMainWindow {
     static QString DesignCaption(ListKind kind);
     static QString ObjectName(ListKind kind);
 
-    // Places the window just right of `main`, top edges level (DataList).
-    void PlaceRightOf(const QWidget& main);
-
     // The data file a FileList was loaded from and when it was last written
     // then (the CSV export dates the last record by it).
     void SetSourceFile(const QString& path, const QDateTime& modified);

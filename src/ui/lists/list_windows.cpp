@@ -4,7 +4,9 @@
 #include <QStandardPaths>
 #include <string>
 
+#include "recording/data_file.h"
 #include "recording/sampling.h"
+#include "ui/common/window_placement.h"
 #include "ui/lists/grid_output.h"
 
 namespace airv::ui {
@@ -17,7 +19,7 @@ ListWindows::ListWindows(const FileDialog& fileDialog, session::WallClock& clock
       mainWindow_(mainWindow),
       options_(std::move(options)) {
     if (options_.listRowsPerSave == 0) options_.listRowsPerSave = recording::kRecordsPerFile;
-    if (!options_.createFile) options_.createFile = session::CreateRecordFile;
+    if (!options_.createFile) options_.createFile = session::CreateDurableFile;
 }
 
 ListWindows::~ListWindows() {
@@ -61,10 +63,7 @@ void ListWindows::CloseRealTimeList() {
 void ListWindows::AppendSample(std::string_view sampleLine) {
     if (list_ == nullptr) return;
     ++listRowCount_;
-    std::string row = std::to_string(listRowCount_);
-    row.push_back('\t');
-    row.append(sampleLine);
-    list_->AppendRow(row);
+    list_->AppendRow(recording::RecordLine(listRowCount_, sampleLine));
     if (listRowCount_ % options_.listRowsPerSave == 0) SaveAndRenewRealTimeList();
 }
 
@@ -88,7 +87,7 @@ void ListWindows::SaveAndRenewRealTimeList() {
     const QString path = QDir(AutomaticListFolder()).filePath(name);
 
     // Written in one go between two samples: the renewed list must not miss one.
-    std::unique_ptr<session::RecordFile> file = options_.createFile(path);
+    std::unique_ptr<session::DurableFile> file = options_.createFile(path);
     if (file == nullptr || !WriteGridFile(list_->Model(), *file)) {
         // The rows stay in the window; nothing is thrown away unsaved.
         emit realTimeListSaveFailed(path);
@@ -123,7 +122,7 @@ ListWindow* ListWindows::OpenFileList(const QString& caption) {
 ListWindow* ListWindows::OpenDataList(const QString& caption) {
     ListWindow* window = NewWindow(ListKind::DataList);
     window->setWindowTitle(caption);
-    if (mainWindow_ != nullptr) window->PlaceRightOf(*mainWindow_);
+    if (mainWindow_ != nullptr) PlaceRightOf(*window, *mainWindow_, TopEdge::LevelWithMain);
     dataLists_.emplace_back(window);
     return window;
 }

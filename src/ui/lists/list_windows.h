@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "recording/data_file.h"
-#include "session/record_file.h"
+#include "session/durable_file.h"
 #include "session/wall_clock.h"
 #include "ui/common/seams.h"
 #include "ui/lists/list_window.h"
@@ -24,7 +24,7 @@ namespace airv::ui {
 struct ListWindowsOptions {
     // Real-time list rows before it is saved and renewed.
     std::uint32_t listRowsPerSave = recording::kRecordsPerFile;
-    session::RecordFileFactory createFile = session::CreateRecordFile;
+    session::DurableFileFactory createFile = session::CreateDurableFile;
     // Folder of the automatic list files when no file has been chosen in a
     // dialog yet; empty = the user's documents folder.
     QString fallbackListFolder;

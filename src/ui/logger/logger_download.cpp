@@ -5,6 +5,7 @@
 
 #include "logger/set_listing.h"
 #include "session/qt_text.h"
+#include "ui/common/window_placement.h"
 #include "ui/lists/list_window.h"
 #include "ui/logger/memory_window.h"
 #include "ui/logger/set_lister.h"
@@ -59,7 +60,7 @@ void LoggerDownload::OnAnnouncement(const meter::Announcement& announcement) {
     delete memory_.data();
     QWidget* main = hooks_.mainWindow ? hooks_.mainWindow() : nullptr;
     auto* window = new MemoryWindow(main);
-    if (main != nullptr) window->PlaceRightOf(*main);
+    if (main != nullptr) PlaceRightOf(*window, *main, TopEdge::LevelWithMain);
     window->SetGauge(logger::MemoryGauge(announcement));
     connect(window, &MemoryWindow::setClicked, this, &LoggerDownload::ListSet);
     connect(window, &MemoryWindow::cancelClicked, driver_.get(),

@@ -261,9 +261,4 @@ void MemoryWindow::AddSet(const SetListModel::Row& row) {
     sets_.Append(row);
 }
 
-void MemoryWindow::PlaceRightOf(const QWidget& main) {
-    const QRect frame = main.frameGeometry();
-    move(frame.left() + frame.width(), frame.top());
-}
-
 }  // namespace airv::ui

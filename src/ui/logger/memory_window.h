@@ -75,8 +75,6 @@ class MemoryWindow final : public QWidget {
     // Whether a transfer runs: only then can it be cancelled.
     void SetTransferRunning(bool running);
     void AddSet(const SetListModel::Row& row);
-    // Places the window just right of `main`, top edges level.
-    void PlaceRightOf(const QWidget& main);
 
     QProgressBar* Bar() const { return bar_; }
     QPushButton* CancelButton() const { return cancel_; }

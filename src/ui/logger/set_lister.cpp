@@ -14,6 +14,9 @@ SetLister::SetLister(logger::SetListing listing, ListWindow& window, std::functi
       window_(&window),
       onDone_(std::move(done)),
       caption_(window.windowTitle()),
+      progress_([window = QPointer<ListWindow>(&window)](const QString& text) {
+          if (window != nullptr) window->setWindowTitle(text);
+      }),
       job_([this] { return Step(); }, [this] { ShowCount(); }) {
     job_.CancelWith(&window);
     connect(&job_, &session::SteppedJob::finished, this, [this] { Finish(); });
@@ -45,9 +48,7 @@ bool SetLister::Step() {
 }
 
 void SetLister::ShowCount() {
-    if (window_ == nullptr) return;
-    window_->setWindowTitle(QString::number(RowsListed()) +
-                            session::QText(texts::Str::StrRecordsCompleted));
+    progress_.Show(RowsListed());
 }
 
 void SetLister::Finish() {
@@ -60,7 +61,7 @@ void SetLister::Finish() {
         if (listing_.MissingRecords() > 0)
             caption += session::QText(texts::Str::StrSetListedPart, listing_.ListableRecords(),
                                       listing_.Records(), listing_.MissingRecords());
-        window_->setWindowTitle(caption);
+        progress_.End(caption);
     }
     if (onDone_) onDone_();
     emit finished();

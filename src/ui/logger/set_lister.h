@@ -11,6 +11,7 @@
 
 #include "logger/set_listing.h"
 #include "meter/readings.h"
+#include "session/caption_progress.h"
 #include "session/stepped_job.h"
 
 namespace airv::ui {
@@ -49,6 +50,7 @@ class SetLister final : public QObject {
     QPointer<ListWindow> window_;
     std::function<void()> onDone_;
     QString caption_;
+    session::CaptionProgress progress_;
     meter::Readings readings_;
     std::uint32_t next_ = 1;
     session::SteppedJob job_;

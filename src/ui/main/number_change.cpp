@@ -7,6 +7,7 @@
 
 #include "session/qt_text.h"
 #include "settings/settings.h"
+#include "ui/common/window_placement.h"
 
 namespace airv::ui {
 namespace {
@@ -48,10 +49,8 @@ NumberChange::NumberChange(AppState& state, Platform& platform, session::MeterSe
     english_->setChecked(!comma);
     spain_->setChecked(comma);
 
-    if (mainWindow != nullptr) {
-        const QPoint corner = mainWindow->frameGeometry().topLeft();
-        move(corner + QPoint(120 / kTwipsPerPixel, 840 / kTwipsPerPixel));
-    }
+    if (mainWindow != nullptr)
+        PlaceFromCorner(*this, *mainWindow, QPoint(120 / kTwipsPerPixel, 840 / kTwipsPerPixel));
 }
 
 void NumberChange::OnOk() {

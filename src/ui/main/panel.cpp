@@ -16,7 +16,7 @@
 #include "texts/number_text.h"
 #include "texts/string_table.h"
 #include "ui/alarm/alarm_dialog.h"
-#include "ui/common/frame_placement.h"
+#include "ui/common/window_placement.h"
 #include "ui/main/number_change.h"
 #include "ui/main/toolbar_icons.h"
 
@@ -53,7 +53,7 @@ Panel::Panel(AppState& state, Platform& platform, session::MeterSession& session
     ensurePolished();  // the style sheets' sizes count
     setFixedSize(sizeHint());
     // The top-left corner of the screen, frame included.
-    PlaceFrameWhenShown(*this, QPoint(0, 0));
+    PlaceFrameAt(*this, QPoint(0, 0));
 
     connect(&session_, &session::MeterSession::readingsUpdated, this, [this] { ShowReadings(); });
     connect(&session_, &session::MeterSession::noComStarted, this, [this] { OnNoDataStarted(); });
@@ -353,28 +353,15 @@ void Panel::OpenAlarm() {
     if (!alarm_) {
         alarm_ = new AlarmDialog(state_, platform_, NumberFormat(), this);
         alarm_->setAttribute(Qt::WA_DeleteOnClose);
-        PlaceBesideThis(*alarm_);
+        // The marks the Alarm window sets are on this window: it opens
+        // beside, not over, the readings.
+        PlaceBeside(*alarm_, *this);
     } else {
         alarm_->Fill();
     }
     alarm_->show();
     alarm_->raise();
     alarm_->activateWindow();
-}
-
-void Panel::PlaceBesideThis(QWidget& window) {
-    // The marks the Alarm window sets are on this window: open it beside,
-    // not over, the readings. Its frame is taken to be as thick as ours.
-    const QRect outer = frameGeometry();
-    const QRect inner = geometry();
-    const QSize frame(outer.width() - inner.width(), outer.height() - inner.height());
-    window.adjustSize();
-    const QScreen* where = screen();
-    if (where == nullptr) return;
-    const BesidePlacement at =
-        PlaceBeside(outer, window.size() + frame, where->availableGeometry());
-    // Without room on either side the window manager places it.
-    if (at.fits) PlaceFrameWhenShown(window, at.framePosition);
 }
 
 void Panel::ChangeNumberFormat() {

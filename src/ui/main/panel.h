@@ -84,7 +84,6 @@ class Panel : public QMainWindow, public Indicators {
     void BuildStatus();
     void ShowUnit();
     void ApplyMarks();
-    void PlaceBesideThis(QWidget& window);
     QString ComText() const;
     QLabel* MakeLabel(const char* name, const QString& text);
 

@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "link/serial_meter_port.h"
 #include "session/qt_text.h"
 #include "settings/settings.h"
 #include "texts/string_table.h"
@@ -26,10 +27,7 @@ StartupHooks DefaultStartupHooks(const QString& portsFolder) {
     StartupHooks hooks;
     hooks.openPort = [portsFolder](int comNumber,
                                    QString* errorDetail) -> std::unique_ptr<link::MeterPort> {
-        auto port = std::make_unique<link::SerialMeterPort>();
-        if (!portsFolder.isEmpty()) port->SetPortsFolder(portsFolder);
-        if (!port->Open(comNumber, errorDetail)) return nullptr;
-        return port;
+        return link::OpenMeterPort({comNumber, {}, portsFolder}, errorDetail);
     };
     hooks.runDataCheck = [](session::MeterSession& session, std::function<void(bool)> done) {
         // Connected to the session: should the session go first, so does the wait.

@@ -10,6 +10,7 @@
 
 #include "recording/civil_date.h"
 #include "recording/sampling.h"
+#include "session/caption_progress.h"
 #include "session/qt_text.h"
 #include "summary/csv_export.h"
 #include "summary/summary_text.h"
@@ -29,10 +30,6 @@ constexpr int kPrintRowsPerStep = 100;
 constexpr int kWidenRowsPerStep = 4000;
 constexpr int kSaveRowsPerStep = 4000;
 constexpr std::size_t kSaveChunkBytes = 256 * 1024;
-
-QString Completed(int row) {
-    return QString::number(row) + QText(texts::Str::StrRecordsCompleted);
-}
 
 void SetBusyPointer(bool busy) {
     if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr) return;
@@ -231,16 +228,21 @@ session::SteppedJob* MainCommands::RunGridJob(ListWindow& window, int rowsPerSte
                                               std::function<void(int row, int endRow)> scan,
                                               int rowsPerScan, int endRow) {
     struct Progress {
+        explicit Progress(ListWindow& w)
+            : window(&w),
+              caption(w.windowTitle()),
+              shown([window = QPointer<ListWindow>(&w)](const QString& text) {
+                  if (window != nullptr) window->setWindowTitle(text);
+              }) {}
         QPointer<ListWindow> window;
         QString caption;
+        session::CaptionProgress shown;
         int scanned = 0;
         int row = 0;
         int end = 0;
         bool ok = true;
     };
-    auto progress = std::make_shared<Progress>();
-    progress->window = &window;
-    progress->caption = window.windowTitle();
+    auto progress = std::make_shared<Progress>(window);
     // The rows at the start: a real-time list that grows meanwhile is saved
     // as it was when the command came.
     progress->end = endRow >= 0 ? endRow : window.Model().GridRowCount();
@@ -262,18 +264,14 @@ session::SteppedJob* MainCommands::RunGridJob(ListWindow& window, int rowsPerSte
             }
             return progress->row < progress->end;
         },
-        [progress] {
-            if (progress->window != nullptr)
-                progress->window->setWindowTitle(Completed(progress->row));
-        },
-        this);
+        [progress] { progress->shown.Show(progress->row); }, this);
     // Closing the window ends the job.
     job->CancelWith(&window);
     gridJob_ = job;
     SetBusyPointer(true);
     connect(job, &session::SteppedJob::finished, this, [this, job, progress, done](bool completed) {
         SetBusyPointer(false);
-        if (progress->window != nullptr) progress->window->setWindowTitle(progress->caption);
+        progress->shown.End(progress->caption);
         done(completed && progress->ok && progress->window != nullptr);
         job->deleteLater();
         gridJob_ = nullptr;
@@ -285,7 +283,7 @@ session::SteppedJob* MainCommands::RunGridJob(ListWindow& window, int rowsPerSte
 session::SteppedJob* MainCommands::WriteGridFile(
     ListWindow& window, const QString& path, std::string head,
     std::function<void(int row, std::string& out)> appendRow, bool removeCutShort, int endRow) {
-    std::shared_ptr<session::RecordFile> file = session::CreateRecordFile(path);
+    std::shared_ptr<session::DurableFile> file = session::CreateDurableFile(path);
     if (file == nullptr) {
         Tell(QText(texts::Str::StrListNotSaved, path) + session::WhyNotWritten(path));
         return nullptr;

@@ -54,6 +54,7 @@ Panel& MeterWorkspace::Open(std::unique_ptr<session::MeterSession> session) {
     host.mainWindow = [main]() -> QWidget* { return main.data(); };
     host.celsius = [&meter] { return meter.Celsius(); };
     host.commands = this;
+    host.clock = &services_.clock;
     graphs_ = std::make_unique<GraphsController>(platform_.messageBox, services_.imagePrinter,
                                                  std::move(host));
     BuildSummaries();

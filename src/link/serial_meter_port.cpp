@@ -1,4 +1,4 @@
-#include "link/meter_port.h"
+#include "link/serial_meter_port.h"
 
 #include <QFileInfo>
 
@@ -154,6 +154,15 @@ QByteArray SerialMeterPort::DiscardInput() {
 
 void SerialMeterPort::SendText(const QByteArray& text) {
     if (IsConnected()) port_.write(text);
+}
+
+std::unique_ptr<SerialMeterPort> OpenMeterPort(const PortAddress& address, QString* errorDetail) {
+    auto port = std::make_unique<SerialMeterPort>();
+    if (!address.portsFolder.isEmpty()) port->SetPortsFolder(address.portsFolder);
+    const bool opened = address.device.isEmpty() ? port->Open(address.comNumber, errorDetail)
+                                                 : port->OpenDevice(address.device, errorDetail);
+    if (!opened) return nullptr;
+    return port;
 }
 
 }  // namespace airv::link

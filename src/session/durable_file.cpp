@@ -1,49 +1,28 @@
-#include "session/record_file.h"
+#include "session/durable_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <QFile>
-#include <cerrno>
-#include <csignal>
-#include <mutex>
 
 #include "files/regular_file.h"
+#include "files/whole_io.h"
 
 namespace airv::session {
 
 namespace {
 
-// A write past a file-size limit raises SIGXFSZ and a write to a pipe whose
-// reader has gone raises SIGPIPE; both end the program by default. Ignored,
-// they become EFBIG and EPIPE, which end the recording with a message.
-void IgnoreWriteSignals() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        std::signal(SIGXFSZ, SIG_IGN);
-        std::signal(SIGPIPE, SIG_IGN);
-    });
-}
-
-class PosixRecordFile final : public RecordFile {
+class PosixDurableFile final : public DurableFile {
   public:
-    explicit PosixRecordFile(int fd) : fd_(fd) {}
-    ~PosixRecordFile() override { ::close(fd_); }
-    PosixRecordFile(const PosixRecordFile&) = delete;
-    PosixRecordFile& operator=(const PosixRecordFile&) = delete;
+    explicit PosixDurableFile(int fd) : fd_(fd) {}
+    ~PosixDurableFile() override { ::close(fd_); }
+    PosixDurableFile(const PosixDurableFile&) = delete;
+    PosixDurableFile& operator=(const PosixDurableFile&) = delete;
 
     bool Write(std::string_view bytes) override {
         if (failed_) return false;
-        const char* p = bytes.data();
-        std::size_t left = bytes.size();
-        while (left > 0) {
-            const ssize_t n = ::write(fd_, p, left);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) return Fail();
-            p += n;
-            left -= static_cast<std::size_t>(n);
-        }
+        if (!files::WriteAll(fd_, bytes)) return Fail();
         complete_ += static_cast<off_t>(bytes.size());
         // A file removed while it is written takes every further record with
         // it; its link count says so.
@@ -69,14 +48,16 @@ class PosixRecordFile final : public RecordFile {
 
 }  // namespace
 
-std::unique_ptr<RecordFile> CreateRecordFile(const QString& path) {
+std::unique_ptr<DurableFile> CreateDurableFile(const QString& path) {
     if (path.isEmpty()) return nullptr;
-    IgnoreWriteSignals();
+    // A write failure (disk full, file-size limit, reader gone) is told and
+    // ends the recording, not the program.
+    files::IgnoreWriteSignals();
     // A FIFO or device in the file's place would block or swallow the data.
     const files::Opened file =
         files::OpenRegularForWriting(QFile::encodeName(path).toStdString(), true);
     if (!file.Ok()) return nullptr;
-    return std::make_unique<PosixRecordFile>(file.fd);
+    return std::make_unique<PosixDurableFile>(file.fd);
 }
 
 QString WhyNotWritten(const QString& path) {

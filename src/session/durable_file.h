@@ -1,6 +1,7 @@
 #pragma once
-// A file written straight to the operating system: every Write is handed to
-// the kernel before it returns, so a killed program loses nothing it wrote.
+// A durable file: every Write is handed to the kernel before it returns, so
+// a killed program loses nothing it wrote. Recordings, grid saves and the
+// headless logger download's set files are all written through it.
 #include <QString>
 #include <functional>
 #include <memory>
@@ -8,9 +9,9 @@
 
 namespace airv::session {
 
-class RecordFile {
+class DurableFile {
   public:
-    virtual ~RecordFile() = default;
+    virtual ~DurableFile() = default;
     // All bytes or false (disk full, file-size limit, pipe reader gone, file
     // deleted, medium gone, ...). After a false the file ends with the last
     // complete Write, and every later Write fails.
@@ -20,9 +21,9 @@ class RecordFile {
 // Creates (or cuts to empty) the file at `path`; null when it cannot. The
 // first call makes the process ignore SIGXFSZ and SIGPIPE, so that a write
 // failure is told instead of ending the program.
-using RecordFileFactory = std::function<std::unique_ptr<RecordFile>(const QString& path)>;
+using DurableFileFactory = std::function<std::unique_ptr<DurableFile>(const QString& path)>;
 
-std::unique_ptr<RecordFile> CreateRecordFile(const QString& path);
+std::unique_ptr<DurableFile> CreateDurableFile(const QString& path);
 
 // Why `path` could not be created or written, as a line to add to a message
 // ("\n" and the reason: a FIFO in its place, a folder not writable, ...);
