@@ -5,6 +5,7 @@
 #include "session/qt_text.h"
 #include "session/recorder.h"
 #include "session/recording_summary.h"
+#include "ui/common/window_placement.h"
 #include "ui/lists/list_model.h"
 #include "ui/lists/list_window.h"
 #include "ui/summary/summary_window.h"
@@ -73,11 +74,11 @@ void SummaryController::CloseAll() {
 }
 
 SummaryWindow* SummaryController::Open(
-    const QString& source, const QObject* key,
+    const QString& source, QWidget& key,
     std::function<summary::Summary(const summary::SummarySettings&)> compute) {
     // Closed windows leave their entries behind: drop them now.
     std::erase_if(entries_, [](const std::unique_ptr<Entry>& e) { return e->window == nullptr; });
-    if (Entry* open = Find(key)) {
+    if (Entry* open = Find(&key)) {
         delete open->window.data();
         std::erase_if(entries_,
                       [](const std::unique_ptr<Entry>& e) { return e->window == nullptr; });
@@ -87,11 +88,12 @@ SummaryWindow* SummaryController::Open(
                                      printer_, host_.commands, main);
     auto entry = std::make_unique<Entry>();
     entry->window = window;
-    entry->key = key;
+    entry->key = &key;
     entry->compute = std::move(compute);
     Refresh(*entry);
     entries_.push_back(std::move(entry));
     connect(window, &SummaryWindow::guideValuesEdited, this, &SummaryController::SetGuideValues);
+    PlaceBeside(*window, key);
     window->show();
     return window;
 }
@@ -105,7 +107,7 @@ SummaryWindow* SummaryController::ShowForList(ListWindow& list) {
         // The unit or the alarm limits may have changed since the last window.
         recording_->SetSettings(Settings());
         session::RecordingSummary* summaries = recording_.get();
-        window = Open(source, &list, [summaries, this](const summary::SummarySettings&) {
+        window = Open(source, list, [summaries, this](const summary::SummarySettings&) {
             return summaries->Current();
         });
         // A record at every sample.
@@ -114,7 +116,7 @@ SummaryWindow* SummaryController::ShowForList(ListWindow& list) {
         });
     } else {
         std::shared_ptr<const ListRowStore> rows = list.Model().Rows();
-        window = Open(list.windowTitle(), &list, [rows](const summary::SummarySettings& settings) {
+        window = Open(list.windowTitle(), list, [rows](const summary::SummarySettings& settings) {
             return SummarizeRows(*rows, 1, rows->Shown(), settings);
         });
         // Rows still arriving (a file being opened, the real-time list).
@@ -127,9 +129,8 @@ SummaryWindow* SummaryController::ShowForList(ListWindow& list) {
 
 SummaryWindow* SummaryController::ShowForSpan(const QString& source,
                                               std::shared_ptr<const ListRowStore> rows,
-                                              std::size_t first, std::size_t last,
-                                              const QObject* key) {
-    return Open(source, key, [rows, first, last](const summary::SummarySettings& settings) {
+                                              std::size_t first, std::size_t last, QWidget& plot) {
+    return Open(source, plot, [rows, first, last](const summary::SummarySettings& settings) {
         if (rows == nullptr) return summary::SummaryBuilder(settings).Result();
         return SummarizeRows(*rows, first, last, settings);
     });

@@ -44,9 +44,10 @@ class SummaryController final : public QObject {
     // records for the real-time list while a recording runs. An open summary
     // of the same source is brought forward.
     SummaryWindow* ShowForList(ListWindow& list);
-    // The records `first` to `last` (1-based, inclusive) of `rows`: a plot's span.
+    // The records `first` to `last` (1-based, inclusive) of `rows`: the span
+    // shown in `plot`.
     SummaryWindow* ShowForSpan(const QString& source, std::shared_ptr<const ListRowStore> rows,
-                               std::size_t first, std::size_t last, const QObject* key);
+                               std::size_t first, std::size_t last, QWidget& plot);
 
     const std::vector<double>& GuideValues() const { return guideValues_; }
     void SetGuideValues(const std::vector<double>& values);
@@ -67,7 +68,8 @@ class SummaryController final : public QObject {
         std::function<summary::Summary(const summary::SummarySettings&)> compute;
     };
     summary::SummarySettings Settings() const;
-    SummaryWindow* Open(const QString& source, const QObject* key,
+    // A window for `source`, placed beside the window it summarises.
+    SummaryWindow* Open(const QString& source, QWidget& key,
                         std::function<summary::Summary(const summary::SummarySettings&)> compute);
     void Refresh(Entry& entry);
     Entry* Find(const QObject* key);

@@ -148,7 +148,7 @@ void MeterWorkspace::ShowPlotSummary(PlotWindow& plot) {
     const graphs::PlotRanges& span = graphs_->PlotRanges();
     summaries_->ShowForSpan(graphs_->PlotSourceCaption(), plot.Rows(),
                             static_cast<std::size_t>(std::lrint(span.PlotFirstRecord)),
-                            static_cast<std::size_t>(std::lrint(span.PlotLastRecord)), &plot);
+                            static_cast<std::size_t>(std::lrint(span.PlotLastRecord)), plot);
 }
 
 void MeterWorkspace::Run(Command command, QWidget* source) {
