@@ -12,6 +12,7 @@
 namespace {
 
 using namespace airv::exports;
+namespace meter = airv::meter;
 
 ExportSample Sample() {
     ExportSample s;
@@ -20,7 +21,15 @@ ExportSample Sample() {
     s.stamp = "03:30:00";
     s.sample = 12345;
     s.record = 12345;
-    s.cells = {"612", "23,4", "12,1", "16,3", "49,5", "74,1", "53,8", "61,3"};
+    // 612 ppm, 49.5 %, 23.4 °C: dew point and wet bulb with all their digits.
+    meter::RawReading raw;
+    raw.co2High = 612 >> 8;
+    raw.co2Low = 612 & 0xFF;
+    raw.rhHigh = 495 >> 8;
+    raw.rhLow = 495 & 0xFF;
+    raw.tempHigh = 234 >> 8;
+    raw.tempLow = 234 & 0xFF;
+    s.readings.Decode(raw);
     return s;
 }
 

@@ -22,18 +22,13 @@ std::vector<meter::Readings> Wandering(int n) {
     std::vector<meter::Readings> out;
     for (int i = 0; i < n; ++i) {
         meter::Readings r;
-        char text[32];
-        std::snprintf(text, sizeof text, "%.1f", 21.0 + (i % 40) * 0.1);
-        r.TempC = text;
-        std::snprintf(text, sizeof text, "%.1f", 45.0 + (i % 30) * 0.3);
-        r.RHValue = text;
-        std::snprintf(text, sizeof text, "%.1f", 14.0 + (i % 20) * 0.1);
-        r.WetC = text;
-        std::snprintf(text, sizeof text, "%.1f", 9.0 + (i % 25) * 0.1);
-        r.DewC = text;
-        r.CO2Value = std::to_string(600 + (i * 7) % 900);
-        if (i % 97 == 0) r.CO2Value = "OL";
-        if (i % 131 == 0) r.DewC = "----";
+        r.TempC = meter::ReadingValue::Exact(210 + i % 40, 1);
+        r.RHValue = meter::ReadingValue::Exact(450 + (i % 30) * 3, 1);
+        r.WetC = meter::ReadingValue::Exact(140 + i % 20, 1);
+        r.DewC = meter::ReadingValue::Exact(90 + i % 25, 1);
+        r.CO2Value = meter::ReadingValue::Exact(600 + (i * 7) % 900, 0);
+        if (i % 97 == 0) r.CO2Value = meter::ReadingValue::OverRange();
+        if (i % 131 == 0) r.DewC = meter::ReadingValue::NoReading();
         out.push_back(r);
     }
     return out;

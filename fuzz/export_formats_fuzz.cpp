@@ -1,7 +1,8 @@
-// Any meter name and any cell texts give well-formed export texts: the
-// line protocol line splits into its three parts at unescaped blanks, the
-// JSON parses, every exposition line is a comment or a well-formed series,
-// and UTF-8 repair is idempotent.
+// Any meter name and any readings (decoded from frames, or any numbers and
+// marks) give well-formed export texts: the line protocol line splits into
+// its three parts at unescaped blanks with a number or a range flag in every
+// reading field, the JSON parses, every exposition line is a comment or a
+// well-formed series, and UTF-8 repair is idempotent.
 #include <cctype>
 #include <cstddef>
 #include <cstdint>
@@ -13,13 +14,47 @@
 #include "export/mqtt_payload.h"
 #include "export/prometheus_text.h"
 #include "export/sample.h"
+#include "fuzz_input.h"
+#include "fuzz_readings.h"
 
 namespace {
 
 using namespace airv::exports;
+using airv::meter::ReadingValue;
 
 void Check(bool ok) {
     if (!ok) __builtin_trap();
+}
+
+// One reading from the input: a mark, an exact decimal or any double.
+ReadingValue ValueFrom(airv::fuzz::Input& in) {
+    switch (in.Byte() % 5) {
+        case 0:
+            return ReadingValue::OverRange();
+        case 1:
+            return ReadingValue::UnderRange();
+        case 2:
+            return ReadingValue::NoReading();
+        case 3: {
+            const auto units = static_cast<std::int32_t>(in.U32());
+            return ReadingValue::Exact(units, in.Byte() % 4);
+        }
+        default:
+            return ReadingValue::Computed(in.Double());
+    }
+}
+
+// Readings decoded from a frame, as the meter sends them, or any values.
+airv::meter::Readings ReadingsFrom(airv::fuzz::Input& in) {
+    airv::meter::Readings r;
+    if (in.Byte() & 1) {
+        r.Decode(airv::fuzz::RawFrom(in));
+        return r;
+    }
+    for (ReadingValue* v :
+         {&r.CO2Value, &r.TempC, &r.DewC, &r.WetC, &r.RHValue, &r.TempF, &r.DewF, &r.WetF})
+        *v = ValueFrom(in);
+    return r;
 }
 
 // Minimal JSON grammar check; returns the position after the value or npos.
@@ -140,7 +175,15 @@ void CheckInflux(const ExportSample& s) {
     }
     const auto fields = SplitUnescaped(parts[1], ',');
     Check(!fields.empty());
-    for (const std::string& f : fields) Check(SplitUnescaped(f, '=').size() == 2);
+    for (const std::string& f : fields) {
+        const auto pair = SplitUnescaped(f, '=');
+        Check(pair.size() == 2);
+        // A reading is a number or a range flag; sample and record integers.
+        const std::string& v = pair[1];
+        Check(airv::fuzz::PlainNumber(v) || v == "true" ||
+              (v.back() == 'i' &&
+               airv::fuzz::PlainNumber(std::string_view(v).substr(0, v.size() - 1))));
+    }
     Check(!parts[2].empty() && parts[2].find_first_not_of("-0123456789") == std::string::npos);
 }
 
@@ -194,35 +237,35 @@ void CheckPrometheus(const ExportSample& s) {
         Check(line.substr(i, 2) == "} " && line.size() > i + 2);
         // A number, or over range as an infinity.
         const std::string_view value = line.substr(i + 2);
-        Check(value == "+Inf" || value == "-Inf" || ReadCell(value).isNumber);
+        Check(value == "+Inf" || value == "-Inf" || airv::fuzz::PlainNumber(value));
     }
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    // Pieces separated by byte 0x00: meter, stamp, then the eight cells.
+    // Meter, byte 0x00, stamp, byte 0x00, then the bytes of the readings.
     const std::string_view input(reinterpret_cast<const char*>(data), size);
-    std::vector<std::string_view> pieces;
+    std::string_view pieces[3];
     std::size_t start = 0;
-    for (;;) {
-        const std::size_t zero = input.find('\0', start);
-        pieces.push_back(input.substr(start, zero == std::string_view::npos ? zero : zero - start));
+    for (int k = 0; k < 3; ++k) {
+        const std::size_t zero = k < 2 ? input.find('\0', start) : std::string_view::npos;
+        pieces[k] = input.substr(start, zero == std::string_view::npos ? zero : zero - start);
         if (zero == std::string_view::npos) break;
         start = zero + 1;
     }
-    ExportSample s;
-    s.meter = std::string(pieces[0]);
-    if (pieces.size() > 1) s.stamp = std::string(pieces[1]);
-    for (std::size_t k = 0; k < s.cells.size() && k + 2 < pieces.size(); ++k)
-        s.cells[k] = std::string(pieces[k + 2]);
-    s.sample = size;
-    s.record = size % 3 == 0 ? 0 : size;
-    s.unixMs = static_cast<std::int64_t>(size) * 987'654'321 - 1'000'000'000;
+    airv::fuzz::Input in(reinterpret_cast<const std::uint8_t*>(pieces[2].data()), pieces[2].size());
+    const ExportSample s =
+        MakeExportSample(std::string(pieces[0]), ReadingsFrom(in), std::string(pieces[1]),
+                         static_cast<std::int64_t>(size) * 987'654'321 - 1'000'000'000, size,
+                         size % 3 == 0 ? 0 : size);
 
-    for (const auto& cell : s.cells) {
-        const CellValue v = ReadCell(cell);
-        if (v.isNumber) Check(!v.number.empty() && v.number.size() <= 32);
+    for (const ExportValue& v : ExportValues(s)) {
+        if (v.IsNumber()) {
+            Check(airv::fuzz::PlainNumber(v.text));
+        } else {
+            Check(v.text == "OL" || v.text == "-OL" || v.text == "----");
+        }
     }
     const std::string once = ValidUtf8(s.meter);
     Check(ValidUtf8(once) == once);

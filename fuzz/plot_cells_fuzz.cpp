@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "fuzz_readings.h"
 #include "graphs/data_plot.h"
 #include "graphs/strip_chart.h"
 
@@ -110,11 +111,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     stripCanvas.curves = true;
     for (std::size_t r = 1; r < rows.rows.size() && r < 64; ++r) {
         airv::meter::Readings readings;
-        readings.CO2Value = std::string(rows.Cell(r, 2));
-        readings.TempC = std::string(rows.Cell(r, 3));
-        readings.DewC = std::string(rows.Cell(r, 4));
-        readings.WetC = std::string(rows.Cell(r, 5));
-        readings.RHValue = std::string(rows.Cell(r, 6));
+        readings.CO2Value = airv::fuzz::ValueOfCell(rows.Cell(r, 2));
+        readings.TempC = airv::fuzz::ValueOfCell(rows.Cell(r, 3));
+        readings.DewC = airv::fuzz::ValueOfCell(rows.Cell(r, 4));
+        readings.WetC = airv::fuzz::ValueOfCell(rows.Cell(r, 5));
+        readings.RHValue = airv::fuzz::ValueOfCell(rows.Cell(r, 6));
         chart.Tick(stripCanvas, readings);
     }
     return 0;

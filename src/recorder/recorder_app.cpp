@@ -1,6 +1,5 @@
 #include "recorder/recorder_app.h"
 
-#include <QDateTime>
 #include <QFileInfo>
 #include <cerrno>
 #include <cstring>
@@ -204,7 +203,7 @@ void RecorderApp::BeginRecording() {
         }
         Verbose("recording to " + options_.output);
     }
-    connect(recorder_.get(), &session::Recorder::sampled, this, &RecorderApp::OnSample);
+    recorder_->AddSink(*this);
     connect(recorder_.get(), &session::Recorder::writeFailed, this, [this](const QString& message) {
         Complain(lastWriteErrno_ != 0
                      ? message +
@@ -250,20 +249,16 @@ void RecorderApp::ArmDurationTimer() {
     durationTimer_.start(static_cast<int>(std::min<qint64>(left, 86'400'000)));
 }
 
-void RecorderApp::OnSample(const session::Sample& sample) {
+void RecorderApp::Take(session::Sample& sample) {
     if (finishing_) return;
     // A sample whose record could not be written ends the run (writeFailed
     // follows); it is not passed on as if it had been recorded.
     if (!options_.output.isEmpty() && sample.recordNumber == 0) return;
     ++samples_;
     lastRecord_ = sample.recordNumber;
-    exports::ExportSample e;
-    e.meter = options_.meter.toStdString();
-    e.unixMs = QDateTime::currentMSecsSinceEpoch();
-    e.stamp = sample.stamp;
-    e.sample = samples_;
-    e.record = sample.recordNumber;
-    for (std::size_t i = 0; i < e.cells.size(); ++i) e.cells[i] = sample.cells[i];
+    const exports::ExportSample e =
+        exports::MakeExportSample(options_.meter.toStdString(), sample.readings, sample.stamp,
+                                  sample.unixMs, samples_, sample.recordNumber);
     exports_->SetRecordsWritten(recorder_->RecordCount());
     exports_->Offer(e);
     if (options_.verbosity != Verbosity::Quiet) {
@@ -272,7 +267,7 @@ void RecorderApp::OnSample(const session::Sample& sample) {
             line = exports::SampleJson(e);
         } else {
             line = recording::RecordLine(sample.recordNumber ? sample.recordNumber : samples_,
-                                         sample.line);
+                                         sample.Line());
         }
         line += '\n';
         std::fwrite(line.data(), 1, line.size(), out_);

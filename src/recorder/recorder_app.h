@@ -11,19 +11,20 @@
 #include "net/export_set.h"
 #include "net/mqtt_exporter.h"
 #include "recorder/options.h"
+#include "session/sample_sink.h"
 
 namespace airv::session {
 class MeterSession;
 class Recorder;
 class SystemWallClock;
-struct Sample;
 }  // namespace airv::session
 
 namespace airv::recorder {
 
 class HeadlessDownload;
 
-class RecorderApp final : public QObject {
+// Also the sink of the recorder's samples: the exports and standard output.
+class RecorderApp final : public QObject, public session::SampleSink {
     Q_OBJECT
   public:
     RecorderApp(Options options, std::FILE* out, std::FILE* err, QObject* parent = nullptr);
@@ -45,7 +46,7 @@ class RecorderApp final : public QObject {
     void BeginRecording();
     void BeginDownload();
     void ArmDurationTimer();
-    void OnSample(const session::Sample& sample);
+    void Take(session::Sample& sample) override;
     void Verbose(const QString& text);   // only when verbose
     void Complain(const QString& text);  // messages and the summary: always, on stderr
     net::MqttSettings MqttSettingsFromOptions() const;

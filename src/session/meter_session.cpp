@@ -11,7 +11,6 @@ MeterSession::MeterSession(std::unique_ptr<link::MeterPort> port, link::Monotoni
     link::RegisterMeterMetaTypes();
     driver_ = clock_ != nullptr ? std::make_unique<link::LiveCycleDriver>(*port_, *clock_)
                                 : std::make_unique<link::LiveCycleDriver>(*port_);
-    cells_ = recording::MakeReadingTexts(readings_, true, 0).Cells();
     connect(driver_.get(), &link::LiveCycleDriver::frameReceived, this,
             &MeterSession::OnFrameReceived);
     connect(driver_.get(), &link::LiveCycleDriver::announcementReceived, this,
@@ -81,7 +80,6 @@ void MeterSession::LendPort() {
     // No frame is read while the transfer has the port: as from "No COM", a
     // sample taken now must not pass the last reading off as current.
     current_ = false;
-    cells_ = recording::NoReadingCells();
 }
 
 void MeterSession::ReturnPort() {
@@ -96,6 +94,11 @@ bool MeterSession::LiveCycleActive() const {
 
 int MeterSession::LiveCycleIntervalMs() const {
     return driver_->CycleTimer().interval();
+}
+
+const meter::Readings& MeterSession::SampleReadings() const {
+    static const meter::Readings none;
+    return current_ ? readings_ : none;
 }
 
 void MeterSession::SetNumberFormat(unsigned numberFormat) {
@@ -114,7 +117,7 @@ void MeterSession::OnFrameReceived(const meter::RawReading& raw) {
     readings_.Decode(raw);
     current_ = true;
     hasReading_ = true;
-    cells_ = recording::MakeReadingTexts(readings_, true, static_cast<int>(numberFormat_)).Cells();
+    shownNumberFormat_ = numberFormat_;
     emit readingsUpdated();
 }
 
@@ -123,7 +126,6 @@ void MeterSession::OnNoComStarted() {
     // The last reading stays on screen, but a sample taken now must not pass
     // it off as current.
     current_ = false;
-    cells_ = recording::NoReadingCells();
     emit noComStarted();
 }
 

@@ -23,7 +23,6 @@
 #include "link/monotonic_clock.h"
 #include "meter/protocol.h"
 #include "meter/readings.h"
-#include "recording/sample_texts.h"
 
 namespace airv::link {
 class DataCheckDriver;
@@ -70,16 +69,17 @@ class MeterSession : public QObject {
     // The driver behind `Timer1`, for tests that step it by hand.
     link::LiveCycleDriver& Driver() { return *driver_; }
 
-    // The readings decoded from the last frame ("----" before the first).
+    // The readings decoded from the last frame (no reading before the first).
     const meter::Readings& Readings() const { return readings_; }
     // A frame has been decoded since the session began.
     bool HasReading() const { return hasReading_; }
-    // The eight record cells of the last frame, in the number format of that
-    // moment (what the main window showed). From "No COM", or from lending
-    // the port, until the next frame there is no valid reading and every cell
-    // is "----".
-    const recording::SampleCells& Cells() const { return cells_; }
-    bool ReadingsCurrent() const { return current_; }
+    // What a sample takes now: the readings of the last frame. From "No COM",
+    // or from lending the port, until the next frame there is no valid
+    // reading and they are all "no reading".
+    const meter::Readings& SampleReadings() const;
+    // The separator the last frame's readings were shown with (what the main
+    // window showed), for the texts a sample of them makes.
+    unsigned ShownNumberFormat() const { return shownNumberFormat_; }
 
     // How this meter's numbers are shown, held here and nowhere else: the
     // decimal separator of the texts (settings NumberFormat: 0 point, 1 comma)
@@ -95,7 +95,7 @@ class MeterSession : public QObject {
     void OnNoComEnded();
 
   signals:
-    // A frame was decoded: Readings() and Cells() are new.
+    // A frame was decoded: Readings() and SampleReadings() are new.
     void readingsUpdated();
     // The meter fell silent ("No COM"); it blinks with comLabelBlink until
     // noComEnded().
@@ -117,8 +117,8 @@ class MeterSession : public QObject {
     QPointer<link::DataCheckDriver> dataCheck_;
     link::MonotonicClock* clock_;
     meter::Readings readings_;
-    recording::SampleCells cells_;
     unsigned numberFormat_ = 0;
+    unsigned shownNumberFormat_ = 0;
     bool celsius_ = true;
     bool inNoCom_ = false;
     bool portLent_ = false;

@@ -1,5 +1,7 @@
 #include "session/recorder.h"
 
+#include <QDateTime>
+#include <algorithm>
 #include <utility>
 
 #include "recording/data_file.h"
@@ -10,10 +12,13 @@ namespace airv::session {
 
 Recorder::Recorder(MeterSession& session, WallClock& clock, RecorderOptions options,
                    QObject* parent)
-    : QObject(parent), session_(session), clock_(clock), options_(std::move(options)) {
+    : QObject(parent),
+      session_(session),
+      clock_(clock),
+      options_(std::move(options)),
+      dataFile_(options_.createFile, options_.recordsPerFile),
+      sinks_{&dataFile_} {
     qRegisterMetaType<airv::session::Sample>("airv::session::Sample");
-    if (options_.recordsPerFile == 0) options_.recordsPerFile = recording::kRecordsPerFile;
-    if (!options_.createFile) options_.createFile = CreateDurableFile;
     sampleTime_ = TimeOfDayNow(clock_);
     timer2_.setObjectName(QStringLiteral("Timer2"));
     timer2_.setInterval(options_.tickMilliseconds);
@@ -25,64 +30,28 @@ Recorder::Recorder(MeterSession& session, WallClock& clock, RecorderOptions opti
 
 Recorder::~Recorder() {
     timer2_.stop();
-    dataFile_.reset();
-}
-
-QString Recorder::CurrentFilePath() const {
-    if (fileSequence_ == 0) return dataFileName_;
-    return QString::fromStdString(
-        recording::ContinuationName(dataFileName_.toStdString(), fileSequence_));
-}
-
-bool Recorder::OpenDataFile(const QString& path) {
-    std::unique_ptr<DurableFile> file = options_.createFile(path);
-    if (!file) return false;
-    if (!file->Write(recording::EncodeLine(recording::HeadingLine()))) return false;
-    dataFile_ = std::move(file);
-    return true;
 }
 
 bool Recorder::StartRecording(const QString& path, QString* error) {
-    if (recording_) StopRecording();
-    if (!OpenDataFile(path)) {
-        if (error) {
-            *error = QText(texts::Str::StrDataFileNotCreated, path) + WhyNotWritten(path);
-        }
-        return false;
-    }
-    dataFileName_ = path;
-    fileSequence_ = 0;
-    recordCount_ = 0;
-    recording_ = true;
+    if (Recording()) StopRecording();
+    if (!dataFile_.Start(path, error)) return false;
     emit recordingChanged(true);
     return true;
 }
 
 void Recorder::StopRecording() {
-    const bool was = recording_;
-    recording_ = false;
-    recordCount_ = 0;
-    dataFile_.reset();
+    const bool was = Recording();
+    dataFile_.Stop();
     if (was) emit recordingChanged(false);
 }
 
-bool Recorder::WriteRecord(const std::string& line, QString* failure) {
-    if (recordCount_ != 0 && recordCount_ % options_.recordsPerFile == 0) {
-        dataFile_.reset();
-        ++fileSequence_;
-        const QString next = CurrentFilePath();
-        if (!OpenDataFile(next)) {
-            *failure = QText(texts::Str::StrContinuationNotCreated, next, recordCount_);
-            return false;
-        }
-    }
-    if (dataFile_ == nullptr ||
-        !dataFile_->Write(recording::EncodeLine(recording::RecordLine(recordCount_ + 1, line)))) {
-        *failure = QText(texts::Str::StrDataFileNotWritten, CurrentFilePath(), recordCount_);
-        return false;
-    }
-    ++recordCount_;
-    return true;
+void Recorder::AddSink(SampleSink& sink) {
+    if (std::find(sinks_.begin(), sinks_.end(), &sink) == sinks_.end()) sinks_.push_back(&sink);
+}
+
+void Recorder::RemoveSink(SampleSink& sink) {
+    if (&sink == &dataFile_) return;
+    sinks_.erase(std::remove(sinks_.begin(), sinks_.end(), &sink), sinks_.end());
 }
 
 void Recorder::Tick() {
@@ -90,25 +59,22 @@ void Recorder::Tick() {
     if (!rhythm_.Tick()) return;
     inTick_ = true;
 
-    sampleTime_ =
-        recording::NextStamp(sampleTime_, rhythm_.SamplingTime(), SecondsOfDay(clock_.Now()));
+    const QDateTime now = clock_.Now();
+    sampleTime_ = recording::NextStamp(sampleTime_, rhythm_.SamplingTime(), SecondsOfDay(now));
     Sample sample;
     sample.stamp = sampleTime_;
-    sample.cells = session_.Cells();
-    sample.readings = session_.Readings();
-    sample.current = session_.ReadingsCurrent();
-    sample.line = recording::SampleLine(sampleTime_, sample.cells);
+    sample.unixMs = now.toMSecsSinceEpoch();
+    sample.readings = session_.SampleReadings();
+    sample.numberFormat = static_cast<int>(session_.ShownNumberFormat());
 
-    QString failure;
-    if (recording_) {
-        if (WriteRecord(sample.line, &failure)) {
-            sample.recordNumber = recordCount_;
-        } else {
-            StopRecording();
-        }
-    } else {
-        recordCount_ = 0;
-    }
+    // A sink may remove another (or itself) while it takes the sample: the
+    // ones removed meanwhile are skipped.
+    const std::vector<SampleSink*> sinks = sinks_;
+    for (SampleSink* sink : sinks)
+        if (std::find(sinks_.begin(), sinks_.end(), sink) != sinks_.end()) sink->Take(sample);
+
+    const QString failure = dataFile_.TakeFailure();
+    if (!failure.isEmpty()) emit recordingChanged(false);
     emit sampled(sample);
 
     rhythm_.Sampled();

@@ -1,25 +1,25 @@
 #pragma once
 // PC sampling and recording without windows: `Timer2`, the sampling rhythm,
-// the stamps, the numbered records, continuation files and write failures.
-// Each sampling moment takes the session's current cells; windows (the
-// main window's indicators, the real-time list) listen to sampled().
+// the stamps, and the sinks every sample is offered to: the data file (the
+// numbered records, continuation files and write failures), then whatever
+// was added (the real-time list, the exports). Windows that only follow
+// (the main window's indicators) listen to sampled().
 //
 // The headless recorder: a MeterSession, a SystemWallClock, a Recorder;
-// SetSamplingTime(), StartRecording(path), StartSampling(); writeFailed()
-// says why the recording stopped; sampled() carries every sample.
-#include <QMetaType>
+// SetSamplingTime(), StartRecording(path), AddSink(exports), StartSampling();
+// writeFailed() says why the recording stopped.
 #include <QObject>
 #include <QString>
 #include <QTimer>
 #include <cstdint>
-#include <memory>
 #include <string>
+#include <vector>
 
-#include "meter/readings.h"
 #include "recording/data_file.h"
-#include "recording/sample_texts.h"
 #include "recording/sampling.h"
+#include "session/data_file_sink.h"
 #include "session/durable_file.h"
+#include "session/sample_sink.h"
 #include "session/wall_clock.h"
 
 namespace airv::session {
@@ -30,16 +30,6 @@ struct RecorderOptions {
     std::uint32_t recordsPerFile = recording::kRecordsPerFile;  // before a continuation file
     int tickMilliseconds = recording::kTickMilliseconds;        // `Timer2`
     DurableFileFactory createFile = CreateDurableFile;
-};
-
-// One sampling moment.
-struct Sample {
-    std::string stamp;               // "hh:mm:ss"
-    recording::SampleCells cells;    // the eight record cells ("----" while silent)
-    meter::Readings readings;        // the readings decoded last
-    bool current = true;             // false from "No COM" until the next frame
-    std::string line;                // stamp TAB the cells (no number, no TAB at the end)
-    std::uint64_t recordNumber = 0;  // its number in the recording; 0 when not recorded
 };
 
 class Recorder : public QObject {
@@ -70,21 +60,26 @@ class Recorder : public QObject {
     // changes then.
     bool StartRecording(const QString& path, QString* error = nullptr);
     void StopRecording();
-    bool Recording() const { return recording_; }
+    bool Recording() const { return dataFile_.Recording(); }
     // Records written in this recording (all files together).
-    std::uint64_t RecordCount() const { return recordCount_; }
+    std::uint64_t RecordCount() const { return dataFile_.RecordCount(); }
     // The chosen file and the file now written (a continuation file after
     // recordsPerFile records).
-    const QString& DataFileName() const { return dataFileName_; }
-    QString CurrentFilePath() const;
-    std::uint32_t FileSequence() const { return fileSequence_; }
+    const QString& DataFileName() const { return dataFile_.DataFileName(); }
+    QString CurrentFilePath() const { return dataFile_.CurrentFilePath(); }
+    std::uint32_t FileSequence() const { return dataFile_.FileSequence(); }
+
+    // Sinks after the data file, in the order added; each must outlive the
+    // recorder or be removed first. Adding one twice adds it once.
+    void AddSink(SampleSink& sink);
+    void RemoveSink(SampleSink& sink);
 
   public slots:
     // One tick of `Timer2`: the sampling step.
     void Tick();
 
   signals:
-    // Every sampling moment, recording or not, after its record was written.
+    // Every sampling moment, recording or not, after every sink took it.
     void sampled(const airv::session::Sample& sample);
     void recordingChanged(bool recording);
     // A record or a continuation file could not be written: the recording has
@@ -93,23 +88,15 @@ class Recorder : public QObject {
     void writeFailed(const QString& message);
 
   private:
-    bool OpenDataFile(const QString& path);
-    bool WriteRecord(const std::string& line, QString* failure);
-
     MeterSession& session_;
     WallClock& clock_;
     RecorderOptions options_;
     QTimer timer2_;
     recording::SamplingRhythm rhythm_;
     std::string sampleTime_;
-    bool recording_ = false;
-    std::uint64_t recordCount_ = 0;
-    std::unique_ptr<DurableFile> dataFile_;
-    QString dataFileName_;
-    std::uint32_t fileSequence_ = 0;
+    DataFileSink dataFile_;
+    std::vector<SampleSink*> sinks_;  // the data file first
     bool inTick_ = false;
 };
 
 }  // namespace airv::session
-
-Q_DECLARE_METATYPE(airv::session::Sample)

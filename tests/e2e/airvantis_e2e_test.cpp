@@ -94,13 +94,17 @@ TEST_F(AirvantisE2e, ReadingsShownMatchTheFramesSent) {
     EXPECT_EQ(Text("LblTemperature"), QStringLiteral("25.0"));
     EXPECT_EQ(Text("LblDew"), QStringLiteral("13.8"));
     EXPECT_EQ(Text("LblWet"), QStringLiteral("18.0"));
-    EXPECT_EQ(Text("UsedF"), QStringLiteral("77.0"));
+    startup_->MainWindow()->RunCommand(ui::Command::SwitchUnit);
+    EXPECT_EQ(Text("LblTemperature"), QStringLiteral("77.0"));
+    startup_->MainWindow()->RunCommand(ui::Command::SwitchUnit);
     EXPECT_EQ(Text("LblCOM"), QStringLiteral("COM 1"));
 
     meter_.SetScript({Reading(1234, -0.5, 100.0)});
     ASSERT_TRUE(WaitForText("LblAir", QStringLiteral("1234"), 5000));
     ASSERT_TRUE(WaitForText("LblTemperature", QStringLiteral("-0.5"), 2000));
-    EXPECT_EQ(Text("UsedF"), QStringLiteral("31.1"));
+    startup_->MainWindow()->RunCommand(ui::Command::SwitchUnit);
+    EXPECT_EQ(Text("LblTemperature"), QStringLiteral("31.1"));
+    startup_->MainWindow()->RunCommand(ui::Command::SwitchUnit);
     EXPECT_EQ(Text("LblRH"), QStringLiteral("100.0"));
 
     // Optional picture of the running window for the documentation.

@@ -144,8 +144,7 @@ class GraphsE2e : public ::testing::Test {
 
 TEST_F(GraphsE2e, GraphSweepsTheSimulatedReadingsAndClosesOnNoCom) {
     // Before the first frame the stored readings are "----" (drawn above the top).
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return Main().Session().Readings().CO2Value != "----"; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Main().Session().HasReading(); }, 5000));
     Main().RunCommand(ui::Command::RealTimeGraph);
     RealTimeGraph* graph = workspace_->Graphs()->RealTime();
     ASSERT_NE(graph, nullptr);

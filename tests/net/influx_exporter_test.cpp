@@ -58,7 +58,9 @@ TEST(InfluxExport, PointsArriveWithTheirTagsAndWithoutMarks) {
     InfluxExporter exporter(Base(server), "air");
     for (std::uint64_t n = 1; n <= 3; ++n) {
         exports::ExportSample s = SampleNumber(n, meter);
-        if (n == 2) s.cells = {"OL", "23,5", "----", "----", "49,5", "-OL", "----", "----"};
+        if (n == 2)
+            s.readings = airv::testing::RecordReadings(
+                {"OL", "23.5", "----", "----", "49.5", "-OL", "----", "----"});
         exporter.Offer(s);
     }
     ASSERT_TRUE(WaitFor([&] { return exporter.Stats().delivered == 3; }, 10000))
@@ -189,7 +191,7 @@ TEST(InfluxExport, PointsTheServerRefusesAreDroppedNotRetried) {
     // The queue is not stuck behind the refused point: a point without the
     // conflicting field goes through.
     exports::ExportSample fine = SampleNumber(2);
-    fine.cells[0] = "----";
+    fine.readings.CO2Value = meter::ReadingValue::NoReading();
     exporter.Offer(fine);
     ASSERT_TRUE(WaitFor([&] { return exporter.Stats().delivered == 1; }, 10000));
     EXPECT_EQ(SampleNumbers(server, "air"), (std::set<qint64>{2}));

@@ -80,23 +80,20 @@ TEST_F(Endpoint, ServesTheCurrentStateThatPromtoolAccepts) {
     struct Case {
         const char* name;
         bool withSample;
-        std::array<std::string, 8> cells;
+        std::array<std::string_view, 8> cells;
         bool answering;
     };
     const Case cases[] = {
         {"before the first sample", false, {}, false},
         {"typical", true, {"612", "23.4", "12.1", "16.3", "49.5", "74.1", "53.8", "61.3"}, true},
-        {"marks and commas",
-         true,
-         {"OL", "-1,5", "----", "----", "49,5", "-OL", "----", "----"},
-         false},
+        {"marks", true, {"OL", "-1.5", "----", "----", "49.5", "-OL", "----", "----"}, false},
     };
     for (const auto& c : cases) {
         state_ = {};
         state_.meter = "room \"7\"\\b";
         if (c.withSample) {
             state_.last = testing::SampleNumber(4);
-            state_.last->cells = c.cells;
+            state_.last->readings = airv::testing::RecordReadings(c.cells);
         }
         state_.samples = 4;
         state_.recordsWritten = 3;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "export/sample.h"
+#include "support/reading_values.h"
 
 namespace airv::net::testing {
 
@@ -14,7 +15,8 @@ inline exports::ExportSample SampleNumber(std::uint64_t n, const std::string& me
     s.stamp = "03:30:00";
     s.sample = n;
     s.record = n;
-    s.cells = {"612", "23.4", "12.1", "16.3", "49.5", "74.1", "53.8", "61.3"};
+    s.readings = airv::testing::RecordReadings(
+        {"612", "23.4", "12.1", "16.3", "49.5", "74.1", "53.8", "61.3"});
     return s;
 }
 

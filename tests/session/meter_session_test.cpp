@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QSignalSpy>
 
+#include "recording/sample_texts.h"
 #include "session/meter_session.h"
 #include "support/fake_monotonic_clock.h"
 #include "support/scripted_meter_port.h"
@@ -48,14 +49,19 @@ TEST(MeterSession, BurstOnThePortBecomesReadingsAndCells) {
         SCOPED_TRACE(c.numberFormat);
         SessionRig rig;
         rig.session->SetNumberFormat(c.numberFormat);
+        const auto cells = [&rig] {
+            return recording::MakeReadingTexts(rig.session->SampleReadings(), true,
+                                               static_cast<int>(rig.session->ShownNumberFormat()))
+                .Cells();
+        };
         // Before the first frame every cell is the no-reading mark.
-        for (const std::string& cell : rig.session->Cells()) EXPECT_EQ(cell, "----");
+        for (const std::string& cell : cells()) EXPECT_EQ(cell, "----");
         QSignalSpy updated(rig.session.get(), &MeterSession::readingsUpdated);
         rig.session->Driver().ProcessTick();
         rig.port->Inject(kBurst);
         ASSERT_EQ(updated.size(), 1);
-        EXPECT_EQ(rig.session->Readings().CO2Value, "500");
-        EXPECT_EQ(rig.session->Cells(), c.cells);
+        EXPECT_EQ(rig.session->Readings().CO2Value, meter::ReadingValue::Exact(500, 0));
+        EXPECT_EQ(cells(), c.cells);
     }
 }
 

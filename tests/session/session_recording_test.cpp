@@ -75,10 +75,10 @@ TEST(SessionRecording, RecordsWhatThePtyMeterSendsWithoutWidgets) {
         ASSERT_GE(samples.size(), 3);
         const auto first = samples[0][0].value<Sample>();
         EXPECT_EQ(first.recordNumber, 1u);
-        EXPECT_EQ(first.readings.CO2Value, "500");
+        EXPECT_EQ(first.readings.CO2Value, meter::ReadingValue::Exact(500, 0));
         const recording::SampleCells expected = {"500",  "25.0", "13.8", "18.0",
                                                  "50.0", "77.0", "57.0", "64.4"};
-        EXPECT_EQ(first.cells, expected);
+        EXPECT_EQ(first.Cells(), expected);
 
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));

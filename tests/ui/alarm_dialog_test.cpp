@@ -270,6 +270,19 @@ TEST(AlarmFollowUp, DisplayUnitChangeSelectsTheOptionAndSwitchesAlarmsOff) {
     EXPECT_EQ(rig.state.alarmLimits.AlarmUnit, 'F');
 }
 
+// The frame that follows a unit switch is evaluated after the follow-up has
+// switched the temperature alarm off: no mark and no beep for it.
+TEST(AlarmFollowUp, TheFollowedFrameIsEvaluatedWithTheAlarmsSwitchedOff) {
+    AlarmRig rig;
+    rig.Open();
+    rig.Find<QCheckBox>("CkT")->click();
+    rig.panel->RunCommand(ui::Command::SwitchUnit);
+    rig.Frame(Raw(0, 500, 450, 700));  // 70.0 °C, 158 °F: over 140 °F
+    EXPECT_FALSE(rig.state.alarmLimits.TempAlarmOn);
+    EXPECT_FALSE(rig.Visible("LblTOver"));
+    EXPECT_EQ(rig.fakes.beeper.beeps, 0);
+}
+
 // The unit follows the main window while limits are left untouched: OK after
 // the switch must not re-read the old unit's numbers in the new unit.
 TEST(AlarmFollowUp, LimitsSurviveAUnitSwitchConfirmedWithoutEditing) {

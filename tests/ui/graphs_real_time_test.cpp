@@ -112,7 +112,7 @@ TEST(RealTimeGraph, RealTimerDrawsTheStoredReadings) {
     EXPECT_GT(CountColour(shot, qRgb(255, 0, 255), plot), 0);
     EXPECT_GT(CountColour(shot, qRgb(255, 0, 0), plot), 0);
     // The dew point sits (dew + 20) / 80 of the 283 pixels above the bottom.
-    const double dew = std::stod(rig.panel.session->Readings().DewC);
+    const double dew = rig.panel.session->Readings().DewC.Number();
     const int dewY = 356 - static_cast<int>(std::lround((dew + 20) / 80 * 283));
     EXPECT_EQ(shot.pixel(172, dewY) & 0xffffff, 0xff0000u) << dew;
     // What the window shows is the retained image (covering loses nothing).

@@ -25,30 +25,29 @@ struct DisplayCase {
     const char* temperature;
     const char* dew;
     const char* wet;
-    const char* usedC;
-    const char* usedF;
+    const char* temperatureF;  // shown after switching to °F
 };
 
 TEST(PanelDisplay, FrameTextsFollowTheDisplayRules) {
     const DisplayCase cases[] = {
         {"aligned frame", Raw(0x00, 500, 500, 0x00FA), 0, "500", "50.0", "25.0", "13.8", "18.0",
-         "25.0", "77.0"},
+         "77.0"},
         {"whole humidity", Raw(0x00, 500, 450, 0x00FA), 0, "500", "45.0", "25.0", "12.2", "17.2",
-         "25.0", "77.0"},
+         "77.0"},
         {"comma separator", Raw(0x00, 500, 450, 0x00FA), 1, "500", "45,0", "25,0", "12,2", "17,2",
-         "25,0", "77,0"},
+         "77,0"},
         {"no reading keeps CO2", Raw(0x80, 812, 450, 0x00FA), 0, "812", "----", "----", "----",
-         "----", "----", "----"},
+         "----", "----"},
         {"temperature over range", Raw(0x00, 500, 450, 0x40FA), 0, "500", "45.0", "OL", "OL", "OL",
-         "OL", "OL"},
+         "OL"},
         {"negative over range", Raw(0x00, 500, 450, 0xC0FA), 0, "500", "45.0", "-OL", "-OL", "-OL",
-         "-OL", "-OL"},
+         "-OL"},
         {"CO2 over range", Raw(0x00, 6001, 450, 0x00FA), 0, "OL", "45.0", "25.0", "12.2", "17.2",
-         "25.0", "77.0"},
+         "77.0"},
         {"CO2 at the limit", Raw(0x00, 6000, 450, 0x00FA), 1, "6000", "45,0", "25,0", "12,2",
-         "17,2", "25,0", "77,0"},
+         "17,2", "77,0"},
         {"half a degree below zero", Raw(0x00, 400, 1000, 0x8005), 0, "400", "100.0", "-0.5",
-         "-0.5", "-0.5", "-0.5", "31.1"},
+         "-0.5", "-0.5", "31.1"},
     };
     for (const DisplayCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -60,10 +59,10 @@ TEST(PanelDisplay, FrameTextsFollowTheDisplayRules) {
         EXPECT_EQ(rig.Text("LblTemperature"), QString::fromLatin1(c.temperature));
         EXPECT_EQ(rig.Text("LblDew"), QString::fromLatin1(c.dew));
         EXPECT_EQ(rig.Text("LblWet"), QString::fromLatin1(c.wet));
-        EXPECT_EQ(rig.Text("UsedC"), QString::fromLatin1(c.usedC));
-        EXPECT_EQ(rig.Text("UsedF"), QString::fromLatin1(c.usedF));
         EXPECT_TRUE(rig.Visible("ImaC"));
         EXPECT_FALSE(rig.Visible("ImaF"));
+        rig.panel->RunCommand(ui::Command::SwitchUnit);
+        EXPECT_EQ(rig.Text("LblTemperature"), QString::fromLatin1(c.temperatureF));
     }
 }
 
@@ -304,8 +303,6 @@ TEST(PanelLoad, StartsAtTheCornerWithMarksHiddenAndCaptionsLoaded) {
         EXPECT_EQ(rig.Text(mark), QStringLiteral("UNDER"));
         EXPECT_FALSE(rig.Visible(mark));
     }
-    for (const char* holder : {"UsedC", "UsedDC", "UsedWC", "UsedF", "UsedDF", "UsedWF"})
-        EXPECT_FALSE(rig.Visible(holder));
     EXPECT_FALSE(rig.Visible("LblRec"));
 }
 

@@ -65,10 +65,18 @@ TEST(RecordingOnPanel, RecordsWhatTheValueLabelsShowAndDrivesTheIndicators) {
         const QByteArray record = testing::ReadAll(path).split('\n').value(1) + '\n';
         EXPECT_EQ(record, QByteArray(c.record));
         const QList<QByteArray> cells = record.trimmed().split('\t');
-        const char* labels[] = {"LblAir", "UsedC", "UsedDC", "UsedWC",
-                                "LblRH",  "UsedF", "UsedDF", "UsedWF"};
-        for (int i = 0; i < 8; ++i)
-            EXPECT_EQ(bound.Label(labels[i])->text().toUtf8(), cells[2 + i]) << labels[i];
+        const auto expectShown = [&](const char* label, int cell) {
+            EXPECT_EQ(bound.Label(label)->text().toUtf8(), cells[cell]) << label;
+        };
+        expectShown("LblAir", 2);
+        expectShown("LblTemperature", 3);
+        expectShown("LblDew", 4);
+        expectShown("LblWet", 5);
+        expectShown("LblRH", 6);
+        bound.rig.panel->RunCommand(ui::Command::SwitchUnit);  // both units are recorded
+        expectShown("LblTemperature", 7);
+        expectShown("LblDew", 8);
+        expectShown("LblWet", 9);
     }
 }
 

@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include "alarms/alarms.h"
+#include "support/reading_values.h"
 
 namespace airv::alarms {
 namespace {
+
+using testing::Value;
 
 TEST(AlarmUnitTest, DerivationFloorsToOneDecimal) {
     const struct {
@@ -154,14 +157,14 @@ TEST(AlarmDialogTest, InvalidEntriesChangeNothing) {
 
 meter::Readings Inside() {
     meter::Readings r;
-    r.TempC = "25";
-    r.TempF = "77";
-    r.DewC = "13.8914654321";
-    r.DewF = "57.0046377778";
-    r.WetC = "18.04";
-    r.WetF = "64.472";
-    r.RHValue = "50";
-    r.CO2Value = "800";
+    r.TempC = Value("25");
+    r.TempF = Value("77");
+    r.DewC = Value("13.8914654321");
+    r.DewF = Value("57.0046377778");
+    r.WetC = Value("18.04");
+    r.WetF = Value("64.472");
+    r.RHValue = Value("50");
+    r.CO2Value = Value("800");
     return r;
 }
 
@@ -175,7 +178,7 @@ TEST(AlarmEvaluationTest, SingleCycleVerdicts) {
     using Q = Quantity;
     struct Case {
         const char* what;
-        std::string meter::Readings::*field;
+        meter::ReadingValue meter::Readings::*field;
         const char* reading;
         bool showCelsius;
         Q quantity;
@@ -216,7 +219,7 @@ TEST(AlarmEvaluationTest, SingleCycleVerdicts) {
         AlarmLimits limits = AllOn();
         limits.HumLow = 1;  // so that "----" read as 0 would fall under
         meter::Readings r = Inside();
-        r.*c.field = c.reading;
+        r.*c.field = Value(c.reading);
         MarkSet marks{};
         EXPECT_EQ(EvaluateCycle(limits, r, c.showCelsius, marks), c.beeps) << c.what;
         for (int q = 0; q < kQuantityCount; ++q) {
@@ -231,7 +234,7 @@ TEST(AlarmEvaluationTest, OverFlashesAcrossCycles) {
     AlarmLimits limits;
     limits.TempAlarmOn = true;
     meter::Readings r = Inside();
-    r.TempC = "60.1";
+    r.TempC = Value("60.1");
     MarkSet marks{};
     marks[0].under = true;  // left from an earlier under-range
     const bool expected[] = {true, false, true, false};
@@ -240,13 +243,13 @@ TEST(AlarmEvaluationTest, OverFlashesAcrossCycles) {
         EXPECT_EQ(marks[0].over, visible);
         EXPECT_FALSE(marks[0].under);
     }
-    r.TempC = "-20.1";
+    r.TempC = Value("-20.1");
     EXPECT_EQ(EvaluateCycle(limits, r, true, marks), 1);
     EXPECT_TRUE(marks[0].under);
     EXPECT_FALSE(marks[0].over);
     EXPECT_EQ(EvaluateCycle(limits, r, true, marks), 1);
     EXPECT_FALSE(marks[0].under);
-    r.TempC = "20";
+    r.TempC = Value("20");
     marks[0].under = true;
     EXPECT_EQ(EvaluateCycle(limits, r, true, marks), 0);
     EXPECT_FALSE(marks[0].under);
@@ -255,9 +258,9 @@ TEST(AlarmEvaluationTest, OverFlashesAcrossCycles) {
 TEST(AlarmEvaluationTest, AlarmsOffHideMarksWhateverTheReadings) {
     AlarmLimits limits;  // all off
     meter::Readings r;
-    r.TempC = r.DewC = r.WetC = "OL";
-    r.RHValue = "120";
-    r.CO2Value = "OL";
+    r.TempC = r.DewC = r.WetC = Value("OL");
+    r.RHValue = Value("120");
+    r.CO2Value = Value("OL");
     MarkSet marks{};
     for (auto& m : marks) m.over = m.under = true;
     EXPECT_EQ(EvaluateCycle(limits, r, true, marks), 0);
@@ -271,11 +274,11 @@ TEST(AlarmEvaluationTest, SeveralQuantitiesBeepSeveralTimes) {
     AlarmLimits limits = AllOn();
     limits.HumAlarmOn = false;
     meter::Readings r = Inside();
-    r.TempC = "OL";
-    r.DewC = "-25";
-    r.WetC = "-OL";
-    r.RHValue = "150";  // alarm off
-    r.CO2Value = "OL";
+    r.TempC = Value("OL");
+    r.DewC = Value("-25");
+    r.WetC = Value("-OL");
+    r.RHValue = Value("150");  // alarm off
+    r.CO2Value = Value("OL");
     MarkSet marks{};
     EXPECT_EQ(EvaluateCycle(limits, r, true, marks), 4);
     EXPECT_TRUE(marks[0].over);
@@ -285,7 +288,7 @@ TEST(AlarmEvaluationTest, SeveralQuantitiesBeepSeveralTimes) {
     EXPECT_TRUE(marks[4].over);
 
     // A no-reading frame: everything but CO2 reads "----".
-    r.TempC = r.DewC = r.WetC = r.RHValue = "----";
+    r.TempC = r.DewC = r.WetC = r.RHValue = Value("----");
     EXPECT_EQ(EvaluateCycle(limits, r, true, marks), 1);
     EXPECT_FALSE(marks[0].over);
     EXPECT_FALSE(marks[1].under);

@@ -7,9 +7,13 @@
 #include "export/mqtt_payload.h"
 #include "export/prometheus_text.h"
 #include "export/sample.h"
+#include "support/raw_reading.h"
+#include "support/reading_values.h"
 
 namespace airv::exports {
 namespace {
+
+using testing::RecordReadings;
 
 ExportSample Typical() {
     ExportSample s;
@@ -18,45 +22,51 @@ ExportSample Typical() {
     s.stamp = "03:30:00";
     s.sample = 5;
     s.record = 5;
-    s.cells = {"612", "23.4", "12.1", "16.3", "49.5", "74.1", "53.8", "61.3"};
+    s.readings = RecordReadings({"612", "23.4", "12.1", "16.3", "49.5", "74.1", "53.8", "61.3"});
     return s;
 }
 
-TEST(ExportCells, NumbersAndMarks) {
+// Numbers are written as the data file's cells with a point; marks are told
+// by their kind, not read from a text.
+TEST(ExportValues, NumbersAsTheRecordHoldsThemAndMarksApart) {
+    using Kind = meter::ReadingValue::Kind;
     struct Case {
-        const char* cell;
-        bool isNumber;
-        const char* text;  // the number, or the mark
+        const char* name;
+        meter::Readings readings;
+        std::array<const char*, kQuantityCount> texts;
+        std::array<Kind, kQuantityCount> kinds;
     };
+    const Kind N = Kind::Number;
+    meter::Readings decoded;
+    decoded.Decode(testing::Raw(0x00, 612, 495, 234));  // dew and wet carry many digits
     const Case cases[] = {
-        {"23.4", true, "23.4"},
-        {"23,4", true, "23.4"},
-        {"612", true, "612"},
-        {"-0.5", true, "-0.5"},
-        {"-0,5", true, "-0.5"},
-        {"007", true, "7"},
-        {"00.5", true, "0.5"},
-        {"0", true, "0"},
-        {"-12", true, "-12"},
-        {"OL", false, "OL"},
-        {"-OL", false, "-OL"},
-        {"----", false, "----"},
-        {"", false, ""},
-        {"-", false, "-"},
-        {".5", false, ".5"},
-        {"5.", false, "5."},
-        {"1.2.3", false, "1.2.3"},
-        {"1e5", false, "1e5"},
-        {" 5", false, " 5"},
-        {"+5", false, "+5"},
-        {"5,", false, "5,"},
-        {"123456789012345678901234567890123", false, "123456789012345678901234567890123"},
-        {"\xff", false, "\xEF\xBF\xBD"},
+        {"decoded: cut to one decimal, CO2 whole",
+         decoded,
+         {"612", "23.4", "12.2", "16.6", "49.5", "74.1", "54.0", "61.9"},
+         {N, N, N, N, N, N, N, N}},
+        {"cut towards zero, sign kept",
+         RecordReadings({"0", "-0.05", "-3.75", "0.99", "100", "31.1", "-0.04", "32"}),
+         {"0", "-0.0", "-3.7", "0.9", "100.0", "31.1", "-0.0", "32.0"},
+         {N, N, N, N, N, N, N, N}},
+        {"marks",
+         RecordReadings({"OL", "-OL", "----", "OL", "----", "-OL", "----", "OL"}),
+         {"OL", "-OL", "----", "OL", "----", "-OL", "----", "OL"},
+         {Kind::OverRange, Kind::UnderRange, Kind::NoReading, Kind::OverRange, Kind::NoReading,
+          Kind::UnderRange, Kind::NoReading, Kind::OverRange}},
+        {"a silent meter",
+         meter::Readings{},
+         {"----", "----", "----", "----", "----", "----", "----", "----"},
+         {Kind::NoReading, Kind::NoReading, Kind::NoReading, Kind::NoReading, Kind::NoReading,
+          Kind::NoReading, Kind::NoReading, Kind::NoReading}},
     };
-    for (const auto& c : cases) {
-        const CellValue v = ReadCell(c.cell);
-        EXPECT_EQ(v.isNumber, c.isNumber) << c.cell;
-        EXPECT_EQ(v.isNumber ? v.number : v.mark, c.text) << c.cell;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ExportSample s = MakeExportSample("m", c.readings, "01:02:03", 1, 2, 3);
+        const std::array<ExportValue, kQuantityCount> values = ExportValues(s);
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            EXPECT_EQ(values[i].text, c.texts[i]) << i;
+            EXPECT_EQ(values[i].kind, c.kinds[i]) << i;
+        }
     }
 }
 
@@ -101,9 +111,9 @@ TEST(ExportInflux, TypicalLine) {
               "wet_bulb_f=61.3,sample=5i,record=5i 1765942200123000000");
 }
 
-TEST(ExportInflux, MarksCommasAndNoRecord) {
+TEST(ExportInflux, MarksAndNoRecord) {
     ExportSample s = Typical();
-    s.cells = {"OL", "23,4", "----", "----", "49,5", "-OL", "----", "----"};
+    s.readings = RecordReadings({"OL", "23.4", "----", "----", "49.5", "-OL", "----", "----"});
     s.record = 0;
     s.unixMs = 0;
     // Over range is a boolean field of its own (InfluxDB refuses an infinite
@@ -111,7 +121,7 @@ TEST(ExportInflux, MarksCommasAndNoRecord) {
     EXPECT_EQ(InfluxLine(s),
               "airvantis,meter=COM1 co2_ppm_over_range=true,temperature_c=23.4,"
               "humidity_percent=49.5,temperature_f_under_range=true,sample=5i 0");
-    s.cells.fill("----");
+    s.readings = meter::Readings{};
     s.meter.clear();
     EXPECT_EQ(InfluxLine(s, "my room"), "my\\ room sample=5i 0");
 }
@@ -154,7 +164,7 @@ TEST(ExportJson, TypicalAndMarks) {
               "\"temperature_f\":74.1,\"dew_point_f\":53.8,\"wet_bulb_f\":61.3}");
     ExportSample s = Typical();
     s.record = 0;
-    s.cells = {"OL", "-0,5", "----", "----", "49,5", "-OL", "----", "----"};
+    s.readings = RecordReadings({"OL", "-0.5", "----", "----", "49.5", "-OL", "----", "----"});
     const std::string json = SampleJson(s);
     EXPECT_NE(json.find("\"sample\":5,\"co2_ppm\":null,\"temperature_c\":-0.5,"), std::string::npos)
         << json;
@@ -232,11 +242,13 @@ TEST(ExportPrometheus, FamiliesSeriesOverRangeAndLeftOutMarks) {
     MeterMetrics b;
     b.meter = "say \"x\"\\\n";
     b.last = Typical();
-    b.last->cells = {"OL", "-1,5", "----", "----", "----", "----", "----", "----"};
+    b.last->readings =
+        RecordReadings({"OL", "-1.5", "----", "----", "----", "----", "----", "----"});
     MeterMetrics c;
     c.meter = "cold";
     c.last = Typical();
-    c.last->cells = {"612", "-OL", "----", "----", "49.5", "-OL", "----", "----"};
+    c.last->readings =
+        RecordReadings({"612", "-OL", "----", "----", "49.5", "-OL", "----", "----"});
     const std::vector<MeterMetrics> meters = {a, b, c};
     const std::string text = PrometheusText(meters, "1.2.3");
     EXPECT_EQ(text,

@@ -7,6 +7,7 @@
 #include "graphs/frame.h"
 #include "graphs/heights.h"
 #include "graphs/strip_chart.h"
+#include "support/reading_values.h"
 #include "support/recording_canvas.h"
 
 namespace airv::graphs {
@@ -14,15 +15,16 @@ namespace {
 
 using testing::Op;
 using testing::RecordingCanvas;
+using testing::Value;
 
 meter::Readings Reading(const char* tempC, const char* rh, const char* wet, const char* dew,
                         const char* co2) {
     meter::Readings r;
-    r.TempC = tempC;
-    r.RHValue = rh;
-    r.WetC = wet;
-    r.DewC = dew;
-    r.CO2Value = co2;
+    r.TempC = Value(tempC);
+    r.RHValue = Value(rh);
+    r.WetC = Value(wet);
+    r.DewC = Value(dew);
+    r.CO2Value = Value(co2);
     return r;
 }
 
@@ -320,12 +322,10 @@ TEST(StripHeights, TableOfReadings) {
         {Curve::WetBulb, "OL", temp, 288},
         {Curve::WetBulb, "-OL", temp, -3},
         {Curve::WetBulb, "----", temp, 70.75},
-        {Curve::WetBulb, " OL", temp, 70.75},
         {Curve::WetBulb, "61.0", temp, 288},
         {Curve::DewPoint, "OL", temp, 288},
         {Curve::DewPoint, "-OL", temp, -3},
         {Curve::DewPoint, "----", temp, 70.75},
-        {Curve::DewPoint, "x OL", temp, 288},
         {Curve::DewPoint, "-25.0", temp, -3},
         {Curve::CO2, "OL", co2, 288},
         {Curve::CO2, "-OL", co2, 288},
@@ -338,7 +338,7 @@ TEST(StripHeights, TableOfReadings) {
         {Curve::DewPoint, "----", Scale{5, 30}, -3},
     };
     for (const Case& c : cases) {
-        EXPECT_NEAR(StripHeight(c.curve, c.text, c.scale, p), c.height, 1e-3)
+        EXPECT_NEAR(StripHeight(c.curve, Value(c.text), c.scale, p), c.height, 1e-3)
             << static_cast<int>(c.curve) << " " << c.text;
     }
 }

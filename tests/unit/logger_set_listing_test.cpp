@@ -8,6 +8,8 @@
 #include "logger/set_stores.h"
 #include "meter/readings.h"
 #include "recording/sampling.h"
+#include "support/reading_values.h"
+#include "texts/number_text.h"
 
 namespace airv::logger {
 namespace {
@@ -45,7 +47,10 @@ TEST(LoggerCellTest, NumberTextsAndFloors) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.value) + (c.floor ? " floored" : ""));
-        EXPECT_EQ(LoggerCell(c.value, c.floor), c.cell);
+        EXPECT_EQ(texts::LoggerCell(c.value, c.floor), c.cell);
+        // A reading value gives the cell of its number text.
+        if (*c.value != '\0')
+            EXPECT_EQ(texts::LoggerCell(testing::Value(c.value), c.floor), c.cell);
     }
 }
 

@@ -1,15 +1,24 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <limits>
 #include <string>
 
 #include "meter/readings.h"
 #include "support/raw_reading.h"
+#include "support/reading_values.h"
+#include "texts/number_text.h"
 
 namespace airv::meter {
 namespace {
 
 using testing::Raw;
+using testing::Value;
+
+// The number text of a value, or its mark.
+std::string T(const ReadingValue& v) {
+    return texts::ValueText(v);
+}
 
 bool IsMark(const std::string& t) {
     return t == "OL" || t == "-OL" || t == "----";
@@ -62,8 +71,8 @@ TEST(MeterReadingsTest, CO2AndHumidity) {
         Readings r;
         r.DecodeCO2(c.high, c.low);
         r.DecodeHumidity(c.high, c.low);
-        EXPECT_EQ(r.CO2Value, c.co2);
-        EXPECT_EQ(r.RHValue, c.rh);
+        EXPECT_EQ(T(r.CO2Value), c.co2);
+        EXPECT_EQ(T(r.RHValue), c.rh);
     }
 }
 
@@ -91,8 +100,8 @@ TEST(MeterReadingsTest, TemperatureWords) {
         Readings r;
         r.DecodeTemperature(static_cast<std::uint8_t>(c.word >> 8),
                             static_cast<std::uint8_t>(c.word & 0xFF));
-        EXPECT_EQ(r.TempC, c.c) << std::hex << c.word;
-        EXPECT_EQ(r.TempF, c.f) << std::hex << c.word;
+        EXPECT_EQ(T(r.TempC), c.c) << std::hex << c.word;
+        EXPECT_EQ(T(r.TempF), c.f) << std::hex << c.word;
         EXPECT_EQ(r.TempOverRange, c.over) << std::hex << c.word;
         EXPECT_EQ(r.TempNegative, c.negative) << std::hex << c.word;
     }
@@ -101,16 +110,16 @@ TEST(MeterReadingsTest, TemperatureWords) {
 TEST(MeterReadingsTest, DecodeLiveFrame) {
     Readings r;
     r.Decode(Raw(0x00, 0x01F4, 0x01C2, 0x00FA));
-    EXPECT_EQ(r.CO2Value, "500");
-    EXPECT_EQ(r.RHValue, "45");
-    EXPECT_EQ(r.TempC, "25");
-    EXPECT_EQ(r.TempF, "77");
+    EXPECT_EQ(T(r.CO2Value), "500");
+    EXPECT_EQ(T(r.RHValue), "45");
+    EXPECT_EQ(T(r.TempC), "25");
+    EXPECT_EQ(T(r.TempF), "77");
     EXPECT_FALSE(r.NoReading);
-    EXPECT_TRUE(IsPlainNumber(r.DewC)) << r.DewC;
-    EXPECT_TRUE(IsPlainNumber(r.WetF)) << r.WetF;
+    EXPECT_TRUE(IsPlainNumber(T(r.DewC))) << T(r.DewC);
+    EXPECT_TRUE(IsPlainNumber(T(r.WetF))) << T(r.WetF);
 
     r.Decode(Raw(0x00, 0x01F4, 0x01C2, 0x8032));
-    EXPECT_EQ(r.TempC, "-5");
+    EXPECT_EQ(T(r.TempC), "-5");
     EXPECT_TRUE(r.TempNegative);
 }
 
@@ -119,26 +128,26 @@ TEST(MeterReadingsTest, NoReadingBlanksAllButCO2) {
     r.Decode(Raw(0x00, 0x01F4, 0x01C2, 0x00FA));  // leave real values behind
     r.Decode(Raw(0x80, 0x01F4, 0x0000, 0x0000));
     EXPECT_TRUE(r.NoReading);
-    EXPECT_EQ(r.CO2Value, "500");
-    for (const std::string* t :
+    EXPECT_EQ(T(r.CO2Value), "500");
+    for (const ReadingValue* v :
          {&r.TempC, &r.TempF, &r.RHValue, &r.DewC, &r.DewF, &r.WetC, &r.WetF})
-        EXPECT_EQ(*t, "----");
+        EXPECT_EQ(v->GetKind(), ReadingValue::Kind::NoReading);
 
     r.Decode(Raw(0x80, 0x1771, 0x01C2, 0x00FA));
-    EXPECT_EQ(r.CO2Value, "OL");
-    EXPECT_EQ(r.TempC, "----");
+    EXPECT_EQ(T(r.CO2Value), "OL");
+    EXPECT_EQ(T(r.TempC), "----");
 }
 
 TEST(MeterReadingsTest, DewAndWetAt25And50) {
     Readings r;
-    r.TempC = "25";
-    r.TempF = "77";
-    r.RHValue = "50";
+    r.TempC = Value("25");
+    r.TempF = Value("77");
+    r.RHValue = Value("50");
     r.ComputeDewWet();
-    EXPECT_EQ(r.DewC.substr(0, 7), "13.8938") << r.DewC;
-    EXPECT_EQ(r.DewF.substr(0, 5), "57.00") << r.DewF;
-    EXPECT_EQ(r.WetC, "18.04");
-    EXPECT_EQ(r.WetF, "64.472");
+    EXPECT_EQ(T(r.DewC).substr(0, 7), "13.8938") << T(r.DewC);
+    EXPECT_EQ(T(r.DewF).substr(0, 5), "57.00") << T(r.DewF);
+    EXPECT_EQ(T(r.WetC), "18.04");
+    EXPECT_EQ(T(r.WetF), "64.472");
 }
 
 TEST(MeterReadingsTest, DewWetOrderOfTests) {
@@ -162,28 +171,34 @@ TEST(MeterReadingsTest, DewWetOrderOfTests) {
     };
     for (const auto& c : cases) {
         Readings r;
-        r.DewC = r.DewF = r.WetC = r.WetF = "12.3";  // previous texts must not survive a failure
+        // Previous values must not survive a failure.
+        r.DewC = r.DewF = r.WetC = r.WetF = Value("12.3");
         r.Decode(Raw(0x00, 400, c.rh, c.temp));
-        EXPECT_EQ(r.DewC, c.dewC) << c.name;
-        EXPECT_EQ(r.DewF, c.dewF) << c.name;
-        EXPECT_EQ(r.WetC, c.wetC) << c.name;
-        EXPECT_EQ(r.WetF, c.wetF) << c.name;
+        EXPECT_EQ(T(r.DewC), c.dewC) << c.name;
+        EXPECT_EQ(T(r.DewF), c.dewF) << c.name;
+        EXPECT_EQ(T(r.WetC), c.wetC) << c.name;
+        EXPECT_EQ(T(r.WetF), c.wetF) << c.name;
     }
 }
 
 TEST(MeterReadingsTest, UnreadableInputsGiveNoDewWet) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
     const struct {
-        const char *tempC, *rh;
-    } cases[] = {{"----", "50"}, {"25", "----"}, {"25", ""},
-                 {"25", "inf"},  {"nan", "50"},  {"25", "-5"}};
+        ReadingValue tempC, rh;
+    } cases[] = {{Value("----"), Value("50")},
+                 {Value("25"), Value("----")},
+                 {Value("25"), ReadingValue::Computed(inf)},
+                 {ReadingValue::Computed(nan), Value("50")},
+                 {Value("25"), Value("-5")}};
     for (const auto& c : cases) {
         Readings r;
-        r.DewC = r.DewF = r.WetC = r.WetF = "1";
+        r.DewC = r.DewF = r.WetC = r.WetF = Value("1");
         r.TempC = c.tempC;
         r.RHValue = c.rh;
         r.ComputeDewWet();
-        EXPECT_EQ(r.DewC, "----") << c.tempC << " " << c.rh;
-        EXPECT_EQ(r.WetF, "----") << c.tempC << " " << c.rh;
+        EXPECT_EQ(T(r.DewC), "----") << T(c.tempC) << " " << T(c.rh);
+        EXPECT_EQ(T(r.WetF), "----") << T(c.tempC) << " " << T(c.rh);
     }
 }
 
@@ -194,10 +209,10 @@ TEST(MeterReadingsTest, WetBulbTextsCarryNoStepNoise) {
         for (std::uint16_t rh : {1, 500, 999}) {
             Readings r;
             r.Decode(Raw(0x00, 400, rh, static_cast<std::uint16_t>(word)));
-            ASSERT_TRUE(IsPlainNumber(r.WetC)) << word << " " << rh << " " << r.WetC;
-            ASSERT_TRUE(IsPlainNumber(r.WetF)) << word << " " << rh << " " << r.WetF;
-            EXPECT_LE(Decimals(r.WetC), 2u) << word << " " << rh << " " << r.WetC;
-            EXPECT_LE(Decimals(r.WetF), 3u) << word << " " << rh << " " << r.WetF;
+            ASSERT_TRUE(IsPlainNumber(T(r.WetC))) << word << " " << rh << " " << T(r.WetC);
+            ASSERT_TRUE(IsPlainNumber(T(r.WetF))) << word << " " << rh << " " << T(r.WetF);
+            EXPECT_LE(Decimals(T(r.WetC)), 2u) << word << " " << rh << " " << T(r.WetC);
+            EXPECT_LE(Decimals(T(r.WetF)), 3u) << word << " " << rh << " " << T(r.WetF);
         }
     }
     // Around 0 °C: wet bulbs of exactly 0 and -10 must read so.
@@ -208,9 +223,9 @@ TEST(MeterReadingsTest, WetBulbTextsCarryNoStepNoise) {
                 Readings r;
                 r.Decode(
                     Raw(0x00, 400, rh, static_cast<std::uint16_t>(word | (negative ? 0x8000 : 0))));
-                sawZero = sawZero || r.WetC == "0";
-                sawMinusTen = sawMinusTen || r.WetC == "-10";
-                EXPECT_NE(r.WetC, "-0");
+                sawZero = sawZero || T(r.WetC) == "0";
+                sawMinusTen = sawMinusTen || T(r.WetC) == "-10";
+                EXPECT_NE(T(r.WetC), "-0");
             }
         }
     }
@@ -226,13 +241,14 @@ TEST(MeterReadingsTest, EveryTemperatureWordTerminatesWithSaneTexts) {
             Readings r;
             r.DecodeTemperature(static_cast<std::uint8_t>(word >> 8),
                                 static_cast<std::uint8_t>(word & 0xFF));
-            EXPECT_LE(Decimals(r.TempC), 1u) << r.TempC;
-            EXPECT_LE(Decimals(r.TempF), 2u) << r.TempF;
-            r.RHValue = rh;
+            EXPECT_LE(Decimals(T(r.TempC)), 1u) << T(r.TempC);
+            EXPECT_LE(Decimals(T(r.TempF)), 2u) << T(r.TempF);
+            r.RHValue = Value(rh);
             r.ComputeDewWet();
-            for (const std::string* t : {&r.TempC, &r.TempF, &r.DewC, &r.DewF, &r.WetC, &r.WetF}) {
-                if (!IsMark(*t) && !IsPlainNumber(*t)) {
-                    ADD_FAILURE() << "word " << word << " rh " << rh << ": " << *t;
+            for (const ReadingValue* v : {&r.TempC, &r.TempF, &r.DewC, &r.DewF, &r.WetC, &r.WetF}) {
+                const std::string t = T(*v);
+                if (!IsMark(t) && !IsPlainNumber(t)) {
+                    ADD_FAILURE() << "word " << word << " rh " << rh << ": " << t;
                     return;
                 }
             }

@@ -2,21 +2,25 @@
 #include <gtest/gtest.h>
 
 #include "recording/sample_texts.h"
+#include "support/raw_reading.h"
+#include "support/reading_values.h"
 
 namespace airv::recording {
 namespace {
 
+using testing::Value;
+
 meter::Readings Values(const char* co2, const char* rh, const char* tc, const char* tf,
                        const char* dc, const char* df, const char* wc, const char* wf) {
     meter::Readings r;
-    r.CO2Value = co2;
-    r.RHValue = rh;
-    r.TempC = tc;
-    r.TempF = tf;
-    r.DewC = dc;
-    r.DewF = df;
-    r.WetC = wc;
-    r.WetF = wf;
+    r.CO2Value = Value(co2);
+    r.RHValue = Value(rh);
+    r.TempC = Value(tc);
+    r.TempF = Value(tf);
+    r.DewC = Value(dc);
+    r.DewF = Value(df);
+    r.WetC = Value(wc);
+    r.WetF = Value(wf);
     return r;
 }
 
@@ -65,8 +69,16 @@ TEST(SampleTexts, CellsInRecordOrderCutToOneDecimalInTheSeparator) {
         EXPECT_EQ(texts.dew, c.shownDew);
         EXPECT_EQ(texts.wet, c.shownWet);
     }
-    const SampleCells none = NoReadingCells();
-    for (const std::string& cell : none) EXPECT_EQ(cell, "----");
+}
+
+TEST(SampleTexts, SampleLineIsTheStampAndTheEightCells) {
+    meter::Readings r;
+    r.Decode(testing::Raw(0x00, 612, 495, 234));
+    EXPECT_EQ(SampleLine("14:05:02", r, 1),
+              "14:05:02\t612\t23,4\t12,2\t16,6\t49,5\t74,1\t54,0\t61,9");
+    // Without any reading (the meter silent): eight "----".
+    EXPECT_EQ(SampleLine("14:05:04", meter::Readings{}, 0),
+              "14:05:04\t----\t----\t----\t----\t----\t----\t----\t----");
 }
 
 }  // namespace

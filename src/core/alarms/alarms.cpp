@@ -1,7 +1,6 @@
 #include "alarms/alarms.h"
 
 #include <cmath>
-#include <string_view>
 
 #include "texts/number_text.h"
 
@@ -12,26 +11,24 @@ namespace {
 using texts::LeadingNumber;
 using texts::NumberText;
 
-bool Contains(std::string_view text, std::string_view part) {
-    return text.find(part) != std::string_view::npos;
-}
-
 enum class Verdict { Inside, Over, Under };
 
-// Which range marks a quantity's reading text can carry.
-enum class MarkRule { Temperature, None, OverOnly };
-
-Verdict Judge(std::string_view reading, MarkRule rule, double high, double low) {
-    if (rule == MarkRule::Temperature) {
-        // "-OL" also contains "OL", so the under-range mark is tested first.
-        if (Contains(reading, "-OL")) return Verdict::Under;
-        if (Contains(reading, "OL")) return Verdict::Over;
-    } else if (rule == MarkRule::OverOnly) {
-        if (Contains(reading, "OL")) return Verdict::Over;
+// The over- and under-range marks are over and under whatever the limits;
+// a number equal to a limit is inside.
+Verdict Judge(const meter::ReadingValue& reading, double high, double low) {
+    switch (reading.GetKind()) {
+        case meter::ReadingValue::Kind::OverRange:
+            return Verdict::Over;
+        case meter::ReadingValue::Kind::UnderRange:
+            return Verdict::Under;
+        case meter::ReadingValue::Kind::NoReading:
+            // Its value is unknown: neither over nor under.
+            return Verdict::Inside;
+        case meter::ReadingValue::Kind::Number:
+            break;
     }
-    const double value = LeadingNumber(reading);
-    if (value > high) return Verdict::Over;
-    if (value < low) return Verdict::Under;
+    if (reading.Number() > high) return Verdict::Over;
+    if (reading.Number() < low) return Verdict::Under;
     return Verdict::Inside;
 }
 
@@ -116,33 +113,29 @@ int EvaluateCycle(const AlarmLimits& limits, const meter::Readings& readings, bo
                   MarkSet& marks) {
     struct Item {
         bool on;
-        const std::string& reading;
-        MarkRule rule;
+        const meter::ReadingValue& reading;
         double high, low;
     };
     const Item items[kQuantityCount] = {
-        {limits.TempAlarmOn, showCelsius ? readings.TempC : readings.TempF, MarkRule::Temperature,
+        {limits.TempAlarmOn, showCelsius ? readings.TempC : readings.TempF,
          showCelsius ? limits.TempHighC : limits.TempHighF,
          showCelsius ? limits.TempLowC : limits.TempLowF},
-        {limits.DewAlarmOn, showCelsius ? readings.DewC : readings.DewF, MarkRule::Temperature,
+        {limits.DewAlarmOn, showCelsius ? readings.DewC : readings.DewF,
          showCelsius ? limits.DewHighC : limits.DewHighF,
          showCelsius ? limits.DewLowC : limits.DewLowF},
-        {limits.WetAlarmOn, showCelsius ? readings.WetC : readings.WetF, MarkRule::Temperature,
+        {limits.WetAlarmOn, showCelsius ? readings.WetC : readings.WetF,
          showCelsius ? limits.WetHighC : limits.WetHighF,
          showCelsius ? limits.WetLowC : limits.WetLowF},
-        {limits.HumAlarmOn, readings.RHValue, MarkRule::None, limits.HumHigh, limits.HumLow},
-        {limits.CO2AlarmOn, readings.CO2Value, MarkRule::OverOnly, limits.CO2High, limits.CO2Low},
+        {limits.HumAlarmOn, readings.RHValue, limits.HumHigh, limits.HumLow},
+        {limits.CO2AlarmOn, readings.CO2Value, limits.CO2High, limits.CO2Low},
     };
 
     int beeps = 0;
     for (int i = 0; i < kQuantityCount; ++i) {
         const Item& item = items[i];
         Marks& m = marks[static_cast<std::size_t>(i)];
-        // No reading is neither over nor under: its value is unknown, so a
-        // "----" would otherwise read as 0 and raise false alarms.
-        const Verdict verdict = (!item.on || Contains(item.reading, meter::kNoReading))
-                                    ? Verdict::Inside
-                                    : Judge(item.reading, item.rule, item.high, item.low);
+        const Verdict verdict =
+            item.on ? Judge(item.reading, item.high, item.low) : Verdict::Inside;
         switch (verdict) {
             case Verdict::Over:
                 m.over = !m.over;

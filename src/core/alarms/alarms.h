@@ -45,7 +45,8 @@ struct Marks {
 using MarkSet = std::array<Marks, kQuantityCount>;
 
 // One cycle: toggles or hides the marks in place and returns how many beeps
-// to sound (one per quantity in alarm). A "----" reading raises nothing.
+// to sound (one per quantity in alarm). A quantity without a reading
+// ("----") raises nothing.
 int EvaluateCycle(const AlarmLimits& limits, const meter::Readings& readings, bool showCelsius,
                   MarkSet& marks);
 

@@ -48,18 +48,28 @@ std::string InfluxLine(const ExportSample& sample, std::string_view measurement)
         out += InfluxKey(sample.meter);
     }
     out += ' ';
+    const std::array<ExportValue, kQuantityCount> values = ExportValues(sample);
     for (int i = 0; i < kQuantityCount; ++i) {
-        const CellValue v = ReadCell(sample.cells[i]);
+        const ExportValue& v = values[static_cast<std::size_t>(i)];
         const std::string_view name = FieldName(static_cast<Quantity>(i));
-        if (v.isNumber) {
-            out += name;
-            out += '=';
-            out += v.number;
-            out += ',';
-        } else if (v.mark == "OL" || v.mark == "-OL") {
+        switch (v.kind) {
+            case meter::ReadingValue::Kind::Number:
+                out += name;
+                out += '=';
+                out += v.text;
+                out += ',';
+                break;
             // The line protocol has no infinity (InfluxDB refuses "+Inf").
-            out += name;
-            out += v.mark == "OL" ? "_over_range=true," : "_under_range=true,";
+            case meter::ReadingValue::Kind::OverRange:
+                out += name;
+                out += "_over_range=true,";
+                break;
+            case meter::ReadingValue::Kind::UnderRange:
+                out += name;
+                out += "_under_range=true,";
+                break;
+            case meter::ReadingValue::Kind::NoReading:
+                break;
         }
     }
     out += "sample=";

@@ -53,21 +53,22 @@ std::string SampleJson(const ExportSample& sample) {
         out += std::to_string(sample.record);
     }
     std::string marks;
+    const std::array<ExportValue, kQuantityCount> values = ExportValues(sample);
     for (int i = 0; i < kQuantityCount; ++i) {
         const std::string_view name = FieldName(static_cast<Quantity>(i));
-        const CellValue v = ReadCell(sample.cells[i]);
+        const ExportValue& v = values[static_cast<std::size_t>(i)];
         out += ",\"";
         out += name;
         out += "\":";
-        if (v.isNumber) {
-            out += v.number;
+        if (v.IsNumber()) {
+            out += v.text;
             continue;
         }
         out += "null";
         marks += marks.empty() ? "{\"" : ",\"";
         marks += name;
         marks += "\":";
-        marks += JsonString(v.mark);
+        marks += JsonString(v.text);
     }
     if (!marks.empty()) {
         out += ",\"marks\":";

@@ -70,22 +70,33 @@ std::string PrometheusLabelValue(std::string_view text) {
     return out;
 }
 
-std::string PrometheusValue(const CellValue& v) {
-    if (v.isNumber) return v.number;
-    if (v.mark == "OL") return "+Inf";
-    if (v.mark == "-OL") return "-Inf";
+std::string PrometheusValue(const ExportValue& v) {
+    switch (v.kind) {
+        case meter::ReadingValue::Kind::Number:
+            return v.text;
+        case meter::ReadingValue::Kind::OverRange:
+            return "+Inf";
+        case meter::ReadingValue::Kind::UnderRange:
+            return "-Inf";
+        case meter::ReadingValue::Kind::NoReading:
+            break;
+    }
     return {};
 }
 
 std::string PrometheusText(std::span<const MeterMetrics> meters, std::string_view version) {
     std::string out;
+    std::vector<std::array<ExportValue, kQuantityCount>> values;
+    values.reserve(meters.size());
+    for (const MeterMetrics& m : meters)
+        values.push_back(m.last ? ExportValues(*m.last)
+                                : std::array<ExportValue, kQuantityCount>{});
     for (const Gauge& g : kGauges) {
         Family(out, g.name, "gauge", g.help);
-        for (const MeterMetrics& m : meters) {
-            if (!m.last) continue;
+        for (std::size_t i = 0; i < meters.size(); ++i) {
             const std::string value =
-                PrometheusValue(ReadCell(m.last->cells[static_cast<int>(g.quantity)]));
-            if (!value.empty()) Series(out, g.name, m.meter, value);
+                PrometheusValue(values[i][static_cast<std::size_t>(g.quantity)]);
+            if (!value.empty()) Series(out, g.name, meters[i].meter, value);
         }
     }
     Family(out, "airvantis_meter_answering", "gauge",

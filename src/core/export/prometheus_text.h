@@ -38,7 +38,7 @@ std::string PrometheusLabelValue(std::string_view text);
 // A reading as a sample value: the number, "+Inf" for over range ("OL"),
 // "-Inf" for over range below ("-OL"), and empty for no reading ("----"),
 // which is left out rather than shown as a number.
-std::string PrometheusValue(const CellValue& v);
+std::string PrometheusValue(const ExportValue& v);
 
 // One block per metric family (HELP, TYPE, then one series per meter), the
 // health of each push export, and airvantis_build_info with `version`.

@@ -1,16 +1,14 @@
 #include "export/sample.h"
 
 #include <cstdio>
+#include <utility>
 
 #include "recording/civil_date.h"
+#include "recording/sample_texts.h"
 
 namespace airv::exports {
 
 namespace {
-
-bool IsDigit(char c) {
-    return c >= '0' && c <= '9';
-}
 
 // Length of the UTF-8 sequence starting at s[i], or 0 when it is not valid.
 std::size_t Utf8Length(std::string_view s, std::size_t i) {
@@ -48,36 +46,28 @@ std::string_view FieldName(Quantity q) {
     return kNames[static_cast<int>(q)];
 }
 
-CellValue ReadCell(std::string_view cell) {
-    CellValue v;
-    std::size_t i = 0;
-    const bool negative = !cell.empty() && cell[0] == '-';
-    if (negative) ++i;
-    const std::size_t intStart = i;
-    while (i < cell.size() && IsDigit(cell[i])) ++i;
-    const std::size_t intEnd = i;
-    std::size_t fracStart = i, fracEnd = i;
-    if (i < cell.size() && (cell[i] == '.' || cell[i] == ',')) {
-        fracStart = ++i;
-        while (i < cell.size() && IsDigit(cell[i])) ++i;
-        fracEnd = i;
+ExportSample MakeExportSample(std::string meter, const meter::Readings& readings, std::string stamp,
+                              std::int64_t unixMs, std::uint64_t sample, std::uint64_t record) {
+    ExportSample e;
+    e.meter = std::move(meter);
+    e.unixMs = unixMs;
+    e.stamp = std::move(stamp);
+    e.sample = sample;
+    e.record = record;
+    e.readings = readings;
+    return e;
+}
+
+std::array<ExportValue, kQuantityCount> ExportValues(const ExportSample& sample) {
+    // The cells with a point: what a data file in the point form holds.
+    const recording::SampleCells cells = recording::CellsOf(sample.readings, 0);
+    const std::array<meter::ReadingValue, kQuantityCount> values = sample.readings.RecordOrder();
+    std::array<ExportValue, kQuantityCount> out;
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        out[i].kind = values[i].GetKind();
+        out[i].text = cells[i];
     }
-    const bool number = cell.size() <= 32 && i == cell.size() && intEnd > intStart &&
-                        (fracStart == intEnd || fracEnd > fracStart);
-    if (!number) {
-        v.mark = ValidUtf8(cell);
-        return v;
-    }
-    v.isNumber = true;
-    std::size_t firstDigit = intStart;
-    while (firstDigit + 1 < intEnd && cell[firstDigit] == '0') ++firstDigit;
-    if (negative) v.number += '-';
-    v.number.append(cell.substr(firstDigit, intEnd - firstDigit));
-    if (fracEnd > fracStart) {
-        v.number += '.';
-        v.number.append(cell.substr(fracStart, fracEnd - fracStart));
-    }
-    return v;
+    return out;
 }
 
 std::string ValidUtf8(std::string_view text) {

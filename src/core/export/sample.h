@@ -1,15 +1,19 @@
 #pragma once
-// One sample as the exports see it, and the reading of its cells. The cells
-// are the eight texts of a record line; the exports turn them into numbers
-// where they hold one and keep the marks ("OL", "-OL", "----") apart.
+// One sample as the exports see it: the typed readings with the sample's
+// time and numbers, and what each reading is written as. A number is written
+// as the data file's cell holds it, with a point ("23.4", CO2 "612"); a mark
+// ("OL", "-OL", "----") is told apart from numbers by its kind, never read
+// back from a text.
 #include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "meter/readings.h"
+
 namespace airv::exports {
 
-// The eight reading cells in record order.
+// The eight readings in record order.
 inline constexpr int kQuantityCount = 8;
 enum class Quantity { CO2, TempC, DewC, WetC, RH, TempF, DewF, WetF };
 
@@ -22,20 +26,22 @@ struct ExportSample {
     std::string stamp;         // the record's "hh:mm:ss"
     std::uint64_t sample = 0;  // running number of the sample, from 1
     std::uint64_t record = 0;  // number of the record written for it; 0 = none
-    std::array<std::string, kQuantityCount> cells;  // as written to the data file
+    meter::Readings readings;  // none while the meter is silent
 };
 
-// A cell read as a number, or the text that stands instead of one.
-struct CellValue {
-    bool isNumber = false;
-    std::string number;  // plain decimal with a point, no exponent: "23.4", "-0.5", "612"
-    std::string mark;    // otherwise the cell as it is (valid UTF-8)
+// The one place an export sample is built.
+ExportSample MakeExportSample(std::string meter, const meter::Readings& readings, std::string stamp,
+                              std::int64_t unixMs, std::uint64_t sample, std::uint64_t record);
+
+// One reading as the exports write it.
+struct ExportValue {
+    meter::ReadingValue::Kind kind = meter::ReadingValue::Kind::NoReading;
+    std::string text;  // the number as the data file's cell with a point, or the mark
+    bool IsNumber() const { return kind == meter::ReadingValue::Kind::Number; }
 };
 
-// "23,4" and "23.4" are numbers (either separator, since the data file uses
-// the one the user chose); leading zeros go, so "007" reads "7". Anything
-// else, or a number of more than 32 characters, is a mark.
-CellValue ReadCell(std::string_view cell);
+// The eight readings of `sample`, in record order.
+std::array<ExportValue, kQuantityCount> ExportValues(const ExportSample& sample);
 
 // Replaces every byte sequence that is not valid UTF-8 with U+FFFD.
 std::string ValidUtf8(std::string_view text);

@@ -1,9 +1,5 @@
 #include "graphs/heights.h"
 
-#include <charconv>
-#include <cmath>
-#include <optional>
-
 #include "texts/number_text.h"
 
 namespace airv::graphs {
@@ -12,19 +8,6 @@ namespace {
 
 bool Contains(std::string_view text, std::string_view part) {
     return text.find(part) != std::string_view::npos;
-}
-
-// The value of a number-or-text reading when it holds a number: the whole
-// text is one decimal number.
-std::optional<double> WholeNumber(std::string_view text) {
-    if (text.empty()) return std::nullopt;
-    double value = 0;
-    const char* first = text.data();
-    const char* last = text.data() + text.size();
-    if (*first == '+') ++first;
-    const auto [end, ec] = std::from_chars(first, last, value, std::chars_format::fixed);
-    if (ec != std::errc() || end != last || !std::isfinite(value)) return std::nullopt;
-    return value;
 }
 
 float UnderOverOrScaled(double value, Scale scale, float p) {
@@ -49,34 +32,25 @@ float Scaled(double value, Scale scale, float plotHeight) {
     return static_cast<float>((value - scale.min) / span) * plotHeight;
 }
 
-float StripHeight(Curve curve, std::string_view reading, Scale scale, float p) {
+float StripHeight(Curve curve, const meter::ReadingValue& reading, Scale scale, float p) {
+    using Kind = meter::ReadingValue::Kind;
     const float over = p + kOverMargin;
-    switch (curve) {
-        case Curve::Temperature: {
-            if (Contains(reading, "-OL")) return kUnderHeight;
-            if (Contains(reading, "OL")) return over;
-            const std::optional<double> v = WholeNumber(reading);
-            return v ? UnderOverOrScaled(*v, scale, p) : over;
-        }
-        case Curve::Humidity: {
-            const std::optional<double> v = WholeNumber(reading);
-            return v ? UnderOverOrScaled(*v, scale, p) : over;
-        }
-        case Curve::WetBulb:
-            if (Contains(reading, "-OL")) return kUnderHeight;
-            if (reading == "OL") return over;
-            return UnderOverOrScaled(texts::LeadingNumber(reading), scale, p);
-        case Curve::DewPoint:
-            if (Contains(reading, "-OL")) return kUnderHeight;
-            if (Contains(reading, "OL")) return over;
-            return UnderOverOrScaled(texts::LeadingNumber(reading), scale, p);
-        case Curve::CO2: {
-            if (Contains(reading, "OL")) return over;
-            const std::optional<double> v = WholeNumber(reading);
-            return v ? OverUnderOrScaled(*v, scale, p) : over;
-        }
+    switch (reading.GetKind()) {
+        case Kind::OverRange:
+            return over;
+        case Kind::UnderRange:
+            // Only temperatures go under range; elsewhere it is not a number,
+            // drawn above like one.
+            return curve == Curve::CO2 || curve == Curve::Humidity ? over : kUnderHeight;
+        case Kind::NoReading:
+            if (curve == Curve::WetBulb || curve == Curve::DewPoint)
+                return UnderOverOrScaled(0, scale, p);
+            return over;
+        case Kind::Number:
+            break;
     }
-    return over;
+    if (curve == Curve::CO2) return OverUnderOrScaled(reading.Number(), scale, p);
+    return UnderOverOrScaled(reading.Number(), scale, p);
 }
 
 float PlotCellHeight(Curve curve, std::string_view cell, Scale scale, float p) {

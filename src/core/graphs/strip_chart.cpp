@@ -51,13 +51,13 @@ void StripChart::Tick(Canvas& canvas, const meter::Readings& readings) {
 
     const float p = g.plotHeight;
     const Scale temp{ranges_.RtTempMinC, ranges_.RtTempMaxC};
-    const std::string* texts[5] = {&readings.TempC, &readings.RHValue, &readings.WetC,
-                                   &readings.DewC, &readings.CO2Value};
+    const meter::ReadingValue* values[5] = {&readings.TempC, &readings.RHValue, &readings.WetC,
+                                            &readings.DewC, &readings.CO2Value};
     const Scale scales[5] = {
         temp, {ranges_.RtRHMin, ranges_.RtRHMax}, temp, temp, {ranges_.RtCO2Min, ranges_.RtCO2Max}};
     const float x = g.left + rtX_;
     for (int c = 0; c < 5; ++c) {
-        const float a = StripHeight(kCurves[c].curve, *texts[c], scales[c], p);
+        const float a = StripHeight(kCurves[c].curve, *values[c], scales[c], p);
         const float y = g.bottom - a;
         if (rtPrevX_ != 0 && rtX_ != 0) {
             canvas.Line(rtPrevX_, rtPrevY_[c], x, y, kCurves[c].colour, 1, PenStyle::Solid);

@@ -115,7 +115,8 @@ Actions LiveCycle::OnBurst(std::int64_t nowMs, std::span<const std::uint8_t> rec
             return Disarm(a);
         case meter::BurstKind::LiveFrame:
             a.frame = burst.live;
-            if (const auto start = meter::FindAnnouncementStart(bytes, meter::kLiveFrameLength, false))
+            if (const auto start =
+                    meter::FindAnnouncementStart(bytes, meter::kLiveFrameLength, false))
                 return KeepAnnouncement(a, nowMs, bytes, *start);
             state_ = State::Idle;
             return Disarm(a);

@@ -61,8 +61,7 @@ class LiveCycle {
     Actions OnBurst(std::int64_t nowMs, std::span<const std::uint8_t> bytes);
     // What a discard dropped, with the actions that asked for it; returns
     // them with the discard done (and an announcement kept, if one began).
-    Actions OnDiscarded(std::int64_t nowMs, std::span<const std::uint8_t> dropped,
-                        Actions pending);
+    Actions OnDiscarded(std::int64_t nowMs, std::span<const std::uint8_t> dropped, Actions pending);
     // Gives up a running receive step or pause (the timer was stopped). A
     // no-data wait is kept: the meter is still silent and the label must be
     // restored by the next byte.

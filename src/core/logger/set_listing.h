@@ -12,14 +12,6 @@
 
 namespace airv::logger {
 
-// The logger's number text of a value text: a blank before a number >= 0,
-// "-" before a negative one, no "0" before the point below 1, ".0" appended
-// when there is no point: "23.5" -> " 23.5", "0.5" -> " .5", "-5.3" -> "-5.3",
-// "0" -> " 0.0". With `floorTenth` the number is first cut to one decimal
-// towards minus infinity ("23.46" -> " 23.4", "-5.25" -> "-5.3"). Marks and
-// anything that is not a number text pass unchanged.
-std::string LoggerCell(std::string_view value, bool floorTenth);
-
 // "hh:nn:ss" of start + (k - 1) * interval, wrapped at midnight. A set's start
 // time is read with recording::ParseTimeOfDay: one whose BCD bytes were
 // damaged gives no stamps.

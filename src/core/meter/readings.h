@@ -1,38 +1,43 @@
 #pragma once
 // The current readings, decoded from one live frame or logger record.
+#include <array>
 #include <cstdint>
-#include <string>
 
 #include "meter/protocol.h"
+#include "meter/reading_value.h"
 
 namespace airv::meter {
 
-inline constexpr const char* kOverRange = "OL";
-inline constexpr const char* kUnderRange = "-OL";
-inline constexpr const char* kNoReading = "----";
-
-// A value is a number text (see texts/number_text.h, always with a point) or
-// one of the marks "OL", "-OL", "----".
+// Every quantity a number or a mark; no reading until decoded. Texts are
+// made of them only where they are shown or written (texts/number_text.h).
 struct Readings {
-    std::string CO2Value = kNoReading;
-    std::string RHValue = kNoReading;
-    std::string TempC = kNoReading, TempF = kNoReading;
-    std::string DewC = kNoReading, DewF = kNoReading;
-    std::string WetC = kNoReading, WetF = kNoReading;
+    ReadingValue CO2Value;  // whole ppm, or over range
+    ReadingValue RHValue;   // tenths of a percent
+    ReadingValue TempC;     // tenths of a degree, or over range (either side)
+    ReadingValue TempF;     // hundredths of a degree (C * 9 / 5 + 32), or over range
+    ReadingValue DewC, DewF;
+    ReadingValue WetC, WetF;
     bool NoReading = false;
     bool TempOverRange = false;
     bool TempNegative = false;
+
+    // The eight values in the order of a record (and of the exports' fields):
+    // CO2, °C, dew °C, wet °C, RH, °F, dew °F, wet °F.
+    std::array<ReadingValue, 8> RecordOrder() const {
+        return {CO2Value, TempC, DewC, WetC, RHValue, TempF, DewF, WetF};
+    }
 
     void DecodeStatus(std::uint8_t status);
     void DecodeCO2(std::uint8_t high, std::uint8_t low);
     void DecodeHumidity(std::uint8_t high, std::uint8_t low);
     void DecodeTemperature(std::uint8_t high, std::uint8_t low);
     // From TempC/TempF/RHValue and the temperature flags. Any arithmetic
-    // failure (H = 0, T at or below absolute zero) sets all four to "----".
+    // failure (H = 0, T at or below absolute zero) leaves all four without
+    // a reading.
     void ComputeDewWet();
 
     // The whole calling order for one frame or record, including the
-    // "----" texts that the caller writes when NoReading is set.
+    // "no reading" that the caller writes when NoReading is set.
     void Decode(const RawReading& raw);
 };
 

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "meter/readings.h"
 
@@ -13,6 +14,12 @@ namespace airv::recording {
 inline constexpr std::size_t kSampleCellCount = 8;
 // In record order: ppm, °C, Dew°C, Wet°C, RH%, °F, Dew°F, Wet°F.
 using SampleCells = std::array<std::string, kSampleCellCount>;
+
+// The eight cells of a record, from the values in record order
+// (meter::Readings::RecordOrder()): CO2 with the separator of
+// `numberFormat`, never cut; every other value cut to one decimal (see
+// texts::OneDecimal).
+SampleCells CellsOf(const meter::Readings& readings, int numberFormat);
 
 struct ReadingTexts {
     std::string air;  // CO2, separator converted, never cut
@@ -25,11 +32,12 @@ struct ReadingTexts {
     SampleCells Cells() const { return {air, tempC, dewC, wetC, rh, tempF, dewF, wetF}; }
 };
 
-// CO2 with the separator of `numberFormat`; every other value cut to one
-// decimal (see texts::OneDecimal). `celsius` picks the display unit.
+// The cells of CellsOf by name; `celsius` picks the display unit.
 ReadingTexts MakeReadingTexts(const meter::Readings& readings, bool celsius, int numberFormat);
 
-// Eight "----": the cells of a sample taken while the meter sends nothing.
-SampleCells NoReadingCells();
+// The line of one sample: `stamp`, then the eight cells, each after a TAB
+// (no record number, no TAB at the end). Readings without any reading give
+// eight "----": a sample taken while the meter sends nothing.
+std::string SampleLine(std::string_view stamp, const meter::Readings& readings, int numberFormat);
 
 }  // namespace airv::recording

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <optional>
 
 namespace airv::texts {
 
@@ -14,7 +15,7 @@ bool IsDigit(char c) {
 }
 
 bool IsMark(std::string_view t) {
-    return t == "OL" || t == "-OL" || t == "----";
+    return t == kOverRange || t == kUnderRange || t == kNoReading;
 }
 
 // Splits at every occurrence of `sep` and joins the first two pieces with
@@ -41,42 +42,85 @@ void IncrementDigits(std::string& digits) {
     digits.insert(digits.begin(), '1');
 }
 
+struct Decimal {
+    bool negative = false;
+    std::string whole;     // digits, at least one
+    std::string fraction;  // digits, possibly none
+};
+
+// A number text as the decoders write it: optional "-", digits, optional
+// point and digits. Anything else (marks, garbage) is not a number.
+std::optional<Decimal> ParseDecimal(std::string_view text) {
+    Decimal d;
+    std::size_t i = 0;
+    if (i < text.size() && text[i] == '-') {
+        d.negative = true;
+        ++i;
+    }
+    while (i < text.size() && IsDigit(text[i])) d.whole += text[i++];
+    if (i < text.size() && text[i] == '.') {
+        ++i;
+        while (i < text.size() && IsDigit(text[i])) d.fraction += text[i++];
+    }
+    if (i != text.size() || (d.whole.empty() && d.fraction.empty())) return std::nullopt;
+    if (d.whole.empty()) d.whole.push_back('0');
+    return d;
+}
+
+// Cuts to one decimal towards minus infinity, exactly on the decimal text
+// (a double would turn 2.3 * 10 into 22.999... and cut it to 2.2).
+void FloorTenth(Decimal& d) {
+    const char tenth = d.fraction.empty() ? '0' : d.fraction[0];
+    bool dropped = false;
+    for (std::size_t i = 1; i < d.fraction.size(); ++i) dropped = dropped || d.fraction[i] != '0';
+    std::string digits = d.whole + tenth;
+    if (d.negative && dropped) IncrementDigits(digits);
+    d.whole = digits.substr(0, digits.size() - 1);
+    d.fraction = digits.substr(digits.size() - 1);
+}
+
+bool IsZero(const Decimal& d) {
+    for (char c : d.whole + d.fraction)
+        if (c != '0') return false;
+    return true;
+}
+
 }  // namespace
 
 std::string NumberText(double value) {
-    if (!std::isfinite(value)) return "----";
-    if (value == 0) return "0";  // also -0
+    return ValueText(meter::ReadingValue::Computed(value));
+}
 
-    // 15 significant digits in scientific form, then laid out as a plain
-    // decimal: screens and files never show an exponent.
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.14e", value);
-    std::string_view sci(buf);
-    const bool negative = sci.front() == '-';
-    if (negative) sci.remove_prefix(1);
-    const auto e = sci.find('e');
-    std::string digits;
-    for (char c : sci.substr(0, e))
-        if (IsDigit(c)) digits += c;
-    int exponent = 0;
-    std::from_chars(sci.data() + e + 1 + (sci[e + 1] == '+' ? 1 : 0), sci.data() + sci.size(),
-                    exponent);
-    while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
-
+std::string ValueText(const meter::ReadingValue& value) {
+    switch (value.GetKind()) {
+        case meter::ReadingValue::Kind::OverRange:
+            return std::string(kOverRange);
+        case meter::ReadingValue::Kind::UnderRange:
+            return std::string(kUnderRange);
+        case meter::ReadingValue::Kind::NoReading:
+            return std::string(kNoReading);
+        case meter::ReadingValue::Kind::Number:
+            break;
+    }
+    const std::int64_t digits = value.Digits();
+    if (digits == 0) return "0";
+    // Laid out as a plain decimal: screens and files never show an exponent.
     std::string out;
-    if (negative) out += '-';
-    const int count = static_cast<int>(digits.size());
-    if (exponent < 0) {
+    if (digits < 0) out += '-';
+    const std::string shown = std::to_string(digits < 0 ? -digits : digits);
+    const int count = static_cast<int>(shown.size());
+    const int whole = count + value.Exponent();  // digits before the point
+    if (whole <= 0) {
         out += "0.";
-        out.append(static_cast<std::size_t>(-exponent - 1), '0');
-        out += digits;
-    } else if (exponent + 1 >= count) {
-        out += digits;
-        out.append(static_cast<std::size_t>(exponent + 1 - count), '0');
+        out.append(static_cast<std::size_t>(-whole), '0');
+        out += shown;
+    } else if (whole >= count) {
+        out += shown;
+        out.append(static_cast<std::size_t>(whole - count), '0');
     } else {
-        out += digits.substr(0, static_cast<std::size_t>(exponent + 1));
+        out += shown.substr(0, static_cast<std::size_t>(whole));
         out += '.';
-        out += digits.substr(static_cast<std::size_t>(exponent + 1));
+        out += shown.substr(static_cast<std::size_t>(whole));
     }
     return out;
 }
@@ -96,6 +140,14 @@ std::string OneDecimal(std::string_view value, int numberFormat) {
         t += ".0";
     }
     return DecimalToDisplay(t, numberFormat);
+}
+
+std::string OneDecimal(const meter::ReadingValue& value, int numberFormat) {
+    return OneDecimal(ValueText(value), numberFormat);
+}
+
+std::string WholeText(const meter::ReadingValue& value, int numberFormat) {
+    return DecimalToDisplay(ValueText(value), numberFormat);
 }
 
 std::string DecimalToDisplay(std::string_view text, int numberFormat) {
@@ -126,6 +178,26 @@ std::string RoundedOneDecimal(std::string_view text, int numberFormat) {
         result = kept.substr(0, kept.size() - 1) + '.' + kept.back();
     }
     return DecimalToDisplay(result, numberFormat);
+}
+
+std::string LoggerCell(std::string_view value, bool floorTenth) {
+    std::optional<Decimal> d = ParseDecimal(value);
+    if (!d) return std::string(value);
+    if (floorTenth) FloorTenth(*d);
+    // Shortest form: no leading zeros of the whole part, no trailing zeros
+    // of the fraction.
+    while (d->whole.size() > 1 && d->whole.front() == '0') d->whole.erase(0, 1);
+    while (!d->fraction.empty() && d->fraction.back() == '0') d->fraction.pop_back();
+    if (IsZero(*d)) return " 0.0";
+    std::string out(1, d->negative ? '-' : ' ');
+    if (d->whole != "0") out += d->whole;
+    out += '.';
+    out += d->fraction.empty() ? "0" : d->fraction;
+    return out;
+}
+
+std::string LoggerCell(const meter::ReadingValue& value, bool floorTenth) {
+    return LoggerCell(ValueText(value), floorTenth);
 }
 
 bool AcceptNumberKey(char32_t key) {

@@ -67,6 +67,11 @@ void ListWindows::AppendSample(std::string_view sampleLine) {
     if (listRowCount_ % options_.listRowsPerSave == 0) SaveAndRenewRealTimeList();
 }
 
+void ListWindows::Take(session::Sample& sample) {
+    if (list_ == nullptr) return;
+    AppendSample(sample.Line());
+}
+
 QString ListWindows::AutomaticListFolder() const {
     QString folder = fileDialog_.LastFolder();
     if (!folder.isEmpty() && QDir(folder).exists()) return folder;

@@ -15,6 +15,7 @@
 
 #include "recording/data_file.h"
 #include "session/durable_file.h"
+#include "session/sample_sink.h"
 #include "session/wall_clock.h"
 #include "ui/common/seams.h"
 #include "ui/lists/list_window.h"
@@ -30,7 +31,8 @@ struct ListWindowsOptions {
     QString fallbackListFolder;
 };
 
-class ListWindows final : public QObject {
+// Also a sink of the recorder's samples: each goes to the open real-time list.
+class ListWindows final : public QObject, public session::SampleSink {
     Q_OBJECT
   public:
     // `fileDialog` gives the folder of the automatic list files, `clock` their
@@ -58,6 +60,8 @@ class ListWindows final : public QObject {
     // at the row limit the list is saved to an automatic file and renewed.
     // Nothing happens while the list is closed.
     void AppendSample(std::string_view sampleLine);
+    // The line of `sample` into the real-time list, as AppendSample.
+    void Take(session::Sample& sample) override;
 
     // A new, empty FileList with `caption`, replacing the open one.
     ListWindow* OpenFileList(const QString& caption);

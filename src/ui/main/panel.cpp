@@ -198,15 +198,6 @@ void Panel::BuildReadings() {
     grid->setColumnMinimumWidth(2, QFontMetrics(unitFont).horizontalAdvance(QStringLiteral("%RH")));
     grid->setColumnMinimumWidth(3,
                                 QFontMetrics(markFont).horizontalAdvance(QStringLiteral("UNDER")));
-
-    // Holders of both unit sets, never shown; the unit display copies from them.
-    const char* holders[] = {"UsedC", "UsedDC", "UsedWC", "UsedF", "UsedDF", "UsedWF"};
-    QLabel** holderLabels[] = {&usedC_, &usedDC_, &usedWC_, &usedF_, &usedDF_, &usedWF_};
-    for (int i = 0; i < 6; ++i) {
-        *holderLabels[i] = MakeLabel(holders[i], QStringLiteral("----"));
-        (*holderLabels[i])->setParent(central);
-        (*holderLabels[i])->hide();
-    }
     setCentralWidget(central);
 }
 
@@ -302,12 +293,6 @@ void Panel::ShowReadings() {
         recording::MakeReadingTexts(r, ShowCelsius(), static_cast<int>(NumberFormat()));
     lblAir_->setText(FromUtf8(texts.air));
     lblRH_->setText(FromUtf8(texts.rh));
-    usedC_->setText(FromUtf8(texts.tempC));
-    usedDC_->setText(FromUtf8(texts.dewC));
-    usedWC_->setText(FromUtf8(texts.wetC));
-    usedF_->setText(FromUtf8(texts.tempF));
-    usedDF_->setText(FromUtf8(texts.dewF));
-    usedWF_->setText(FromUtf8(texts.wetF));
 
     if (alarm_) alarm_->FollowDisplayUnit(ShowCelsius());
 
@@ -315,10 +300,6 @@ void Panel::ShowReadings() {
     lblTemperature_->setText(FromUtf8(texts.temperature));
     lblDew_->setText(FromUtf8(texts.dew));
     lblWet_->setText(FromUtf8(texts.wet));
-
-    const int beeps = alarms::EvaluateCycle(state_.alarmLimits, r, ShowCelsius(), marks_);
-    ApplyMarks();
-    for (int i = 0; i < beeps; ++i) platform_.beeper.Beep();
 }
 
 void Panel::ShowUnit() {
@@ -329,10 +310,10 @@ void Panel::ShowUnit() {
     wetUnit_->setText(unit);
 }
 
-void Panel::ApplyMarks() {
+void Panel::ShowMarks(const alarms::MarkSet& marks) {
     for (int q = 0; q < alarms::kQuantityCount; ++q) {
-        over_[q]->setVisible(marks_[static_cast<std::size_t>(q)].over);
-        under_[q]->setVisible(marks_[static_cast<std::size_t>(q)].under);
+        over_[q]->setVisible(marks[static_cast<std::size_t>(q)].over);
+        under_[q]->setVisible(marks[static_cast<std::size_t>(q)].under);
     }
 }
 

@@ -63,8 +63,11 @@ class Panel : public QMainWindow, public Indicators {
     void OnNoDataStarted();
     void OnComLabelBlink(bool visible);
     void OnNoDataEnded();
-    // Shows the texts of the session's readings (display steps 7 to 10).
+    // Shows the texts of the session's readings and follows the display unit
+    // in the alarm window (display steps 7 to 9; the alarm monitor evaluates).
     void ShowReadings();
+    // Shows the OVER and UNDER marks the alarm monitor set.
+    void ShowMarks(const alarms::MarkSet& marks);
 
   signals:
     // A toolbar button was pressed; the owner runs its command.
@@ -83,14 +86,12 @@ class Panel : public QMainWindow, public Indicators {
     void BuildToolbar();
     void BuildStatus();
     void ShowUnit();
-    void ApplyMarks();
     QString ComText() const;
     QLabel* MakeLabel(const char* name, const QString& text);
 
     AppState& state_;
     Platform& platform_;
     session::MeterSession& session_;
-    alarms::MarkSet marks_{};
     QPointer<AlarmDialog> alarm_;
 
     QToolBar* toolbar_ = nullptr;
@@ -104,12 +105,6 @@ class Panel : public QMainWindow, public Indicators {
     QLabel* lblTemperature_ = nullptr;
     QLabel* lblDew_ = nullptr;
     QLabel* lblWet_ = nullptr;
-    QLabel* usedC_ = nullptr;
-    QLabel* usedDC_ = nullptr;
-    QLabel* usedWC_ = nullptr;
-    QLabel* usedF_ = nullptr;
-    QLabel* usedDF_ = nullptr;
-    QLabel* usedWF_ = nullptr;
     QLabel* imaC_ = nullptr;
     QLabel* imaF_ = nullptr;
     QLabel* dewUnit_ = nullptr;

@@ -133,7 +133,6 @@ void MainCommands::OnSampled(const session::Sample& sample) {
         indicators_.SetCountText(QString());
         indicators_.SetRecText(QString());
     }
-    lists_.AppendSample(sample.line);
 }
 
 // ---- "Open" and "Sample" ---------------------------------------------------

@@ -25,7 +25,9 @@ MeterWorkspace::~MeterWorkspace() {
     summaries_.reset();
     graphs_.reset();
     commands_.reset();
+    if (recorder_ && lists_) recorder_->RemoveSink(*lists_);
     lists_.reset();
+    alarms_.reset();
     recorder_.reset();
     help_ = nullptr;
     panel_.reset();
@@ -38,9 +40,13 @@ Panel& MeterWorkspace::Open(std::unique_ptr<session::MeterSession> session) {
     session::MeterSession& meter = *session_;
     panel_ = std::make_unique<Panel>(state_, platform_, meter);
     recorder_ = std::make_unique<session::Recorder>(meter, services_.clock, services_.recorder);
+    alarms_ = std::make_unique<session::AlarmMonitor>(meter, state_.alarmLimits);
     lists_ = std::make_unique<ListWindows>(platform_.fileDialog, services_.clock, panel_.get(),
                                            services_.lists);
     lists_->SetCommands(this);
+    // Every sample: the data file (the recorder's own first sink), then the
+    // real-time list.
+    recorder_->AddSink(*lists_);
     commands_ = std::make_unique<MainCommands>(platform_, services_.printer, meter, *recorder_,
                                                *lists_, *panel_, panel_.get());
 
@@ -101,6 +107,11 @@ void MeterWorkspace::BuildLogger() {
 
 void MeterWorkspace::Connect() {
     session::MeterSession& meter = *session_;
+    // The monitor evaluates; the main window only shows the marks and sounds
+    // the beeps.
+    connect(alarms_.get(), &session::AlarmMonitor::marksChanged, panel_.get(), &Panel::ShowMarks);
+    connect(alarms_.get(), &session::AlarmMonitor::beepRequested, this,
+            [this] { platform_.beeper.Beep(); });
     connect(panel_.get(), &Panel::commandRequested, this,
             [this](Command command) { Run(command, nullptr); });
     // "No COM" and a new separator close the windows whose numbers went stale.

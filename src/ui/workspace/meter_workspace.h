@@ -1,13 +1,15 @@
 #pragma once
 // Everything of one meter, owned in one place: the meter session, the main
-// window that shows it, the recorder, the list windows, the main commands, the
-// graphs, the summaries, the logger download and the help panel; and the one dispatch of
+// window that shows it, the recorder, the alarm monitor, the list windows, the
+// main commands, the graphs, the summaries, the logger download and the help
+// panel; and the one dispatch of
 // every toolbar command. Start-up hands it an opened session;
 // main builds nothing but the application and this.
 #include <QObject>
 #include <QStringList>
 #include <memory>
 
+#include "session/alarm_monitor.h"
 #include "session/meter_session.h"
 #include "session/recorder.h"
 #include "session/wall_clock.h"
@@ -77,6 +79,7 @@ class MeterWorkspace final : public QObject, public CommandHandler {
     session::MeterSession* Session() const { return session_.get(); }
     Panel* MainWindow() const { return panel_.get(); }
     session::Recorder* Recorder() const { return recorder_.get(); }
+    session::AlarmMonitor* Alarms() const { return alarms_.get(); }
     ListWindows* Lists() const { return lists_.get(); }
     MainCommands* Commands() const { return commands_.get(); }
     GraphsController* Graphs() const { return graphs_.get(); }
@@ -99,8 +102,9 @@ class MeterWorkspace final : public QObject, public CommandHandler {
     std::unique_ptr<session::MeterSession> session_;
     std::unique_ptr<Panel> panel_;
     std::unique_ptr<session::Recorder> recorder_;
-    // The alarm monitor (marks and beep requests, session layer) joins here,
-    // built on session_ after the recorder and torn down before it.
+    // Built after the main window, so that the alarm window follows the
+    // display unit before the same frame is evaluated.
+    std::unique_ptr<session::AlarmMonitor> alarms_;
     std::unique_ptr<ListWindows> lists_;
     std::unique_ptr<MainCommands> commands_;
     std::unique_ptr<GraphsController> graphs_;
