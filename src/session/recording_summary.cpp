@@ -1,7 +1,6 @@
 #include "session/recording_summary.h"
 
 #include <QFile>
-#include <string>
 
 #include "recording/sampling.h"
 #include "session/recorder.h"
@@ -16,10 +15,12 @@ RecordingSummary::RecordingSummary(Recorder& recorder, QObject* parent)
     connect(&recorder_, &Recorder::recordingChanged, this, [this](bool recording) {
         if (recording) Restart();
     });
-    connect(&recorder_, &Recorder::sampled, this, &RecordingSummary::OnSampled);
+    recorder_.AddSink(*this);
 }
 
-RecordingSummary::~RecordingSummary() = default;
+RecordingSummary::~RecordingSummary() {
+    recorder_.RemoveSink(*this);
+}
 
 bool RecordingSummary::Recording() const {
     return recorder_.Recording();
@@ -30,9 +31,9 @@ void RecordingSummary::Restart() {
     emit changed();
 }
 
-void RecordingSummary::OnSampled(const Sample& sample) {
+void RecordingSummary::Take(Sample& sample) {
     if (sample.recordNumber == 0) return;
-    builder_->AddRow(std::to_string(sample.recordNumber) + '\t' + sample.line);
+    builder_->AddReadings(sample.recordNumber, sample.stamp, sample.readings);
     emit changed();
 }
 

@@ -1,22 +1,23 @@
 #pragma once
-// The summary of the running recording, kept as its samples come: every
-// record the recorder writes is added, so a summary of a day's recording is
-// there at once. When the settings change (guide values, unit, alarm limits)
-// the records written so far are read back from the recording's files.
+// The summary of the running recording, kept as its samples come: a sink of
+// the recorder that adds every record the data file took, from its typed
+// readings, so a summary of a day's recording is there at once. When the
+// settings change (guide values, unit, alarm limits) the records written so
+// far are read back from the recording's files.
 #include <QObject>
 #include <memory>
 
+#include "session/sample_sink.h"
 #include "summary/summary.h"
 
 namespace airv::session {
 
 class Recorder;
-struct Sample;
 
-class RecordingSummary final : public QObject {
+class RecordingSummary final : public QObject, public SampleSink {
     Q_OBJECT
   public:
-    // `recorder` must outlive this.
+    // `recorder` must outlive this; the summary is its sink until destroyed.
     explicit RecordingSummary(Recorder& recorder, QObject* parent = nullptr);
     ~RecordingSummary() override;
 
@@ -27,13 +28,15 @@ class RecordingSummary final : public QObject {
     // New settings: the recording's records so far are summarised anew.
     void SetSettings(const summary::SummarySettings& settings);
 
+    // SampleSink: a sample the data file numbered is a record.
+    void Take(Sample& sample) override;
+
   signals:
     // A record was added, or the summary was made anew.
     void changed();
 
   private:
     void Restart();
-    void OnSampled(const Sample& sample);
 
     Recorder& recorder_;
     summary::SummarySettings settings_;

@@ -4,8 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "meter/readings.h"
+#include "recording/data_file.h"
+#include "recording/sample_texts.h"
 #include "summary/summary.h"
 #include "summary/summary_text.h"
+#include "support/raw_reading.h"
 
 namespace airv::summary {
 namespace {
@@ -287,6 +291,79 @@ TEST(Summary, RecordsWithoutATimeAreCountedButNotTimed) {
     EXPECT_TRUE(s.FirstTime().empty());
     EXPECT_EQ(s.Of(Quantity::CO2).max->Time(), "");
     EXPECT_DOUBLE_EQ(*s.limits[0].Share(), 0.5);
+}
+
+void ExpectSameQuantities(const Summary& a, const Summary& b) {
+    EXPECT_EQ(a.records, b.records);
+    EXPECT_EQ(a.lengthSeconds, b.lengthSeconds);
+    EXPECT_EQ(a.lastDay, b.lastDay);
+    for (int q = 0; q < kQuantityCount; ++q) {
+        SCOPED_TRACE(q);
+        const QuantitySummary& x = a.quantities[static_cast<std::size_t>(q)];
+        const QuantitySummary& y = b.quantities[static_cast<std::size_t>(q)];
+        EXPECT_EQ(x.counted, y.counted);
+        EXPECT_EQ(x.over, y.over);
+        EXPECT_EQ(x.under, y.under);
+        EXPECT_EQ(x.noReading, y.noReading);
+        EXPECT_EQ(x.sumTenths, y.sumTenths);
+        ASSERT_EQ(x.min.has_value(), y.min.has_value());
+        if (x.min) {
+            EXPECT_EQ(x.min->tenths, y.min->tenths);
+            EXPECT_EQ(x.min->recordNumber, y.min->recordNumber);
+            EXPECT_EQ(x.max->tenths, y.max->tenths);
+            EXPECT_EQ(x.max->Time(), y.max->Time());
+        }
+    }
+    ASSERT_EQ(a.limits.size(), b.limits.size());
+    for (std::size_t i = 0; i < a.limits.size(); ++i) {
+        EXPECT_EQ(a.limits[i].records, b.limits[i].records) << i;
+        EXPECT_EQ(a.limits[i].seconds, b.limits[i].seconds) << i;
+    }
+}
+
+// The running recording is summarised from its typed readings; a list of the
+// same records, read back from the rows the data file holds, must give the
+// same summary in either unit and with either separator.
+TEST(Summary, TypedReadingsCountAsTheRowsTheDataFileWrites) {
+    struct Frame {
+        std::uint8_t status;
+        int co2;
+        int rhTenths;
+        std::uint16_t tempWord;
+    };
+    const Frame frames[] = {
+        {0x00, 612, 495, 234},      // a room
+        {0x00, 1450, 312, 0x80A9},  // -16.9 °C: 1.58 °F is cut to 1.5
+        {0x00, 6001, 1000, 5},      // CO2 over range, 0.5 °C, saturated
+        {0x00, 399, 5, 0x4000},     // temperature over range: no dew or wet
+        {0x00, 800, 650, 0xC000},   // temperature under range
+        {0x80, 0, 0, 0},            // no reading
+        {0x00, 1000, 499, 0x8005},  // -0.5 °C: a negative dew point cut towards zero
+    };
+    for (const bool celsius : {true, false}) {
+        for (const int numberFormat : {0, 1}) {
+            SCOPED_TRACE(std::string(celsius ? "C " : "F ") + std::to_string(numberFormat));
+            SummarySettings settings;
+            settings.celsius = celsius;
+            settings.alarms.TempAlarmOn = true;
+            settings.alarms.TempLowC = 0.5;
+            settings.alarms.TempLowF = 33;
+            SummaryBuilder typed(settings), rows(settings);
+            std::uint64_t n = 0;
+            for (const Frame& f : frames) {
+                meter::Readings readings;
+                readings.Decode(testing::Raw(f.status, f.co2, f.rhTenths, f.tempWord));
+                const std::string stamp = "23:59:5" + std::to_string(n);
+                ++n;
+                typed.AddReadings(n, stamp, readings);
+                rows.AddRow(
+                    recording::RecordLine(n, recording::SampleLine(stamp, readings, numberFormat)));
+            }
+            ExpectSameQuantities(typed.Result(), rows.Result());
+            EXPECT_EQ(typed.Result().Of(Quantity::CO2).over, 1u);
+            EXPECT_EQ(typed.Result().Of(Quantity::Temperature).under, 1u);
+        }
+    }
 }
 
 TEST(SummaryText, NumbersAndDurations) {

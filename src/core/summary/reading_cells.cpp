@@ -1,5 +1,7 @@
 #include "summary/reading_cells.h"
 
+#include <cmath>
+
 #include <cstring>
 
 #include "recording/sampling.h"
@@ -48,6 +50,26 @@ std::optional<NumberParts> SplitNumber(std::string_view text) {
 }
 
 }  // namespace
+
+CellReading ReadingOf(const meter::ReadingValue& value) {
+    using Kind = meter::ReadingValue::Kind;
+    switch (value.GetKind()) {
+        case Kind::OverRange:
+            return {ReadingKind::Over, 0};
+        case Kind::UnderRange:
+            return {ReadingKind::Under, 0};
+        case Kind::NoReading:
+            return {ReadingKind::NoReading, 0};
+        case Kind::Number:
+            break;
+    }
+    if (!(std::fabs(value.Number()) < 1e17)) return {ReadingKind::Unreadable, 0};
+    // Digits x 10^exponent in tenths: Digits x 10^(exponent + 1), cut.
+    std::int64_t tenths = value.Digits();
+    for (int e = value.Exponent() + 1; e > 0; --e) tenths *= 10;
+    for (int e = value.Exponent() + 1; e < 0 && tenths != 0; ++e) tenths /= 10;
+    return {ReadingKind::Number, tenths};
+}
 
 CellReading ReadCell(std::string_view cell) {
     const std::string_view text = Trim(cell);

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "meter/reading_value.h"
 #include "recording/data_file.h"
 
 namespace airv::summary {
@@ -32,6 +33,11 @@ struct CellReading {
                kind == ReadingKind::Under;
     }
 };
+
+// A typed reading as its list cell reads: a number cut to one decimal
+// (towards zero), as the one-decimal text of it is; a number too large for
+// a list cell (1e17 or more) is unreadable.
+CellReading ReadingOf(const meter::ReadingValue& value);
 
 // Blanks around the cell are ignored. A number is an optional '-', digits,
 // and optionally '.' or ',' and digits, with a digit on at least one side

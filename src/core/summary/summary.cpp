@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <string>
 
 #include "recording/sampling.h"
 
@@ -160,6 +161,16 @@ void SummaryBuilder::AddRow(std::string_view line) {
         p = cellEnd + 1;
     }
     Add(recordNumber, seconds, readings);
+}
+
+void SummaryBuilder::AddReadings(std::uint64_t recordNumber, std::string_view stamp,
+                                 const meter::Readings& readings) {
+    const bool celsius = summary_.celsius;
+    const std::array<CellReading, kQuantityCount> values = {
+        ReadingOf(readings.CO2Value), ReadingOf(celsius ? readings.TempC : readings.TempF),
+        ReadingOf(readings.RHValue), ReadingOf(celsius ? readings.DewC : readings.DewF),
+        ReadingOf(celsius ? readings.WetC : readings.WetF)};
+    Add(std::to_string(recordNumber), RowSeconds(stamp), values);
 }
 
 void SummaryBuilder::Add(std::string_view recordNumber, const std::optional<std::int64_t>& seconds,

@@ -7,6 +7,7 @@
 //
 //   SummaryBuilder builder(settings);
 //   for (each row) builder.AddRow(line);   // "No.s" TAB "Time" TAB ppm ...
+//   builder.AddReadings(number, stamp, readings);  // a record as it is taken
 //   const Summary& s = builder.Result();
 #include <array>
 #include <cstdint>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "alarms/alarms.h"
+#include "meter/readings.h"
 #include "summary/reading_cells.h"
 #include "summary/timeline.h"
 
@@ -102,6 +104,10 @@ class SummaryBuilder {
 
     // One list row: record number, time, then the eight reading cells.
     void AddRow(std::string_view line);
+    // One record from its typed readings, counted as its row would be:
+    // `stamp` is its "hh:mm:ss".
+    void AddReadings(std::uint64_t recordNumber, std::string_view stamp,
+                     const meter::Readings& readings);
 
     const Summary& Result() const { return summary_; }
 
