@@ -30,6 +30,11 @@ echo "== Data plot: 34,800 records (goal <= 100 ms), 1,000,000 (goal <= 1 s), ea
 echo "   compared with drawing every segment (identical=1)"
 build/bench/bench_graph_fill_plot 2>&1 | quiet | tail -4
 echo
+echo "== Summary and CSV: summary of 1,000,000 list rows (goal <= 100 ms); CSV of"
+echo "   1,000,000 records from list rows and from a data file on disk (goal <= 1 s), heap"
+echo "   held at once the same for 100,000 and 1,000,000 records (streamed)"
+build/bench/bench_summary_csv 2>&1 | quiet | tail -4
+echo
 echo "== Logger: list the largest set of a full logger, 16,190 records (goal <= 300 ms)"
 build/bench/bench_list_logger_set 2>&1 | quiet | tail -1
 echo

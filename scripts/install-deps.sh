@@ -24,6 +24,8 @@ if [ "$purpose" = test ]; then
                appstream xdg-utils libfile-mimeinfo-perl shared-mime-info librsvg2-bin)
     # Window-manager tests: window geometry queries and screenshots.
     packages+=(x11-utils imagemagick)
+    # The CSV export read back by a real client: pandas (with Debian's python3).
+    packages+=(python3-pandas)
     # The fuzz build: clang and its libFuzzer runtime.
     packages+=(clang libclang-rt-14-dev)
     # The headless recorder's exports, and the real servers its tests start.

@@ -27,5 +27,6 @@ echo "saved $german"
 shots=$(dirname "$out")
 AIRV_GRAPH_SHOTS="$shots" "$(dirname "$0")/../tests/launcher/run_under_openbox.sh" \
     "$build/tests/e2e_tests" \
-    --gtest_filter='GraphsE2e.GraphSweeps*:GraphsE2e.PlotOfADay*'
+    --gtest_filter='GraphsE2e.GraphSweeps*:GraphsE2e.PlotOfADay*:GraphsE2e.TheDayAtAGlance*'
 echo "saved $shots/real-time-graph.png $shots/real-time-range.png $shots/day-plot.png"
+echo "saved $shots/summary-window.png $shots/day-at-a-glance.png"

@@ -8,6 +8,7 @@
 
 #include "files/whole_io.h"
 #include "process/quit_on_signals.h"
+#include "recorder/csv_convert.h"
 #include "recorder/options.h"
 #include "recorder/recorder_app.h"
 
@@ -32,6 +33,12 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "airvantis-rec: %s\nTry 'airvantis-rec --help'.\n",
                          parsed.text.toLocal8Bit().constData());
             return airv::recorder::kExitUsage;
+        case ParseResult::Action::Convert:
+            // A reader of standard output that goes away ends the export
+            // with a message, not with a signal.
+            ::signal(SIGPIPE, SIG_IGN);
+            ::signal(SIGXFSZ, SIG_IGN);
+            return airv::recorder::ConvertToCsv(parsed.options, stderr);
         case ParseResult::Action::Run:
             break;
     }

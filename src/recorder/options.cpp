@@ -34,6 +34,8 @@ const char kTail[] =
     "     set in a file named ...-incomplete.arvd)\n"
     "  4  the metrics address cannot be listened on, or --mqtt-discovery remove\n"
     "     could not reach the broker\n"
+    "--convert: 0 written, 1 the data file could not be read or the CSV written,\n"
+    "  2 bad options.\n"
     "\nSecrets never go on the command line (every local user can read it): the\n"
     "password and token options name files, or AIRV_MQTT_PASSWORD,\n"
     "AIRV_INFLUX_PASSWORD and AIRV_INFLUX_TOKEN hold them, or systemd hands them\n"
@@ -44,7 +46,9 @@ const char kTail[] =
     "  airvantis-rec -p 2 --prometheus-listen 127.0.0.1:9101 --mqtt broker:1883\n"
     "  airvantis-rec -p 2 --mqtt broker:8883 --mqtt-cafile ca.crt --mqtt-user rec \\\n"
     "      --mqtt-password-file /etc/airvantis/mqtt.pw\n"
-    "  airvantis-rec -p COM1 --download ~/logger\n";
+    "  airvantis-rec -p COM1 --download ~/logger\n"
+    "  airvantis-rec --convert room.arvd --csv room.csv\n"
+    "  airvantis-rec --convert set-001-142500.arvd --start-date 2026-12-17 --csv -\n";
 
 ParseResult Error(const QString& text) {
     ParseResult r;
@@ -159,6 +163,57 @@ bool ReadLogin(const QCommandLineParser& parser, const QCommandLineOption& userO
 bool ReadableFile(const QString& path) {
     const QFileInfo f(path);
     return f.isFile() && f.isReadable();
+}
+
+// --convert and its options; every other option belongs to recording.
+ParseResult ParseConvert(const QCommandLineParser& parser, const QCommandLineOption& convert,
+                         const QCommandLineOption& csv, const QCommandLineOption& date,
+                         const QCommandLineOption& startDate, const QCommandLineOption& force,
+                         Options o) {
+    static const QStringList kRecordingOptions = {
+        "port",   "sampling-time", "output",      "decimal",  "duration",
+        "count",  "format",        "meter",       "download", "prometheus-listen",
+        "influx", "mqtt",          "export-queue"};
+    for (const QString& name : kRecordingOptions) {
+        if (parser.isSet(name)) return Error("--convert cannot be combined with --" + name);
+    }
+    if (!parser.isSet(csv)) return Error("--convert needs --csv FILE (- for standard output)");
+    if (parser.isSet(date) && parser.isSet(startDate))
+        return Error("--date and --start-date exclude each other");
+    for (const QCommandLineOption* option : {&date, &startDate}) {
+        if (!parser.isSet(*option)) continue;
+        const std::optional<recording::CivilDate> day =
+            recording::ParseIsoDate(parser.value(*option).toStdString());
+        if (!day)
+            return Error("bad --" + option->names().last() + ": " + parser.value(*option) +
+                         " (a date like 2026-12-17)");
+        (option == &date ? o.lastRecordDate : o.firstRecordDate) = day;
+    }
+    o.convertFrom = parser.value(convert);
+    const QFileInfo from(o.convertFrom);
+    if (!from.exists()) return Error("the data file does not exist: " + o.convertFrom);
+    if (!from.isFile()) return Error("the data file is not a regular file: " + o.convertFrom);
+    o.csvTo = parser.value(csv);
+    if (o.csvTo.isEmpty()) return Error("the CSV file name is empty");
+    if (o.csvTo != "-") {
+        const QFileInfo to(o.csvTo);
+        const QFileInfo folder(to.absolutePath());
+        if (!folder.isDir())
+            return Error("the folder of the CSV file does not exist: " + folder.filePath());
+        if (to.exists() && !to.isFile())
+            return Error("the CSV file is not a regular file: " + o.csvTo);
+        if (to.exists() && to.canonicalFilePath() == from.canonicalFilePath())
+            return Error("the CSV file is the data file: " + o.csvTo);
+        if (to.exists() && !parser.isSet(force))
+            return Error("the CSV file exists: " + o.csvTo +
+                         " (--force overwrites it; choose another name to keep it)");
+    } else if (parser.isSet(force)) {
+        return Error("--force needs a CSV file, not standard output");
+    }
+    ParseResult r;
+    r.action = ParseResult::Action::Convert;
+    r.options = o;
+    return r;
 }
 
 }  // namespace
@@ -300,6 +355,25 @@ ParseResult ParseArguments(const QStringList& arguments) {
                                       "transfer (started on the meter) and write every set to "
                                       "its own file in this folder.",
                                       "folder");
+    const QCommandLineOption convert(
+        "convert",
+        "Instead of recording: write this data file (.arvd) as CSV (see --csv): a date and "
+        "time with its UTC offset, the record number, the eight readings with a full stop, "
+        "and a status column naming the OL, -OL and ---- that left a cell empty.",
+        "file");
+    const QCommandLineOption csv("csv", "The CSV file --convert writes; - for standard output.",
+                                 "file");
+    const QCommandLineOption date(
+        "date",
+        "With --convert: the date of the file's last record; earlier records step back a day "
+        "at every midnight. Default: the date when the file was last written.",
+        "yyyy-mm-dd");
+    const QCommandLineOption startDate(
+        "start-date",
+        "With --convert: the date of the file's first record instead (a logger set: the day "
+        "its recording started).",
+        "yyyy-mm-dd");
+    parser.addOptions({convert, csv, date, startDate});
     parser.addOptions({help,
                        version,
                        port,
@@ -350,13 +424,37 @@ ParseResult ParseArguments(const QStringList& arguments) {
     if (!parser.positionalArguments().isEmpty())
         return Error("unexpected argument: " + parser.positionalArguments().first());
     // An option given twice is a mistake, not a choice of the last one.
-    for (const QCommandLineOption& opt :
-         {port,     sampling, output,     decimal,        duration,
-          count,    format,   meter,      prometheus,     webConfig,
-          influx,   influxDb, influxUser, influxPassword, influxToken,
-          influxCa, mqtt,     mqttTopic,  mqttUser,       mqttPassword,
-          mqttCa,   mqttCert, mqttKey,    mqttDiscovery,  mqttDiscoveryPrefix,
-          queue,    download}) {
+    for (const QCommandLineOption& opt : {port,
+                                          sampling,
+                                          output,
+                                          decimal,
+                                          duration,
+                                          count,
+                                          format,
+                                          meter,
+                                          prometheus,
+                                          webConfig,
+                                          influx,
+                                          influxDb,
+                                          influxUser,
+                                          influxPassword,
+                                          influxToken,
+                                          influxCa,
+                                          mqtt,
+                                          mqttTopic,
+                                          mqttUser,
+                                          mqttPassword,
+                                          mqttCa,
+                                          mqttCert,
+                                          mqttKey,
+                                          mqttDiscovery,
+                                          mqttDiscoveryPrefix,
+                                          queue,
+                                          download,
+                                          convert,
+                                          csv,
+                                          date,
+                                          startDate}) {
         if (parser.values(opt).size() > 1)
             return Error("option given twice: --" + opt.names().last());
     }
@@ -559,9 +657,14 @@ ParseResult ParseArguments(const QStringList& arguments) {
         if (file.exists() && !o.force)
             return Error("the output file exists: " + o.output +
                          " (--force overwrites it; choose another name to keep it)");
-    } else if (parser.isSet(force)) {
-        return Error("--force needs --output");
+    } else if (parser.isSet(force) && !parser.isSet(convert)) {
+        return Error("--force needs --output or --convert");
     }
+    if (parser.isSet(csv) && !parser.isSet(convert)) return Error("--csv needs --convert");
+    if ((parser.isSet(date) || parser.isSet(startDate)) && !parser.isSet(convert))
+        return Error("--" + QString(parser.isSet(date) ? "date" : "start-date") +
+                     " needs --convert");
+    if (parser.isSet(convert)) return ParseConvert(parser, convert, csv, date, startDate, force, o);
     ParseResult r;
     r.action = ParseResult::Action::Run;
     r.options = o;

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "recording/civil_date.h"
+
 namespace airv::recorder {
 
 // Exit codes (also in --help and the README).
@@ -60,10 +62,18 @@ struct Options {
 
     std::size_t queueCapacity = 10'000;
     QString downloadDir;  // --download: receive the logger into this folder instead of recording
+
+    // --convert: a data file to CSV instead of recording.
+    QString convertFrom;
+    QString csvTo;  // "-" is standard output
+    // The date of the last record (default: from the file's modification
+    // time) or of the first (a logger set: the day its recording started).
+    std::optional<recording::CivilDate> lastRecordDate;
+    std::optional<recording::CivilDate> firstRecordDate;
 };
 
 struct ParseResult {
-    enum class Action { Run, Help, Version, Error };
+    enum class Action { Run, Convert, Help, Version, Error };
     Action action = Action::Error;
     Options options;
     QString text;  // the help or version text, or the error message

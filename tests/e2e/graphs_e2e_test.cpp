@@ -16,6 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
+#include <QPushButton>
+#include <QTableWidget>
 #include "recording/data_file.h"
 #include "recording/sampling.h"
 #include "session/recorder.h"
@@ -25,10 +28,13 @@
 #include "support/fake_seams.h"
 #include "support/fake_shell.h"
 #include "ui/graphs/graphs_controller.h"
+#include "ui/graphs/range_dialog.h"
 #include "ui/lists/list_windows.h"
 #include "ui/main/panel.h"
 #include "ui/main/startup.h"
 #include "ui/recording/main_commands.h"
+#include "ui/summary/summary_controller.h"
+#include "ui/summary/summary_window.h"
 #include "ui/workspace/meter_workspace.h"
 
 namespace airv::ui {
@@ -102,6 +108,19 @@ class GraphsE2e : public ::testing::Test {
         meter_.Stop();
     }
     Panel& Main() { return *startup_->MainWindow(); }
+    // A day's recording written to `folder` and opened as the user does it
+    // ("Open"): its FileList once every record is in, or null.
+    ListWindow* OpenDay(const QTemporaryDir& folder) {
+        const QString path = folder.filePath("office-day.arvd");
+        WriteDay(path);
+        fakes_.fileDialog.openAnswers.push_back(FileChoice{path, "office-day.arvd"});
+        Main().RunCommand(ui::Command::OpenFile);
+        ListWindow* list = workspace_->Lists()->FileList();
+        if (list == nullptr ||
+            !QTest::qWaitFor([&] { return list->Model().DataRowCount() == 8640; }, 10000))
+            return nullptr;
+        return list;
+    }
 
     QTemporaryDir ports_;
     QTemporaryDir settingsDir_;
@@ -191,13 +210,8 @@ TEST_F(GraphsE2e, GraphOpensAtTheMainWindowsRightEdgeAndTheTop) {
 
 TEST_F(GraphsE2e, PlotOfADaysRecordingFromTheFileList) {
     QTemporaryDir folder;
-    const QString path = folder.filePath("office-day.arvd");
-    WriteDay(path);
-    fakes_.fileDialog.openAnswers.push_back(FileChoice{path, "office-day.arvd"});
-    Main().RunCommand(ui::Command::OpenFile);
-    ListWindow* list = workspace_->Lists()->FileList();
+    ListWindow* list = OpenDay(folder);
     ASSERT_NE(list, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return list->Model().DataRowCount() == 8640; }, 10000));
     list->Button("Plot")->trigger();
     PlotWindow* plot = workspace_->Graphs()->DataPlot();
     ASSERT_NE(plot, nullptr);
@@ -211,6 +225,65 @@ TEST_F(GraphsE2e, PlotOfADaysRecordingFromTheFileList) {
     if (!shots.isEmpty()) {
         EXPECT_TRUE(plot->grab().save(QDir(shots).filePath("day-plot.png"), "PNG"));
     }
+}
+
+int CountTint(const QImage& image, QRgb colour) {
+    return CountColour(image, colour);
+}
+
+TEST_F(GraphsE2e, TheDayAtAGlanceSummaryGuideBandsAndTheSpansSummary) {
+    QTemporaryDir folder;
+    ListWindow* list = OpenDay(folder);
+    ASSERT_NE(list, nullptr);
+
+    // The file's summary: two clicks from the main window (Open, Summary).
+    list->Button("Summary")->trigger();
+    ASSERT_EQ(workspace_->Summaries()->Windows().size(), 1u);
+    SummaryWindow* summary = workspace_->Summaries()->Windows().front();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(summary));
+    QTableWidget* quantities = summary->Quantities();
+    EXPECT_EQ(quantities->item(0, 6)->text(), "8640");
+    EXPECT_EQ(quantities->item(0, 3)->text(), "1569");  // the day's CO2 peak, of 1570 at most
+    EXPECT_EQ(quantities->item(0, 4)->text(), "12:55:00");
+    EXPECT_EQ(summary->Limits()->item(1, 0)->text(), "CO2 ppm > 1000");
+    const QString shots = qEnvironmentVariable("AIRV_GRAPH_SHOTS");
+    if (!shots.isEmpty()) {
+        QTest::qWait(300);  // the window manager's frame drawn
+        EXPECT_TRUE(summary->grab().save(QDir(shots).filePath("summary-window.png"), "PNG"));
+    }
+
+    // The plot with its summary line and the guide bands, chosen under "Limit".
+    list->Button("Plot")->trigger();
+    PlotWindow* plot = workspace_->Graphs()->DataPlot();
+    ASSERT_NE(plot, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !plot->FillTimer().isActive(); }, 5000));
+    const QImage designed = plot->Snapshot();
+    EXPECT_EQ(CountTint(designed, qRgb(255, 228, 196)), 0);
+    plot->Button("Limit")->trigger();
+    RangeDialog* range = workspace_->Graphs()->PlotRangeDialog();
+    ASSERT_NE(range, nullptr);
+    range->findChild<QCheckBox*>("CkSummaryLine")->setChecked(true);
+    range->findChild<QCheckBox*>("CkGuideBands")->setChecked(true);
+    range->findChild<QPushButton*>("CmdOK")->click();
+    plot = workspace_->Graphs()->DataPlot();
+    ASSERT_NE(plot, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(plot));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !plot->FillTimer().isActive(); }, 5000));
+    const QImage glance = plot->Snapshot();
+    // The three bands: 800-1000, 1000-1400, above 1400 (under the curves).
+    EXPECT_GT(CountTint(glance, qRgb(255, 250, 205)), 1000);
+    EXPECT_GT(CountTint(glance, qRgb(255, 228, 196)), 1000);
+    EXPECT_GT(CountTint(glance, qRgb(255, 210, 210)), 1000);
+    EXPECT_GT(plot->Plot().SummaryLineY(), 0);
+    if (!shots.isEmpty()) {
+        EXPECT_TRUE(plot->grab().save(QDir(shots).filePath("day-at-a-glance.png"), "PNG"));
+    }
+
+    // The plotted span's summary.
+    plot->Button("Summary")->trigger();
+    ASSERT_EQ(workspace_->Summaries()->Windows().size(), 2u);
+    EXPECT_EQ(workspace_->Summaries()->Windows().back()->windowTitle(),
+              "Summary: office-day.arvd 1-8640");
 }
 
 // The plot of a file opened from the FileList and drawn on the real timer.

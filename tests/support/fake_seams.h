@@ -27,7 +27,10 @@ class FakeMessageBox : public ui::MessageBox {
 
 class FakeFileDialog : public ui::FileDialog {
   public:
-    std::optional<FileChoice> ChooseSave(QWidget*) override { return Next(saveAnswers); }
+    std::optional<FileChoice> ChooseSave(QWidget*, ui::SaveKinds kinds) override {
+        saveKinds.push_back(kinds);
+        return Next(saveAnswers);
+    }
     std::optional<FileChoice> ChooseOpen(QWidget*) override { return Next(openAnswers); }
     QString LastFolder() const override { return lastFolder; }
 
@@ -36,6 +39,7 @@ class FakeFileDialog : public ui::FileDialog {
     std::deque<std::optional<FileChoice>> openAnswers;
     QString lastFolder;
     int saveCalls = 0;
+    std::vector<ui::SaveKinds> saveKinds;  // what each save dialog offered
     int openCalls = 0;
 
   private:

@@ -2,6 +2,8 @@
 // window names one command, and pressing it runs that command in the meter's
 // workspace, whichever window the button is on.
 #include <QAction>
+#include <QApplication>
+#include <QClipboard>
 #include <QToolBar>
 #include <map>
 #include <set>
@@ -15,13 +17,15 @@
 #include "ui/graphs/real_time_graph.h"
 #include "ui/help/pic_manual.h"
 #include "ui/lists/list_window.h"
+#include "ui/summary/summary_controller.h"
+#include "ui/summary/summary_window.h"
 
 namespace airv::ui {
 namespace {
 
 using testing::RecordingRig;
 
-constexpr int kCommandCount = static_cast<int>(Command::PrintGraph) + 1;
+constexpr int kCommandCount = static_cast<int>(Command::CopySummary) + 1;
 
 // Every button of a toolbar, as the window built it, to its command.
 std::vector<Command> CommandsOfButtons(Toolbar toolbar, const QToolBar& bar) {
@@ -46,12 +50,25 @@ TEST(CommandTable, EveryButtonOfEveryWindowMapsToOneCommandAndEachCommandToOneBu
     ListWindow* file = rig.lists->OpenFileList(QStringLiteral("f"));
     ListWindow* data = rig.lists->OpenDataList();
     EXPECT_EQ(CommandsOfButtons(Toolbar::List, *list->Toolbar()),
-              (std::vector<Command>{Command::SaveList, Command::PrintList}));
-    EXPECT_EQ(CommandsOfButtons(Toolbar::List, *file->Toolbar()),
-              (std::vector<Command>{Command::PlotList, Command::PrintList}));
+              (std::vector<Command>{Command::SaveList, Command::SummaryList, Command::PrintList}));
+    const std::vector<Command> records = {Command::SaveList, Command::PlotList,
+                                          Command::SummaryList, Command::PrintList};
+    EXPECT_EQ(CommandsOfButtons(Toolbar::List, *file->Toolbar()), records);
     count(Toolbar::List, *data->Toolbar());
     rig.Click(Command::RealTimeGraph);
     count(Toolbar::Graph, *rig.graphs->RealTime()->Toolbar());
+    // The plot has the graphs' buttons, then its own.
+    data->Button(Command::PlotList)->trigger();
+    ASSERT_NE(rig.graphs->DataPlot(), nullptr);
+    const QList<QAction*> plotButtons = rig.graphs->DataPlot()->Toolbar()->actions();
+    ASSERT_EQ(plotButtons.size(), 3);
+    EXPECT_EQ(CommandOf(Toolbar::Graph, plotButtons[0]->objectName()), Command::GraphLimit);
+    EXPECT_EQ(CommandOf(Toolbar::Graph, plotButtons[1]->objectName()), Command::PrintGraph);
+    EXPECT_EQ(CommandOf(Toolbar::Plot, plotButtons[2]->objectName()), Command::SummaryPlot);
+    ++buttons[Command::SummaryPlot];
+    data->Button(Command::SummaryList)->trigger();
+    ASSERT_EQ(rig.workspace->Summaries()->Windows().size(), 1u);
+    count(Toolbar::Summary, *rig.workspace->Summaries()->Windows().front()->Toolbar());
     for (int i = 0; i < kCommandCount; ++i) {
         const auto command = static_cast<Command>(i);
         SCOPED_TRACE(ButtonOf(command).objectName);
@@ -118,6 +135,19 @@ TEST(CommandDispatch, ButtonsRunTheirCommandsInTheWorkspace) {
     EXPECT_NE(rig.graphs->PlotRangeDialog(), nullptr);
     press(plot->Button(QStringLiteral("Print")));
     EXPECT_EQ(rig.imagePrinter.printed.size(), 1u);
+    // The summaries: of the list, of the plotted span, printed and copied.
+    press(data->Button(Command::SummaryList));
+    press(plot->Button(QStringLiteral("Summary")));
+    const std::vector<SummaryWindow*> summaries = rig.workspace->Summaries()->Windows();
+    ASSERT_EQ(summaries.size(), 2u);
+    EXPECT_EQ(summaries[0]->Source(), "Data List");
+    EXPECT_EQ(summaries[1]->Source(), "Data List 1-1");
+    press(summaries[1]->Button(QStringLiteral("Print")));
+    EXPECT_EQ(rig.printer.begins, 2);
+    EXPECT_EQ(rig.printer.lines, summaries[1]->TextLines());
+    QApplication::clipboard()->clear();
+    press(summaries[1]->Button(QStringLiteral("Copy")));
+    EXPECT_TRUE(QApplication::clipboard()->text().startsWith("Summary: Data List 1-1\n"));
 
     press(rig.panel->Button(Command::RealTimeGraph));
     RealTimeGraph* graph = rig.graphs->RealTime();

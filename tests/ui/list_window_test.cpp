@@ -34,12 +34,20 @@ TEST(ListWindowLayout, EachKindHasItsNamesCaptionButtonsAndHeadings) {
         std::vector<std::pair<const char*, const char*>> buttons;  // key, tooltip
     };
     const Case cases[] = {
-        {ListKind::List, "List", "Real Time List", {{"Save", "Save As"}, {"Print", "Print"}}},
-        {ListKind::FileList, "FileList", "File List", {{"Plot", "Plot"}, {"Print", "Print"}}},
+        // The design's buttons, "Summary" beside them and "Save" (data file
+        // or CSV) in every list.
+        {ListKind::List,
+         "List",
+         "Real Time List",
+         {{"Save", "Save As"}, {"Summary", "Summary"}, {"Print", "Print"}}},
+        {ListKind::FileList,
+         "FileList",
+         "File List",
+         {{"Save", "Save As"}, {"Plot", "Plot"}, {"Summary", "Summary"}, {"Print", "Print"}}},
         {ListKind::DataList,
          "DataList",
          "Data List",
-         {{"Save", "Save As"}, {"Plot", "Plot"}, {"Print", "Print"}}},
+         {{"Save", "Save As"}, {"Plot", "Plot"}, {"Summary", "Summary"}, {"Print", "Print"}}},
     };
     const QStringList expectedHeadings = {"No.s",       "Time",       "ppm", "\u00B0C",
                                           "Dew\u00B0C", "Wet\u00B0C", "RH%", "\u00B0F",

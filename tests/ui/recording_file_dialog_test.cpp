@@ -58,7 +58,7 @@ TEST(QtFileDialog, SaveUsesABareNameAsTypedAndTheNextDialogStartsFromIt) {
 
     Seen first;
     AnswerNextDialog(first, dir.filePath("room"));
-    const std::optional<FileChoice> chosen = fileDialog.ChooseSave(nullptr);
+    const std::optional<FileChoice> chosen = fileDialog.ChooseSave(nullptr, SaveKinds::DataFile);
     ASSERT_TRUE(first.found);
     EXPECT_EQ(first.filters, QStringList({"Data Files (*.arvd)", "All Files (*)"}));
     EXPECT_EQ(first.selectedFilter, "Data Files (*.arvd)");

@@ -107,9 +107,9 @@ class FailingFile final : public session::DurableFile {
 class HookedFileDialog final : public ui::FileDialog {
   public:
     explicit HookedFileDialog(FakeFileDialog& answers) : answers_(answers) {}
-    std::optional<FileChoice> ChooseSave(QWidget* parent) override {
+    std::optional<FileChoice> ChooseSave(QWidget* parent, ui::SaveKinds kinds) override {
         if (whileOpen) whileOpen();
-        return answers_.ChooseSave(parent);
+        return answers_.ChooseSave(parent, kinds);
     }
     std::optional<FileChoice> ChooseOpen(QWidget* parent) override {
         if (whileOpen) whileOpen();

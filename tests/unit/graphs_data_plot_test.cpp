@@ -220,6 +220,103 @@ TEST(DataPlot, LongSpansEndOneStepShortOfTheRightEdge) {
     }
 }
 
+TEST(DataPlotExtras, OffByDefaultTheDesignedPictureStays) {
+    const VectorRows rows = Rows(50);
+    const PlotRanges ranges = PlotRanges::ForRecords(50);
+    EXPECT_FALSE(PlotExtras{}.summaryLine);
+    EXPECT_FALSE(PlotExtras{}.guideBands);
+    RecordingCanvas designed, withDefaults;
+    DataPlot plain(ranges, 0, 0);
+    DataPlot extras(ranges, 0, 0, PlotExtras{});
+    plain.Layout(designed, 392, 383);
+    plain.Fill(designed, rows);
+    extras.Layout(withDefaults, 392, 383);
+    extras.Fill(withDefaults, rows);
+    ASSERT_EQ(designed.ops.size(), withDefaults.ops.size());
+    for (std::size_t i = 0; i < designed.ops.size(); ++i) {
+        EXPECT_EQ(designed.ops[i].kind, withDefaults.ops[i].kind) << i;
+        EXPECT_EQ(designed.ops[i].y1, withDefaults.ops[i].y1) << i;
+        EXPECT_EQ(designed.ops[i].text, withDefaults.ops[i].text) << i;
+    }
+}
+
+TEST(DataPlotExtras, TheSummaryLineTakesTheHeadingsPlaceAndTheHeadingMovesUp) {
+    VectorRows rows;
+    rows.Add("08:00:00", "800", "20.0", "5.0", "10.0", "50.0");
+    rows.Add("08:00:02", "1000", "21.0", "5.0", "10.0", "50.0");
+    rows.Add("08:00:04", "OL", "19,0", "5.0", "10.0", "50.0");
+    rows.Add("08:00:06", "1400", "18.0", "5.0", "10.0", "50.0");
+    PlotRanges ranges = PlotRanges::ForRecords(4);
+    ranges.PlotFirstRecord = 2;  // the span, not the list
+    ranges.PlotRecordCount = 3;
+    PlotExtras extras;
+    extras.summaryLine = true;
+    RecordingCanvas canvas;
+    DataPlot plot(ranges, 1, 0, extras);
+    plot.Layout(canvas, 392, 383);
+    const Geometry designed = LayoutGeometry(392, 383);
+    // One text line (12 px on this canvas) less for the plot.
+    EXPECT_EQ(plot.Area().plotHeight, designed.plotHeight - 12);
+    EXPECT_EQ(plot.Area().bottom, designed.bottom);
+    const float headingY = designed.bottom - designed.plotHeight - 25;
+    for (const Op& op : canvas.Of(Op::Text)) {
+        if (op.text ==
+                "\xC2\xB0"
+                "C" ||
+            op.text == "RH%" || op.text == "ppm")
+            EXPECT_EQ(op.y1, headingY) << op.text;
+    }
+    EXPECT_EQ(plot.SummaryLineY(), headingY + 12);
+    canvas.Reset();
+    plot.Fill(canvas, rows);
+    const std::vector<Op> texts = canvas.Of(Op::Text);
+    const auto line = std::find_if(texts.begin(), texts.end(),
+                                   [](const Op& op) { return op.text.rfind("CO2", 0) == 0; });
+    ASSERT_NE(line, texts.end());
+    EXPECT_EQ(line->text,
+              "CO2 ppm: mean 1200,0, max 1400    \xC2\xB0"
+              "C: mean 19,3, max 21,0");
+    EXPECT_EQ(line->y1, headingY + 12);
+    EXPECT_EQ(line->x1, kPlotLeft - 160);
+}
+
+TEST(DataPlotExtras, GuideBandsLieUnderTheGridAtTheirValuesOnTheCo2Scale) {
+    const VectorRows rows = Rows(30);
+    PlotRanges ranges = PlotRanges::ForRecords(30);
+    ranges.PlotCO2Max = 1200;
+    PlotExtras extras;
+    extras.guideBands = true;
+    extras.guideValues = {1000, 800, 1400, 0};  // 1400 and 0 lie off the scale
+    RecordingCanvas canvas;
+    DataPlot plot(ranges, 0, 0, extras);
+    plot.Layout(canvas, 392, 383);
+    canvas.Reset();
+    plot.Fill(canvas, rows);
+    const Geometry& g = plot.Area();
+    const float y800 = g.bottom - Scaled(800, {0, 1200}, g.plotHeight);
+    const float y1000 = g.bottom - Scaled(1000, {0, 1200}, g.plotHeight);
+    const std::vector<Op> fills = canvas.Of(Op::Fill);
+    ASSERT_EQ(fills.size(), 2u);
+    EXPECT_EQ(fills[0].y1, y1000);  // 800 up to 1000
+    EXPECT_EQ(fills[0].y2, y800);
+    EXPECT_EQ(fills[1].y1, g.bottom - g.plotHeight);  // 1000 up to the top
+    EXPECT_EQ(fills[1].y2, y1000);
+    EXPECT_EQ(fills[0].x1, g.left);
+    EXPECT_EQ(fills[0].x2, g.left + g.plotWidth);
+    std::vector<std::string> labels;
+    for (const Op& op : canvas.Of(Op::Text)) labels.push_back(op.text);
+    EXPECT_NE(std::find(labels.begin(), labels.end(), "800"), labels.end());
+    EXPECT_NE(std::find(labels.begin(), labels.end(), "1000"), labels.end());
+    EXPECT_EQ(std::find(labels.begin(), labels.end(), "1400"), labels.end());
+    // Bands first: the grid and the curves are drawn over them.
+    const auto firstGrid = std::find_if(canvas.ops.begin(), canvas.ops.end(), [](const Op& op) {
+        return op.kind == Op::Line && op.colour == kGridColour;
+    });
+    const auto lastFill = std::find_if(canvas.ops.rbegin(), canvas.ops.rend(),
+                                       [](const Op& op) { return op.kind == Op::Fill; });
+    EXPECT_LT(lastFill.base() - canvas.ops.begin(), firstGrid - canvas.ops.begin());
+}
+
 TEST(DataPlotHeights, ExactAgainstContains) {
     const float p = 283;
     const Scale temp{-20, 60}, rh{0, 100}, co2{0, 6000};

@@ -17,6 +17,9 @@
 #include "ui/main/number_change.h"
 #include "ui/main/startup.h"
 #include "ui/panel_test_support.h"
+#include "ui/recording_test_support.h"
+#include "ui/summary/summary_controller.h"
+#include "ui/summary/summary_window.h"
 #include "wm_environment.h"
 
 namespace airv::ui {
@@ -149,6 +152,49 @@ TEST(WmPlacement, EveryWindowLandsWhereItsRuleSays) {
         const std::unique_ptr<QWidget> window = c.open();
         window->show();
         EXPECT_EQ(FramedRect(*window).topLeft(), c.frameAt);
+    }
+}
+
+// A summary opens beside the list it summarises: right of it where the
+// screen has room, else left of it, tops level.
+TEST(WmPlacement, ASummaryOpensBesideItsList) {
+    ASSERT_WM();
+    enum class Side { Right, Left };
+    const struct {
+        const char* what;
+        bool atLeftEdge;  // the list moved to the screen's left edge, else its right edge
+        Side side;
+    } cases[] = {
+        {"list at the left edge", true, Side::Right},
+        {"list at the right edge", false, Side::Left},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing::RecordingRig rig;
+        rig.panel->show();
+        FramedRect(*rig.panel);
+        ListWindow* data = rig.lists->OpenDataList();
+        ASSERT_NE(data, nullptr);
+        data->Model().AppendLine("1\t14:05:02\t612\t23.4\t12.2\t16.6\t49.5\t74.1\t54.0\t61.9");
+        data->show();
+        const QRect screen = data->screen()->availableGeometry();
+        const QRect placed = FramedRect(*data);
+        PlaceFrameAt(*data, {c.atLeftEdge ? screen.left() : screen.right() + 1 - placed.width(),
+                             screen.top() + 100});
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return FramedRect(*data).top() == screen.top() + 100; }, 3000));
+        const QRect list = FramedRect(*data);
+        data->Button(Command::SummaryList)->trigger();
+        ASSERT_EQ(rig.workspace->Summaries()->Windows().size(), 1u);
+        SummaryWindow* summary = rig.workspace->Summaries()->Windows().front();
+        const QRect frame = FramedRect(*summary);
+        EXPECT_EQ(frame.top(), list.top());
+        if (c.side == Side::Right) {
+            EXPECT_EQ(frame.left(), list.right() + 1);
+        } else {
+            EXPECT_EQ(frame.right(), list.left() - 1);
+        }
+        EXPECT_TRUE(screen.contains(frame)) << "off the screen";
     }
 }
 

@@ -3,25 +3,12 @@
 #include <cstdio>
 #include <utility>
 
+#include "recording/civil_date.h"
 #include "recording/sample_texts.h"
 
 namespace airv::exports {
 
 namespace {
-
-// Days since 1970-01-01 to a civil date (proleptic Gregorian).
-void CivilFromDays(std::int64_t z, std::int64_t& y, unsigned& m, unsigned& d) {
-    z += 719468;
-    const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-    const auto doe = static_cast<unsigned>(z - era * 146097);
-    const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    y = static_cast<std::int64_t>(yoe) + era * 400;
-    const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const unsigned mp = (5 * doy + 2) / 153;
-    d = doy - (153 * mp + 2) / 5 + 1;
-    m = mp < 10 ? mp + 3 : mp - 9;
-    if (m <= 2) ++y;
-}
 
 // Length of the UTF-8 sequence starting at s[i], or 0 when it is not valid.
 std::size_t Utf8Length(std::string_view s, std::size_t i) {
@@ -106,14 +93,12 @@ std::string UtcTimeText(std::int64_t unixMs) {
         msOfDay += 86'400'000;
         --days;
     }
-    std::int64_t y;
-    unsigned m, d;
-    CivilFromDays(days, y, m, d);
+    const recording::CivilDate date = recording::CivilFromDays(days);
     const auto ms = static_cast<unsigned>(msOfDay);
     char buf[48];
     std::snprintf(buf, sizeof buf, "%04lld-%02u-%02uT%02u:%02u:%02u.%03uZ",
-                  static_cast<long long>(y), m, d, ms / 3'600'000, ms / 60'000 % 60, ms / 1000 % 60,
-                  ms % 1000);
+                  static_cast<long long>(date.year), date.month, date.day, ms / 3'600'000,
+                  ms / 60'000 % 60, ms / 1000 % 60, ms % 1000);
     return buf;
 }
 

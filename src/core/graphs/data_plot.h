@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <functional>
 #include <string_view>
+#include <vector>
 
 #include "graphs/canvas.h"
 #include "graphs/frame.h"
@@ -42,9 +43,32 @@ struct PlotRanges {
     static PlotRanges ForRecords(std::size_t n);
 };
 
+// What the plot may add to the designed picture, each off unless asked for:
+// a summary line under the heading (mean and maximum CO2 and temperature of
+// the span) and a tinted band above each CO2 guide value.
+struct PlotExtras {
+    bool summaryLine = false;
+    bool guideBands = false;
+    std::vector<double> guideValues = {800, 1000, 1400};  // ppm
+    bool celsius = true;                                  // the summary line's temperature unit
+};
+
+// A band of the CO2 scale: from the guide value up to the next one (or the
+// top of the plot), in plot pixels.
+struct GuideBand {
+    double ppm = 0;
+    float yLow = 0;   // the guide value's line
+    float yHigh = 0;  // the band's top edge
+    Rgb tint{};       // the band
+    Rgb line{};       // its lower edge
+};
+// The bands of the guide values that lie inside the CO2 scale, lowest first.
+std::vector<GuideBand> GuideBands(const Geometry& g, const PlotRanges& ranges,
+                                  std::vector<double> guideValues);
+
 class DataPlot {
   public:
-    DataPlot(const PlotRanges& ranges, int numberFormat, unsigned language);
+    DataPlot(const PlotRanges& ranges, int numberFormat, unsigned language, PlotExtras extras = {});
 
     // Layout and static drawing for a client area of w x h pixels.
     void Layout(Canvas& canvas, int clientWidth, int clientHeight);
@@ -61,13 +85,20 @@ class DataPlot {
     void SetLanguage(unsigned language) { language_ = language; }
 
     const Geometry& Area() const { return geometry_; }
+    const PlotExtras& Extras() const { return extras_; }
+    // The summary line's top edge (under the heading), while it is shown.
+    float SummaryLineY() const { return summaryLineY_; }
     float PlotStep() const { return plotStep_; }
     float PlotX() const { return plotX_; }
 
   private:
+    void DrawSummaryLine(Canvas& canvas, const RowSource& rows);
+
     PlotRanges ranges_;
     int numberFormat_;
     unsigned language_;
+    PlotExtras extras_;
+    float summaryLineY_ = 0;
     Geometry geometry_;
     float plotStep_ = 0;
     float plotX_ = 0;

@@ -66,7 +66,7 @@ constexpr Heading kHeadings[] = {
 }  // namespace
 
 void DrawFrame(Canvas& canvas, const Geometry& g, const AxisRanges& ranges, int numberFormat,
-               unsigned language, bool whitenPlot) {
+               unsigned language, bool whitenPlot, float headingRise) {
     canvas.Clear();
     if (!g.Drawable()) return;
     const float left = g.left, bottom = g.bottom, height = g.plotHeight, width = g.plotWidth;
@@ -95,7 +95,7 @@ void DrawFrame(Canvas& canvas, const Geometry& g, const AxisRanges& ranges, int 
 
     if (whitenPlot) canvas.FillRect(left, bottom, left + width, bottom - height, kWhite);
 
-    const float headingY = bottom - height - 25;
+    const float headingY = bottom - height - 25 - headingRise;
     // A heading over the plot starts at its place or, where the name before
     // it is longer than the room the design left, a gap after that name.
     float after = left;

@@ -38,8 +38,10 @@ std::string AxisLabel(float value, int numberFormat);
 // Clears the canvas and draws axes, ticks, labels and the heading row. The
 // strip chart also whitens the plot area (`whitenPlot`); the data plot does
 // not. Draws nothing but the clearing when the geometry is not drawable.
+// `headingRise` lifts the heading row above its place (the data plot's
+// summary line takes that place).
 void DrawFrame(Canvas& canvas, const Geometry& g, const AxisRanges& ranges, int numberFormat,
-               unsigned language, bool whitenPlot);
+               unsigned language, bool whitenPlot, float headingRise = 0);
 
 // The grid of the plot area: the solid middle line and the seven dotted
 // lines. With `wipe` the area (with the under/over-range margins) is first

@@ -131,8 +131,32 @@ enum class Str {
     StrLanguage,
     StrDesktopLanguage,
     StrLanguageNotSaved,
+    // Summaries, CSV export and the plot's summary line.
+    StrSummary,
+    StrCopy,
+    StrSummaryOf,
+    StrSummaryRecording,
+    StrSummaryFirst,
+    StrSummaryLast,
+    StrSummaryLength,
+    StrSummaryUntimed,
+    StrSummaryAt,
+    StrSummaryMean,
+    StrSummaryCounted,
+    StrSummaryDay,
+    StrSummaryLimit,
+    StrSummaryShare,
+    StrSummaryGuide,
+    StrSummaryThresholds,
+    StrPlotSummaryLine,
+    StrPlotShowSummary,
+    StrPlotShowThresholds,
+    StrCsvLastDate,
+    StrCsvFirstDate,
+    StrCsvBadDate,
+    StrCsvFilesFilter,
 };
-inline constexpr int kStringKeyCount = static_cast<int>(Str::StrLanguageNotSaved) + 1;
+inline constexpr int kStringKeyCount = static_cast<int>(Str::StrCsvFilesFilter) + 1;
 // The keys of the design come first; the rest were added to them.
 inline constexpr int kDesignKeyCount = static_cast<int>(Str::StrRecordingMode) + 1;
 // One element per language of texts/languages.h: 0 English (the texts as

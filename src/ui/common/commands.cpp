@@ -1,7 +1,11 @@
 #include "ui/common/commands.h"
 
+#include <QAction>
+#include <QToolBar>
 #include <algorithm>
 #include <iterator>
+
+#include "session/qt_text.h"
 
 namespace airv::ui {
 
@@ -32,8 +36,12 @@ constexpr CommandButton kButtons[] = {
     {Toolbar::List, "Save", Command::SaveList, Str::StrSave, Str::StrSaveAs, true},
     {Toolbar::List, "Plot", Command::PlotList, Str::StrPlot, Str::StrPlot, true},
     {Toolbar::List, "Print", Command::PrintList, Str::StrPrint, Str::StrPrint, true},
+    {Toolbar::List, "Summary", Command::SummaryList, Str::StrSummary, Str::StrSummary, true},
     {Toolbar::Graph, "Limit", Command::GraphLimit, Str::StrLimit, Str::StrLimit, true},
     {Toolbar::Graph, "Print", Command::PrintGraph, Str::StrPrint, Str::StrPrint, true},
+    {Toolbar::Plot, "Summary", Command::SummaryPlot, Str::StrSummary, Str::StrSummary, true},
+    {Toolbar::Summary, "Print", Command::PrintSummary, Str::StrPrint, Str::StrPrint, true},
+    {Toolbar::Summary, "Copy", Command::CopySummary, Str::StrCopy, Str::StrCopy, true},
 };
 
 constexpr bool RowsInCommandOrder() {
@@ -63,6 +71,18 @@ std::optional<Command> CommandOf(Toolbar toolbar, QStringView objectName) {
     for (const CommandButton& button : ButtonsOf(toolbar))
         if (objectName == QLatin1String(button.objectName)) return button.command;
     return std::nullopt;
+}
+
+QAction* AddCommandButton(QToolBar& toolbar, const CommandButton& button, CommandHandler* commands,
+                          QWidget* source) {
+    QAction* action = toolbar.addAction(session::QText(button.caption));
+    action->setObjectName(QString::fromLatin1(button.objectName));
+    action->setToolTip(session::QText(button.tooltip));
+    const Command command = button.command;
+    QObject::connect(action, &QAction::triggered, source, [commands, command, source] {
+        if (commands != nullptr) commands->Run(command, source);
+    });
+    return action;
 }
 
 }  // namespace airv::ui

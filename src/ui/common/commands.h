@@ -10,6 +10,8 @@
 
 #include "texts/string_table.h"
 
+class QAction;
+class QToolBar;
 class QWidget;
 
 namespace airv::ui {
@@ -31,15 +33,21 @@ enum class Command {
     NumberFormat,   // "changeformat"
     Help,           // "Help"
     // The list windows' `Toolbar1`.
-    SaveList,   // "Save"
-    PlotList,   // "Plot"
-    PrintList,  // "Print"
+    SaveList,     // "Save"
+    PlotList,     // "Plot"
+    PrintList,    // "Print"
+    SummaryList,  // "Summary": the list's records summarised
     // The graph windows' `Toolbar1`.
     GraphLimit,  // "Limit"
     PrintGraph,  // "Print"
+    // The data plot's own, after the graph windows' buttons.
+    SummaryPlot,  // "Summary": the plotted span summarised
+    // The summary window's `Toolbar1`.
+    PrintSummary,  // "Print"
+    CopySummary,   // "Copy": the summary as text on the clipboard
 };
 
-enum class Toolbar { Main, List, Graph };
+enum class Toolbar { Main, List, Graph, Plot, Summary };
 
 struct CommandButton {
     Toolbar toolbar;
@@ -67,5 +75,11 @@ class CommandHandler {
     // window), or null for the main window.
     virtual void Run(Command command, QWidget* source) = 0;
 };
+
+// Adds `button` to `toolbar`, named, captioned and tipped from the table;
+// pressing it runs its command in `commands` (may be null: nothing) with
+// `source` as the window whose button it is.
+QAction* AddCommandButton(QToolBar& toolbar, const CommandButton& button, CommandHandler* commands,
+                          QWidget* source);
 
 }  // namespace airv::ui

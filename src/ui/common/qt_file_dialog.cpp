@@ -7,21 +7,25 @@
 
 namespace airv::ui {
 
-std::optional<FileChoice> QtFileDialog::ChooseSave(QWidget* parent) {
-    return Run(parent, true);
+std::optional<FileChoice> QtFileDialog::ChooseSave(QWidget* parent, SaveKinds kinds) {
+    return Run(parent, true, kinds);
 }
 
 std::optional<FileChoice> QtFileDialog::ChooseOpen(QWidget* parent) {
-    return Run(parent, false);
+    return Run(parent, false, SaveKinds::DataFile);
 }
 
-std::optional<FileChoice> QtFileDialog::Run(QWidget* parent, bool save) {
+std::optional<FileChoice> QtFileDialog::Run(QWidget* parent, bool save, SaveKinds kinds) {
     QFileDialog dialog(parent);
     // The platform dialogs may append the filter's suffix to a bare name; a
     // name typed without an extension must be used as typed.
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     const QString dataFilter = session::QText(texts::Str::StrDataFilesFilter);
-    dialog.setNameFilters({dataFilter, session::QText(texts::Str::StrAllFilesFilter)});
+    const QString allFilter = session::QText(texts::Str::StrAllFilesFilter);
+    const QString csvFilter = session::QText(texts::Str::StrCsvFilesFilter);
+    const bool offerCsv = save && kinds == SaveKinds::DataFileOrCsv;
+    dialog.setNameFilters(offerCsv ? QStringList{dataFilter, csvFilter, allFilter}
+                                   : QStringList{dataFilter, allFilter});
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     // Opening does not insist on an existing file; a missing one simply
     // yields no rows.
@@ -42,9 +46,15 @@ std::optional<FileChoice> QtFileDialog::Run(QWidget* parent, bool save) {
 
     const QFileInfo info(files.front());
     FileChoice choice{info.absoluteFilePath(), info.fileName()};
+    // CSV when its filter is chosen, or a name ending in .csv under "All Files".
+    choice.csv =
+        offerCsv && (dialog.selectedNameFilter() == csvFilter ||
+                     (dialog.selectedNameFilter() == allFilter &&
+                      info.suffix().compare(QLatin1String("csv"), Qt::CaseInsensitive) == 0));
     lastPath_ = choice.filePath;
     lastFolder_ = info.absolutePath();
-    lastFilter_ = dialog.selectedNameFilter();
+    // The CSV filter is the save dialog's alone; opening keeps the others.
+    if (dialog.selectedNameFilter() != csvFilter) lastFilter_ = dialog.selectedNameFilter();
     return choice;
 }
 

@@ -7,12 +7,12 @@ namespace airv::ui {
 
 class QtFileDialog final : public FileDialog {
   public:
-    std::optional<FileChoice> ChooseSave(QWidget* parent) override;
+    std::optional<FileChoice> ChooseSave(QWidget* parent, SaveKinds kinds) override;
     std::optional<FileChoice> ChooseOpen(QWidget* parent) override;
     QString LastFolder() const override { return lastFolder_; }
 
   private:
-    std::optional<FileChoice> Run(QWidget* parent, bool save);
+    std::optional<FileChoice> Run(QWidget* parent, bool save, SaveKinds kinds);
 
     QString lastPath_;
     QString lastFolder_;

@@ -19,7 +19,11 @@ class MessageBox {
 struct FileChoice {
     QString filePath;   // full path
     QString fileTitle;  // name without folder
+    bool csv = false;   // "CSV" chosen in a save dialog that offers it
 };
+
+// What a save dialog offers: data files only (a recording), or also CSV (a list).
+enum class SaveKinds { DataFile, DataFileOrCsv };
 
 // One dialog for opening and saving whose state (last chosen name, folder)
 // carries over between uses, as the common dialog of the main window does.
@@ -27,7 +31,7 @@ class FileDialog {
   public:
     virtual ~FileDialog() = default;
     // nullopt on cancel. Save asks before overwriting an existing file.
-    virtual std::optional<FileChoice> ChooseSave(QWidget* parent) = 0;
+    virtual std::optional<FileChoice> ChooseSave(QWidget* parent, SaveKinds kinds) = 0;
     virtual std::optional<FileChoice> ChooseOpen(QWidget* parent) = 0;
     // The folder of the last chosen file, empty before the first choice.
     virtual QString LastFolder() const = 0;

@@ -13,7 +13,7 @@ namespace airv::ui {
 
 GraphWindow::GraphWindow(const QString& objectName, texts::Str caption, const QFont& font,
                          ImagePrinter& printer, CommandHandler* commands, QWidget* parent)
-    : QWidget(parent, Qt::Window), printer_(printer), canvas_(font) {
+    : QWidget(parent, Qt::Window), printer_(printer), commands_(commands), canvas_(font) {
     setObjectName(objectName);
     captions_.WindowTitle(this, caption);
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -23,17 +23,15 @@ GraphWindow::GraphWindow(const QString& objectName, texts::Str caption, const QF
     toolbar_->setObjectName(QStringLiteral("Toolbar1"));
     toolbar_->setMovable(false);
     toolbar_->setAutoFillBackground(true);
-    for (const CommandButton& button : ButtonsOf(Toolbar::Graph)) {
-        QAction* action = toolbar_->addAction(QString());
-        action->setObjectName(QString::fromLatin1(button.objectName));
-        captions_.Action(action, button.caption, button.tooltip);
-        const Command command = button.command;
-        connect(action, &QAction::triggered, this, [this, commands, command] {
-            if (commands != nullptr) commands->Run(command, this);
-        });
-    }
-    captions_.Load();
+    AddButtons(Toolbar::Graph);
     resize(kClientWidth, kClientHeight);
+}
+
+void GraphWindow::AddButtons(ui::Toolbar toolbar) {
+    // Each button takes its caption again when the language changes.
+    for (const CommandButton& button : ButtonsOf(toolbar))
+        captions_.Action(AddCommandButton(*toolbar_, button, commands_, this), button.caption,
+                         button.tooltip);
 }
 
 GraphWindow::~GraphWindow() = default;

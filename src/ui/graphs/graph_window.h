@@ -48,6 +48,9 @@ class GraphWindow : public QWidget {
     // The language changed: the drawing takes it at the next LayOut, which
     // follows at once (a new sweep, as after a resize).
     virtual void FollowLanguage() = 0;
+    // Adds the buttons of `toolbar` from the command table to the window's
+    // toolbar; a window of its own kind adds its own after the graphs' ones.
+    void AddButtons(ui::Toolbar toolbar);
 
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -56,6 +59,7 @@ class GraphWindow : public QWidget {
 
   private:
     ImagePrinter& printer_;
+    CommandHandler* commands_ = nullptr;
     ImageCanvas canvas_;
     QToolBar* toolbar_ = nullptr;
     bool closedSent_ = false;

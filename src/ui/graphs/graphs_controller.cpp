@@ -87,6 +87,7 @@ void GraphsController::Plot(ListWindow& source) {
     plotFromFileList_ = fromFileList;
     plotFromDataList_ = !fromFileList;
     plotRanges_ = graphs::PlotRanges::ForRecords(source.Model().DataRowCount());
+    plotSourceCaption_ = source.windowTitle();
     ShowPlot(source.Model().Rows());
 }
 
@@ -109,8 +110,9 @@ void GraphsController::RecreatePlot() {
 void GraphsController::ShowPlot(std::shared_ptr<const ListRowStore> rows) {
     const unsigned format = host_.numberFormat ? host_.numberFormat() : 0;
     // The rows are read when the timer fires, as many as are shown then.
-    auto* plot =
-        new PlotWindow(plotRanges_, format, std::move(rows), printer_, host_.commands, Main());
+    plotExtras_.celsius = host_.celsius ? host_.celsius() : true;
+    auto* plot = new PlotWindow(plotRanges_, format, std::move(rows), printer_, host_.commands,
+                                Main(), plotExtras_);
     plot->setAttribute(Qt::WA_DeleteOnClose);
     plot_ = plot;
     connect(plot, &GraphWindow::closed, this, [this, plot] {
@@ -130,11 +132,23 @@ void GraphsController::OpenPlotRange() {
         return;
     }
     const unsigned format = host_.numberFormat ? host_.numberFormat() : 0;
-    auto* dialog = new RangeDialog({messages_, format}, plotRanges_, plot_);
+    auto* dialog = new RangeDialog({messages_, format}, plotRanges_, plot_, &plotExtras_);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     plotRange_ = dialog;
     connect(dialog, &RangeDialog::applied, this, &GraphsController::RecreatePlot);
     dialog->show();
+}
+
+void GraphsController::SetGuideValues(const std::vector<double>& values) {
+    plotExtras_.guideValues = values;
+    if (plot_ != nullptr && plotExtras_.guideBands) RecreatePlot();
+}
+
+QString GraphsController::PlotSourceCaption() const {
+    return QStringLiteral("%1 %2-%3")
+        .arg(plotSourceCaption_)
+        .arg(static_cast<long>(plotRanges_.PlotFirstRecord))
+        .arg(static_cast<long>(plotRanges_.PlotLastRecord));
 }
 
 }  // namespace airv::ui

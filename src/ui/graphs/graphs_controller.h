@@ -27,6 +27,7 @@ struct GraphHost {
     std::function<int()> liveInterval;  // the live reading timer's interval, ms
     std::function<unsigned()> numberFormat;
     std::function<QWidget*()> mainWindow;       // placement and lifetime; may give null
+    std::function<bool()> celsius;              // the unit shown (the plot's summary line)
     CommandHandler* commands = nullptr;         // where the graph windows' buttons go
     const session::WallClock* clock = nullptr;  // time-axis labels; null: the system's
 };
@@ -64,6 +65,12 @@ class GraphsController final : public QObject {
     void ClosePlot();
 
     PlotWindow* DataPlot() const { return plot_; }
+    // The plot's additions (summary line, guide bands), kept for the run.
+    graphs::PlotExtras& PlotExtras() { return plotExtras_; }
+    // New CO2 guide values: a plot that shows them is drawn anew.
+    void SetGuideValues(const std::vector<double>& values);
+    // The plotted list's caption and span, for the span's summary.
+    QString PlotSourceCaption() const;
     RangeDialog* PlotRangeDialog() const { return plotRange_; }
     graphs::PlotRanges& PlotRanges() { return plotRanges_; }
     bool PlotFromFileList() const { return plotFromFileList_; }
@@ -84,6 +91,8 @@ class GraphsController final : public QObject {
     QPointer<RangeDialog> realTimeRange_;
 
     graphs::PlotRanges plotRanges_;
+    graphs::PlotExtras plotExtras_;
+    QString plotSourceCaption_;
     bool plotFromFileList_ = false;
     bool plotFromDataList_ = false;
     QPointer<PlotWindow> plot_;

@@ -29,12 +29,14 @@ std::string_view ListRows::Cell(std::size_t row, int column) const {
 
 PlotWindow::PlotWindow(const graphs::PlotRanges& ranges, unsigned numberFormat,
                        std::shared_ptr<const ListRowStore> rows, ImagePrinter& printer,
-                       CommandHandler* commands, QWidget* parent)
+                       CommandHandler* commands, QWidget* parent, const graphs::PlotExtras& extras)
     : GraphWindow(QStringLiteral("ListPlot1"), texts::Str::StrPlotDataFile, PlotFont(), printer,
                   commands, parent),
       rows_(std::move(rows)),
       plot_(std::make_unique<graphs::DataPlot>(ranges, static_cast<int>(numberFormat),
-                                               texts::ChosenLanguage())) {
+                                               texts::ChosenLanguage(), extras)) {
+    // Beside "Limit" and "Print": the summary of the plotted span.
+    AddButtons(ui::Toolbar::Plot);
     timer1_.setObjectName(QStringLiteral("Timer1"));
     timer1_.setInterval(kFillDelayMs);
     timer1_.setSingleShot(true);

@@ -39,7 +39,8 @@ class PlotWindow final : public GraphWindow {
     // the list has been closed or replaced (null: the frame without curves).
     PlotWindow(const graphs::PlotRanges& ranges, unsigned numberFormat,
                std::shared_ptr<const ListRowStore> rows, ImagePrinter& printer,
-               CommandHandler* commands, QWidget* parent = nullptr);
+               CommandHandler* commands, QWidget* parent = nullptr,
+               const graphs::PlotExtras& extras = {});
     ~PlotWindow() override;
 
     // `Timer1`: single shot, it draws the curves a while after a layout.

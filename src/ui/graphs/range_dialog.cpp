@@ -1,5 +1,6 @@
 #include "ui/graphs/range_dialog.h"
 
+#include <QCheckBox>
 #include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -33,8 +34,9 @@ RangeDialog::RangeDialog(Context context, graphs::RealTimeRanges& ranges,
     Build();
 }
 
-RangeDialog::RangeDialog(Context context, graphs::PlotRanges& ranges, QWidget* parent)
-    : QDialog(parent), context_(std::move(context)), plot_(&ranges) {
+RangeDialog::RangeDialog(Context context, graphs::PlotRanges& ranges, QWidget* parent,
+                         graphs::PlotExtras* extras)
+    : QDialog(parent), context_(std::move(context)), plot_(&ranges), extras_(extras) {
     setObjectName(QStringLiteral("PlotRange"));
     captions_.WindowTitle(this, Str::StrPlotRange);
     Build();
@@ -129,6 +131,19 @@ void RangeDialog::Build() {
         layout->addWidget(pairGroup("SSFrame3", Str::StrRecords, nullptr,
                                     label("SSPanel6", Str::StrFrom), txtFrom_,
                                     label("SSPanel7", Str::StrTo), txtTo_));
+        if (extras_ != nullptr) {
+            // What the plot may add to its designed picture; off unless chosen.
+            ckSummaryLine_ = new QCheckBox(this);
+            captions_.Text(ckSummaryLine_, Str::StrPlotShowSummary);
+            ckSummaryLine_->setObjectName(QStringLiteral("CkSummaryLine"));
+            ckSummaryLine_->setChecked(extras_->summaryLine);
+            ckGuideBands_ = new QCheckBox(this);
+            captions_.Text(ckGuideBands_, Str::StrPlotShowThresholds);
+            ckGuideBands_->setObjectName(QStringLiteral("CkGuideBands"));
+            ckGuideBands_->setChecked(extras_->guideBands);
+            layout->addWidget(ckSummaryLine_);
+            layout->addWidget(ckGuideBands_);
+        }
     } else {
         layout->addWidget(pairGroup("SSFrame3", Str::StrCO2ppm, nullptr,
                                     label("SSPanel7", Str::StrMax), txtMaxCO2_,
@@ -216,6 +231,10 @@ void RangeDialog::Confirm() {
         context_.messages.Show(this, FromUtf8(outcome.message), QText(Str::StrProgramTitle),
                                MessageBox::Icon::Critical);
         return;
+    }
+    if (extras_ != nullptr) {
+        extras_->summaryLine = ckSummaryLine_->isChecked();
+        extras_->guideBands = ckGuideBands_->isChecked();
     }
     emit applied();
     close();

@@ -10,6 +10,7 @@
 #include "graphs/strip_chart.h"
 #include "ui/common/captions.h"
 
+class QCheckBox;
 class QRadioButton;
 class QPushButton;
 
@@ -30,8 +31,10 @@ class RangeDialog final : public QDialog {
     // graph's current RtPlotWidth.
     RangeDialog(Context context, graphs::RealTimeRanges& ranges, std::function<float()> plotWidth,
                 QWidget* parent);
-    // `PlotRange` over the plot values.
-    RangeDialog(Context context, graphs::PlotRanges& ranges, QWidget* parent);
+    // `PlotRange` over the plot values; `extras` (may be null) gets the
+    // summary line and guide band choices on OK.
+    RangeDialog(Context context, graphs::PlotRanges& ranges, QWidget* parent,
+                graphs::PlotExtras* extras = nullptr);
 
     // OK: runs the checks as a click on `CmdOK` does.
     void Confirm();
@@ -69,6 +72,9 @@ class RangeDialog final : public QDialog {
     NumberField* txtTo_ = nullptr;
     QPushButton* cmdOK_ = nullptr;
     Captions captions_;
+    graphs::PlotExtras* extras_ = nullptr;
+    QCheckBox* ckSummaryLine_ = nullptr;
+    QCheckBox* ckGuideBands_ = nullptr;
 };
 
 }  // namespace airv::ui

@@ -139,24 +139,18 @@ ListWindow::~ListWindow() {
 }
 
 void ListWindow::LoadCaptions() {
-    // The buttons each kind has, in toolbar order.
-    static const std::vector<Command> kList = {Command::SaveList, Command::PrintList};
-    static const std::vector<Command> kFile = {Command::PlotList, Command::PrintList};
-    static const std::vector<Command> kData = {Command::SaveList, Command::PlotList,
+    // The buttons each kind has, in toolbar order: "Summary" beside
+    // "Plot"/"Print", and "Save" (a data file or CSV) in every list.
+    static const std::vector<Command> kList = {Command::SaveList, Command::SummaryList,
                                                Command::PrintList};
-    const std::vector<Command>& buttons =
-        kind_ == ListKind::FileList ? kFile : (kind_ == ListKind::DataList ? kData : kList);
+    // FileList and DataList: their records can be plotted too.
+    static const std::vector<Command> kRecords = {Command::SaveList, Command::PlotList,
+                                                  Command::SummaryList, Command::PrintList};
+    const std::vector<Command>& buttons = kind_ == ListKind::List ? kList : kRecords;
     toolbar_->clear();
     for (const Command command : buttons) {
-        const CommandButton& button = ButtonOf(command);
-        const QString key = QString::fromLatin1(button.objectName);
-        QAction* action = toolbar_->addAction(session::QText(button.caption));
-        action->setObjectName(key);
-        action->setData(key);
-        action->setToolTip(session::QText(button.tooltip));
-        connect(action, &QAction::triggered, this, [this, command] {
-            if (commands_ != nullptr) commands_->Run(command, this);
-        });
+        QAction* action = AddCommandButton(*toolbar_, ButtonOf(command), commands_, this);
+        action->setData(action->objectName());
     }
     model_.LoadHeadings();
 }
@@ -240,6 +234,11 @@ int ListWindow::FirstVisibleRow() const {
 
 QString ListWindow::FixedColumnHeading() const {
     return model_.headerData(0, Qt::Horizontal, Qt::DisplayRole).toString();
+}
+
+void ListWindow::SetSourceFile(const QString& path, const QDateTime& modified) {
+    sourceFile_ = path;
+    sourceModified_ = modified;
 }
 
 void ListWindow::closeEvent(QCloseEvent* event) {

@@ -1,6 +1,7 @@
 #pragma once
 // The three list windows (List, FileList, DataList): one grid design, a small
 // toolbar whose commands go to the program's CommandHandler.
+#include <QDateTime>
 #include <QMainWindow>
 #include <QString>
 #include <functional>
@@ -62,6 +63,12 @@ class ListWindow final : public QMainWindow {
     void ShowCaption();
     static QString ObjectName(ListKind kind);
 
+    // The data file a FileList was loaded from and when it was last written
+    // then (the CSV export dates the last record by it).
+    void SetSourceFile(const QString& path, const QDateTime& modified);
+    const QString& SourceFile() const { return sourceFile_; }
+    const QDateTime& SourceModified() const { return sourceModified_; }
+
   signals:
     // Emitted once when the window closes (before it is deleted).
     void closed(airv::ui::ListWindow* window);
@@ -86,6 +93,8 @@ class ListWindow final : public QMainWindow {
     bool closedSent_ = false;
     CaptionMaker caption_;
     QString shownCaption_;
+    QString sourceFile_;
+    QDateTime sourceModified_;
 };
 
 }  // namespace airv::ui

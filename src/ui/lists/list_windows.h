@@ -42,6 +42,9 @@ class ListWindows final : public QObject, public session::SampleSink {
     // Closes every list window.
     ~ListWindows() override;
 
+    // The clock that names the automatic list files (and dates CSV exports).
+    session::WallClock& Clock() const { return clock_; }
+
     // Where the windows' toolbar buttons go; may be null. Windows opened
     // later get it.
     void SetCommands(CommandHandler* commands) { commands_ = commands; }

@@ -1,15 +1,19 @@
 #include "ui/recording/main_commands.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <algorithm>
 #include <memory>
 #include <string>
 
+#include "recording/civil_date.h"
 #include "recording/sampling.h"
 #include "session/caption_progress.h"
 #include "session/qt_text.h"
+#include "summary/csv_export.h"
+#include "summary/summary_text.h"
 #include "texts/number_text.h"
 #include "ui/common/printer.h"
 #include "ui/lists/file_list_loader.h"
@@ -20,6 +24,7 @@ namespace airv::ui {
 namespace {
 
 using session::QText;
+using texts::Str;
 
 constexpr int kPrintRowsPerStep = 100;
 constexpr int kWidenRowsPerStep = 4000;
@@ -81,12 +86,13 @@ void MainCommands::Tell(const QString& text) {
 
 // ---- recording -------------------------------------------------------------
 
-void MainCommands::ChooseSaveFile() {
-    const std::optional<FileChoice> choice = platform_.fileDialog.ChooseSave(windowParent_);
+void MainCommands::ChooseSaveFile(SaveKinds kinds) {
+    const std::optional<FileChoice> choice = platform_.fileDialog.ChooseSave(windowParent_, kinds);
     if (!choice) return;
     dataFileName_ = choice->filePath;
     dataFileTitle_ = choice->fileTitle;
     fileChosen_ = !choice->fileTitle.isEmpty();
+    csvChosen_ = choice->csv;
 }
 
 void MainCommands::StartRecording() {
@@ -153,6 +159,7 @@ void MainCommands::OpenGivenOrChosen(const std::optional<FileChoice>& given) {
     if (!choice || choice->filePath.isEmpty()) return;
 
     ListWindow* window = lists_.OpenFileList(choice->fileTitle);
+    window->SetSourceFile(choice->filePath, QFileInfo(choice->filePath).lastModified());
     auto* loader = new FileListLoader(
         window->Model(), [window](const QString& caption) { window->setWindowTitle(caption); },
         window);
@@ -200,20 +207,25 @@ void MainCommands::SaveList(ListWindow& window) {
         return;
     }
     QPointer<ListWindow> guard(&window);
-    ChooseSaveFile();
+    csvChosen_ = false;
+    ChooseSaveFile(SaveKinds::DataFileOrCsv);
     if (!fileChosen_) return;
     if (guard == nullptr) {
         fileChosen_ = false;
         return;
     }
-    SaveGridToFile(window);
+    if (csvChosen_) {
+        ExportCsv(window);
+    } else {
+        SaveGridToFile(window);
+    }
 }
 
 session::SteppedJob* MainCommands::RunGridJob(ListWindow& window, int rowsPerStep,
                                               std::function<bool(int row)> writeRow,
                                               std::function<void(bool ok)> done,
                                               std::function<void(int row, int endRow)> scan,
-                                              int rowsPerScan) {
+                                              int rowsPerScan, int endRow) {
     struct Progress {
         explicit Progress(ListWindow& w)
             : window(&w), shown([window = QPointer<ListWindow>(&w)](const QString& text) {
@@ -229,7 +241,7 @@ session::SteppedJob* MainCommands::RunGridJob(ListWindow& window, int rowsPerSte
     auto progress = std::make_shared<Progress>(window);
     // The rows at the start: a real-time list that grows meanwhile is saved
     // as it was when the command came.
-    progress->end = window.Model().GridRowCount();
+    progress->end = endRow >= 0 ? endRow : window.Model().GridRowCount();
     auto* job = new session::SteppedJob(
         [progress, writeRow, rowsPerStep, scan, rowsPerScan] {
             if (progress->window == nullptr) return false;
@@ -264,29 +276,43 @@ session::SteppedJob* MainCommands::RunGridJob(ListWindow& window, int rowsPerSte
     return job;
 }
 
-session::SteppedJob* MainCommands::SaveGridToFile(ListWindow& window) {
-    fileChosen_ = false;
-    const QString path = dataFileName_;
+session::SteppedJob* MainCommands::WriteGridFile(
+    ListWindow& window, const QString& path, std::string head,
+    std::function<void(int row, std::string& out)> appendRow, bool removeCutShort, int endRow) {
     std::shared_ptr<session::DurableFile> file = session::CreateDurableFile(path);
     if (file == nullptr) {
         Tell(QText(texts::Str::StrListNotSaved, path) + session::WhyNotWritten(path));
         return nullptr;
     }
-    auto buffer = std::make_shared<std::string>();
-    const ListModel* model = &window.Model();
+    auto buffer = std::make_shared<std::string>(std::move(head));
     return RunGridJob(
         window, kSaveRowsPerStep,
-        [model, file, buffer](int row) {
-            AppendGridFileRows(*model, row, row + 1, kSaveChunkBytes, *buffer);
+        [file, buffer, appendRow](int row) {
+            appendRow(row, *buffer);
             if (buffer->size() < kSaveChunkBytes) return true;
             const bool written = file->Write(*buffer);
             buffer->clear();
             return written;
         },
-        [this, path, file, buffer](bool ok) {
+        [this, path, file, buffer, removeCutShort](bool ok) {
             if (ok && !buffer->empty()) ok = file->Write(*buffer);
-            if (!ok) Tell(QText(texts::Str::StrListNotSaved, path));
-        });
+            if (!ok) {
+                if (removeCutShort) QFile::remove(path);
+                Tell(QText(texts::Str::StrListNotSaved, path));
+            }
+        },
+        {}, 0, endRow);
+}
+
+session::SteppedJob* MainCommands::SaveGridToFile(ListWindow& window) {
+    fileChosen_ = false;
+    const ListModel* model = &window.Model();
+    return WriteGridFile(
+        window, dataFileName_, {},
+        [model](int row, std::string& out) {
+            AppendGridFileRows(*model, row, row + 1, kSaveChunkBytes, out);
+        },
+        false);
 }
 
 session::SteppedJob* MainCommands::PrintGrid(ListWindow& window) {
@@ -327,6 +353,83 @@ session::SteppedJob* MainCommands::PrintGrid(ListWindow& window) {
 
 void MainCommands::PrintList(ListWindow& window) {
     PrintGrid(window);
+}
+
+// ---- CSV -------------------------------------------------------------------
+
+namespace {
+
+summary::LocalMoment MomentOf(const QDateTime& time) {
+    const QDate d = time.date();
+    return {{d.year(), static_cast<unsigned>(d.month()), static_cast<unsigned>(d.day())},
+            time.time().msecsSinceStartOfDay() / 1000};
+}
+
+}  // namespace
+
+std::optional<summary::DateAnchor> MainCommands::AskCsvDates(ListWindow& window,
+                                                             const summary::CsvDayCount& days) {
+    const summary::LocalMoment now = MomentOf(lists_.Clock().Now());
+    if (!days.LastSeconds()) return summary::DateAnchor{};  // no times: no dates to make
+    if (window.Kind() == ListKind::List) {
+        // Its rows are today's samples: the last one was taken just now.
+        return summary::DateAnchor{summary::DateAnchor::Record::Last,
+                                   summary::LastRecordDate(*days.LastSeconds(), now)};
+    }
+    summary::DateAnchor anchor;
+    Str question = Str::StrCsvFirstDate;
+    if (window.Kind() == ListKind::FileList) {
+        // Its last record was written when the file was last written.
+        anchor.record = summary::DateAnchor::Record::Last;
+        question = Str::StrCsvLastDate;
+        const summary::LocalMoment written = window.SourceModified().isValid()
+                                                 ? MomentOf(window.SourceModified().toLocalTime())
+                                                 : now;
+        anchor.date = summary::LastRecordDate(*days.LastSeconds(), written);
+    } else {
+        // A logger set: the day its recording started, today unless told.
+        anchor.record = summary::DateAnchor::Record::First;
+        anchor.date = now.date;
+    }
+    const std::optional<QString> answer =
+        platform_.inputBox.Ask(windowParent_, QText(question), QText(Str::StrSaveAs),
+                               QString::fromStdString(recording::IsoDateText(anchor.date)));
+    if (!answer) return std::nullopt;
+    const std::optional<recording::CivilDate> date =
+        recording::ParseIsoDate(answer->trimmed().toStdString());
+    if (!date) {
+        Tell(QText(Str::StrCsvBadDate, answer->trimmed()));
+        return std::nullopt;
+    }
+    anchor.date = *date;
+    return anchor;
+}
+
+session::SteppedJob* MainCommands::ExportCsv(ListWindow& window) {
+    fileChosen_ = false;
+    csvChosen_ = false;
+    if (gridJob_ != nullptr) return nullptr;
+    const QString path = dataFileName_;
+    const ListModel* model = &window.Model();
+    // The rows as they are now; a real-time list that grows meanwhile is
+    // exported as it was when the command came.
+    const int endRow = model->GridRowCount();
+    summary::CsvDayCount days;
+    for (int row = 1; row < endRow; ++row)
+        days.AddRow(model->Line(static_cast<std::size_t>(row - 1)));
+    QPointer<ListWindow> guard(&window);
+    const std::optional<summary::DateAnchor> anchor = AskCsvDates(window, days);
+    if (!anchor || guard == nullptr) return nullptr;
+
+    auto writer = std::make_shared<summary::CsvRowWriter>(summary::FirstRecordDate(*anchor, days));
+    // A CSV cut short would pass for the whole list: it is removed.
+    return WriteGridFile(
+        window, path, summary::CsvHeaderLine(),
+        [model, writer](int row, std::string& out) {
+            if (row == 0) return;  // the header is the CSV's own
+            writer->AppendRow(model->Line(static_cast<std::size_t>(row - 1)), out);
+        },
+        true, endRow);
 }
 
 }  // namespace airv::ui

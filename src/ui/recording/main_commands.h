@@ -14,6 +14,7 @@
 #include "session/meter_session.h"
 #include "session/recorder.h"
 #include "session/stepped_job.h"
+#include "summary/csv_export.h"
 #include "ui/common/seams.h"
 #include "ui/lists/list_windows.h"
 #include "ui/recording/indicators.h"
@@ -61,8 +62,10 @@ class MainCommands final : public QObject {
     // desktop's "open with"): refused while recording, as "Open" is.
     void OpenDataFile(const QString& path);
 
-    // ChooseSaveFile: DataFileName and FileChosen from the save dialog.
-    void ChooseSaveFile();
+    // ChooseSaveFile: DataFileName and FileChosen from the save dialog; a
+    // list's dialog also offers CSV (CsvChosen()).
+    void ChooseSaveFile(SaveKinds kinds = SaveKinds::DataFile);
+    bool CsvChosen() const { return csvChosen_; }
     // SaveGridToFile: the window's grid to DataFileName, as a stepped job;
     // FileChosen cleared. Null (and the user told) when the file cannot be
     // created.
@@ -70,8 +73,17 @@ class MainCommands final : public QObject {
     // PrintGrid: stops both timers, prints the grid as a stepped job, starts
     // both timers at its end. Null when nothing was started.
     session::SteppedJob* PrintGrid(ListWindow& window);
+    // The window's rows to DataFileName as CSV, as a stepped job, after the
+    // date question (a FileList: its last record's date, from the file's
+    // modification time; a DataList: the set's first date, today; the
+    // real-time list: today, asked of no one). Null when nothing started.
+    session::SteppedJob* ExportCsv(ListWindow& window);
 
   private:
+    // The dates of a CSV export (see ExportCsv); nothing when the user
+    // cancelled or gave no date.
+    std::optional<summary::DateAnchor> AskCsvDates(ListWindow& window,
+                                                   const summary::CsvDayCount& days);
     void StartRecording();
     // "Open" with `given`, or with the file chosen in the dialog.
     void OpenGivenOrChosen(const std::optional<FileChoice>& given);
@@ -86,7 +98,14 @@ class MainCommands final : public QObject {
                                     std::function<bool(int row)> writeRow,
                                     std::function<void(bool ok)> done,
                                     std::function<void(int row, int endRow)> scan = {},
-                                    int rowsPerScan = 0);
+                                    int rowsPerScan = 0, int endRow = -1);
+    // `head`, then what `appendRow` appends for each grid row (up to `endRow`,
+    // -1: the rows at the start), to `path` in chunks, as a stepped job. Null
+    // (and the user told) when the file cannot be created; a failed write is
+    // told, and the file removed when `removeCutShort`.
+    session::SteppedJob* WriteGridFile(ListWindow& window, const QString& path, std::string head,
+                                       std::function<void(int row, std::string& out)> appendRow,
+                                       bool removeCutShort, int endRow = -1);
 
     Platform& platform_;
     Printer& printer_;
@@ -99,6 +118,7 @@ class MainCommands final : public QObject {
     QString dataFileName_;
     QString dataFileTitle_;
     bool fileChosen_ = false;
+    bool csvChosen_ = false;
     QPointer<FileListLoader> fileListLoader_;
     QPointer<session::SteppedJob> gridJob_;
 };

@@ -1,6 +1,7 @@
 #include "ui/workspace/meter_workspace.h"
 
 #include <QPointer>
+#include <cmath>
 
 #include "ui/graphs/graph_window.h"
 #include "ui/graphs/graphs_controller.h"
@@ -11,6 +12,8 @@
 #include "ui/main/panel.h"
 #include "ui/main/trace.h"
 #include "ui/recording/main_commands.h"
+#include "ui/summary/summary_controller.h"
+#include "ui/summary/summary_window.h"
 
 namespace airv::ui {
 
@@ -20,6 +23,7 @@ MeterWorkspace::MeterWorkspace(AppState& state, Platform& platform, WorkspaceSer
 
 MeterWorkspace::~MeterWorkspace() {
     logger_.reset();
+    summaries_.reset();
     graphs_.reset();
     commands_.reset();
     if (recorder_ && lists_) recorder_->RemoveSink(*lists_);
@@ -55,15 +59,34 @@ Panel& MeterWorkspace::Open(std::unique_ptr<session::MeterSession> session) {
     host.numberFormat = [&meter] { return meter.NumberFormat(); };
     QPointer<Panel> main(panel_.get());
     host.mainWindow = [main]() -> QWidget* { return main.data(); };
+    host.celsius = [&meter] { return meter.Celsius(); };
     host.commands = this;
     host.clock = &services_.clock;
     graphs_ = std::make_unique<GraphsController>(platform_.messageBox, services_.imagePrinter,
                                                  std::move(host));
+    BuildSummaries();
     BuildLogger();
     help_ = AttachHelp(*panel_, services_.shell, services_.helpFolders);
     help_->ShowLanguageChoice(state_.languageChoice, state_.desktopLanguage);
     Connect();
     return *panel_;
+}
+
+void MeterWorkspace::BuildSummaries() {
+    session::MeterSession& meter = *session_;
+    QPointer<Panel> main(panel_.get());
+    SummaryHost host;
+    host.celsius = [&meter] { return meter.Celsius(); };
+    host.alarms = [this]() -> const alarms::AlarmLimits& { return state_.alarmLimits; };
+    host.numberFormat = [&meter] { return meter.NumberFormat(); };
+    host.mainWindow = [main]() -> QWidget* { return main.data(); };
+    host.commands = this;
+    summaries_ =
+        std::make_unique<SummaryController>(services_.printer, *recorder_, std::move(host));
+    // The plot draws the guide values the summaries are edited with.
+    graphs_->SetGuideValues(summaries_->GuideValues());
+    connect(summaries_.get(), &SummaryController::guideValuesChanged, graphs_.get(),
+            &GraphsController::SetGuideValues);
 }
 
 void MeterWorkspace::BuildLogger() {
@@ -104,6 +127,11 @@ void MeterWorkspace::Connect() {
         graphs_->CloseRealTimeGraph();
         graphs_->ClosePlot();
     });
+    connect(panel_.get(), &Panel::numberFormatChanged, summaries_.get(),
+            &SummaryController::CloseAll);
+    // The summaries show the unit the main window shows.
+    connect(&meter, &session::MeterSession::unitChanged, summaries_.get(),
+            &SummaryController::RefreshAll);
 
     // The Language choice of the help panel: every window follows at once.
     connect(help_, &PicManual::languageChosen, this, [this](std::optional<unsigned> choice) {
@@ -134,6 +162,13 @@ void MeterWorkspace::Started() {
     // Measurement and picture runs open the real-time graph without a user.
     if (services_.diagnostics.openGraph) Run(Command::RealTimeGraph, nullptr);
     if (services_.diagnostics.trace) TraceLine(QStringLiteral("main window shown"));
+}
+
+void MeterWorkspace::ShowPlotSummary(PlotWindow& plot) {
+    const graphs::PlotRanges& span = graphs_->PlotRanges();
+    summaries_->ShowForSpan(graphs_->PlotSourceCaption(), plot.Rows(),
+                            static_cast<std::size_t>(std::lrint(span.PlotFirstRecord)),
+                            static_cast<std::size_t>(std::lrint(span.PlotLastRecord)), plot);
 }
 
 void MeterWorkspace::Run(Command command, QWidget* source) {
@@ -181,6 +216,18 @@ void MeterWorkspace::Run(Command command, QWidget* source) {
             return;
         case Command::PrintGraph:
             if (auto* graph = qobject_cast<GraphWindow*>(source)) graph->Print();
+            return;
+        case Command::SummaryList:
+            if (list != nullptr) summaries_->ShowForList(*list);
+            return;
+        case Command::SummaryPlot:
+            if (auto* plot = qobject_cast<PlotWindow*>(source)) ShowPlotSummary(*plot);
+            return;
+        case Command::PrintSummary:
+            if (auto* window = qobject_cast<SummaryWindow*>(source)) window->Print();
+            return;
+        case Command::CopySummary:
+            if (auto* window = qobject_cast<SummaryWindow*>(source)) window->Copy();
             return;
         case Command::StopFace:
         case Command::AsFace:

@@ -1,7 +1,8 @@
 #pragma once
 // Everything of one meter, owned in one place: the meter session, the main
-// window that shows it, the recorder, the alarm monitor, the list windows, the main commands, the
-// graphs, the logger download and the help panel; and the one dispatch of
+// window that shows it, the recorder, the alarm monitor, the list windows, the
+// main commands, the graphs, the summaries, the logger download and the help
+// panel; and the one dispatch of
 // every toolbar command. Start-up hands it an opened session;
 // main builds nothing but the application and this.
 #include <QObject>
@@ -30,7 +31,9 @@ class LoggerDownload;
 class MainCommands;
 class Panel;
 class PicManual;
+class PlotWindow;
 class Printer;
+class SummaryController;
 
 // What a workspace is built with: the platform's printers, clock and shell
 // (each must outlive it), where the manuals are, the diagnostics, and the
@@ -55,7 +58,7 @@ class MeterWorkspace final : public QObject, public CommandHandler {
     // `state` and `platform` must outlive the workspace.
     MeterWorkspace(AppState& state, Platform& platform, WorkspaceServices services,
                    QObject* parent = nullptr);
-    // The parts go in order: the logger download, the graphs, the commands,
+    // The parts go in order: the logger download, the summaries, the graphs, the commands,
     // the list windows and the recording (its data file closed) while the
     // main window and the session still exist; then the window, the session.
     ~MeterWorkspace() override;
@@ -80,11 +83,15 @@ class MeterWorkspace final : public QObject, public CommandHandler {
     ListWindows* Lists() const { return lists_.get(); }
     MainCommands* Commands() const { return commands_.get(); }
     GraphsController* Graphs() const { return graphs_.get(); }
+    SummaryController* Summaries() const { return summaries_.get(); }
     LoggerDownload* Logger() const { return logger_.get(); }
     PicManual* Help() const { return help_; }
 
   private:
     void BuildLogger();
+    void BuildSummaries();
+    // The plotted span's summary.
+    void ShowPlotSummary(PlotWindow& plot);
     void Connect();
 
     AppState& state_;
@@ -101,6 +108,7 @@ class MeterWorkspace final : public QObject, public CommandHandler {
     std::unique_ptr<ListWindows> lists_;
     std::unique_ptr<MainCommands> commands_;
     std::unique_ptr<GraphsController> graphs_;
+    std::unique_ptr<SummaryController> summaries_;
     std::unique_ptr<LoggerDownload> logger_;
     PicManual* help_ = nullptr;  // a child of the main window
 };
