@@ -140,6 +140,30 @@ constexpr Translation kTexts[] = {
     {Str::StrLanguageNotSaved,
      "La langue n'a pas pu être enregistrée dans %1 ; elle s'applique jusqu'à la fermeture du "
      "programme."},
+    // Summaries, CSV export and the plot's summary line.
+    {Str::StrSummary, "Résumé"},
+    {Str::StrCopy, "Copier"},
+    {Str::StrSummaryOf, "Résumé : %1"},
+    {Str::StrSummaryRecording, "Enregistrement %1"},
+    {Str::StrSummaryFirst, "Début"},
+    {Str::StrSummaryLast, "Fin"},
+    {Str::StrSummaryLength, "Durée"},
+    {Str::StrSummaryUntimed, "Sans heure"},
+    {Str::StrSummaryAt, "à"},
+    {Str::StrSummaryMean, "Moyenne"},
+    {Str::StrSummaryCounted, "Comptés"},
+    {Str::StrSummaryDay, "(jour %1)"},
+    {Str::StrSummaryLimit, "Limite"},
+    {Str::StrSummaryShare, "Proportion"},
+    {Str::StrSummaryGuide, "Valeur guide"},
+    {Str::StrSummaryThresholds, "Valeurs guides CO2 (ppm)"},
+    {Str::StrPlotSummaryLine, "%1 : moyenne %2, max %3"},
+    {Str::StrPlotShowSummary, "Ligne de résumé"},
+    {Str::StrPlotShowThresholds, "Valeurs guides CO2"},
+    {Str::StrCsvLastDate, "Date du dernier enregistrement (aaaa-mm-jj)"},
+    {Str::StrCsvFirstDate, "Date du premier enregistrement (aaaa-mm-jj)"},
+    {Str::StrCsvBadDate, "Date non valide : %1 (aaaa-mm-jj)"},
+    {Str::StrCsvFilesFilter, "Fichiers CSV (*.csv)"},
 };
 
 }  // namespace
