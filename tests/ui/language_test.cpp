@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
@@ -11,6 +12,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTableWidget>
 #include <QTest>
 
 #include "recording_test_support.h"
@@ -18,8 +20,11 @@
 #include "texts/string_table.h"
 #include "ui/alarm/alarm_dialog.h"
 #include "ui/common/ui_language.h"
+#include "ui/graphs/range_dialog.h"
 #include "ui/help/pic_manual.h"
 #include "ui/lists/list_window.h"
+#include "ui/summary/summary_controller.h"
+#include "ui/summary/summary_window.h"
 
 namespace airv::ui {
 namespace {
@@ -40,6 +45,7 @@ struct WrittenFiles {
     QByteArray recording;
     QByteArray realTimeList;
     QByteArray dataList;
+    QByteArray dataListCsv;
 };
 
 // A recording of three samples, the real-time list of three rows saved, and
@@ -77,6 +83,16 @@ WrittenFiles WriteFilesIn(unsigned language) {
     data->Button("Save")->trigger();
     EXPECT_TRUE(testing::WaitForJob(rig.commands->GridJob()));
     files.dataList = ReadAll(dataSave);
+
+    // The same set as CSV: its headings are a file format, not a caption.
+    const QString csvSave = rig.Path("set.csv");
+    FileChoice csv{csvSave, QFileInfo(csvSave).fileName()};
+    csv.csv = true;
+    rig.fakes.fileDialog.saveAnswers.push_back(csv);
+    rig.fakes.inputBox.answers.push_back(QStringLiteral("2026-12-31"));
+    data->Button("Save")->trigger();
+    EXPECT_TRUE(testing::WaitForJob(rig.commands->GridJob()));
+    files.dataListCsv = ReadAll(csvSave);
     EXPECT_TRUE(rig.fakes.messageBox.shown.empty());
     return files;
 }
@@ -91,6 +107,10 @@ TEST(LanguageFiles, EveryLanguageWritesTheEnglishBytes) {
     ASSERT_TRUE(english.recording.startsWith(heading + "\r\n1\t"));
     ASSERT_TRUE(english.realTimeList.startsWith(heading + "\t\r\n1\t"));
     ASSERT_TRUE(english.dataList.startsWith(heading + "\t\r\n1\t"));
+    ASSERT_TRUE(english.dataListCsv.startsWith(
+        "time,record,co2_ppm,temperature_c,temperature_f,humidity_percent,dew_point_c,"
+        "dew_point_f,wet_bulb_c,wet_bulb_f,status\r\n2026-12-31T23:59:50"))
+        << english.dataListCsv.toStdString();
     for (unsigned language = 1; language < static_cast<unsigned>(texts::kLanguageCount);
          ++language) {
         SCOPED_TRACE(texts::InfoOf(language).code);
@@ -98,6 +118,7 @@ TEST(LanguageFiles, EveryLanguageWritesTheEnglishBytes) {
         EXPECT_EQ(files.recording, english.recording);
         EXPECT_EQ(files.realTimeList, english.realTimeList);
         EXPECT_EQ(files.dataList, english.dataList);
+        EXPECT_EQ(files.dataListCsv, english.dataListCsv);
     }
 }
 
@@ -182,6 +203,55 @@ TEST(LanguageChoice, TakesEffectAtOnceInOpenWindowsAndIsKept) {
     EXPECT_EQ(
         choice->itemText(0),
         Q(texts::Str::StrDesktopLanguage, texts::kFrench).arg(QStringLiteral("Fran\u00E7ais")));
+}
+
+// A summary window and the plot's options already open when the language
+// changes: captions, headings and the summary's own texts are made anew in
+// the new language, and the copied text says what the window shows.
+TEST(LanguageChoice, SummaryWindowAndPlotOptionsFollowASwitch) {
+    BackToEnglish back;
+    RecordingRig rig;
+    ListWindow* data = rig.lists->OpenDataList();
+    ASSERT_NE(data, nullptr);
+    data->Model().AppendLine("1\t23:59:50\t500\t 25.0\t 12.9\t 17.0\t 45.0\t 77.0\t 55.2\t 62.6");
+    data->Model().AppendLine("2\t00:00:05\t1500\t 26.0\t 12.9\t 17.0\t 45.0\t 78.8\t 55.2\t 62.6");
+    data->Button("Summary")->trigger();
+    const std::vector<SummaryWindow*> windows = rig.workspace->Summaries()->Windows();
+    ASSERT_EQ(windows.size(), 1u);
+    SummaryWindow* summary = windows[0];
+    graphs::PlotRanges plot;
+    plot.PlotRecordTotal = 2;
+    graphs::PlotExtras extras;
+    RangeDialog range({rig.fakes.messageBox, 0}, plot, nullptr, &extras);
+    auto* summaryLine = range.findChild<QCheckBox*>(QStringLiteral("CkSummaryLine"));
+    auto* guideBands = range.findChild<QCheckBox*>(QStringLiteral("CkGuideBands"));
+    auto* guides = summary->findChild<QGroupBox*>(QStringLiteral("FGuide"));
+    ASSERT_NE(summaryLine, nullptr);
+    ASSERT_NE(guideBands, nullptr);
+    ASSERT_NE(guides, nullptr);
+    EXPECT_EQ(summary->windowTitle(), "Summary: Data List");
+    EXPECT_EQ(summary->Quantities()->horizontalHeaderItem(5)->text(), "Mean");
+
+    for (const unsigned language : {texts::kGerman, texts::kFrench, texts::kEnglish}) {
+        SCOPED_TRACE(texts::InfoOf(language).code);
+        ASSERT_TRUE(ApplyLanguage(language));
+        const QString title =
+            Q(texts::Str::StrSummaryOf, language)
+                .replace(QStringLiteral("%1"), ListWindow::DesignCaption(ListKind::DataList));
+        EXPECT_EQ(summary->windowTitle(), title);
+        EXPECT_EQ(QString::fromStdString(summary->TextLines().front()), title);
+        EXPECT_EQ(summary->Button(QStringLiteral("Copy"))->text(),
+                  Q(texts::Str::StrCopy, language));
+        EXPECT_EQ(guides->title(), Q(texts::Str::StrSummaryThresholds, language));
+        EXPECT_EQ(summary->Quantities()->horizontalHeaderItem(5)->text(),
+                  Q(texts::Str::StrSummaryMean, language));
+        EXPECT_EQ(summary->Quantities()->item(0, 0)->text(), Q(texts::Str::StrCO2ppm, language));
+        EXPECT_EQ(summary->Limits()->item(0, 1)->text(), Q(texts::Str::StrSummaryGuide, language));
+        EXPECT_EQ(summaryLine->text(), Q(texts::Str::StrPlotShowSummary, language));
+        EXPECT_EQ(guideBands->text(), Q(texts::Str::StrPlotShowThresholds, language));
+    }
+    // The numbers are the same in every language.
+    EXPECT_EQ(summary->Quantities()->item(0, 3)->text(), "1500");
 }
 
 }  // namespace

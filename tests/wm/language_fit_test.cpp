@@ -16,15 +16,19 @@
 #include <QTableView>
 #include <QTest>
 #include <QTextDocument>
+#include <QToolBar>
 #include <QToolButton>
 #include <cmath>
 
 #include <gtest/gtest.h>
 
+#include "graphs/data_plot.h"
 #include "texts/languages.h"
 #include "texts/string_table.h"
 #include "ui/alarm/alarm_dialog.h"
 #include "ui/common/ui_language.h"
+#include "ui/graphs/graph_window.h"
+#include "ui/graphs/image_canvas.h"
 #include "ui/graphs/range_dialog.h"
 #include "ui/help/pic_manual.h"
 #include "ui/lists/list_window.h"
@@ -32,6 +36,7 @@
 #include "ui/main/number_change.h"
 #include "ui/main/startup.h"
 #include "ui/panel_test_support.h"
+#include "ui/summary/summary_window.h"
 #include "wm_environment.h"
 
 namespace airv::ui {
@@ -130,6 +135,17 @@ std::vector<std::string> ClippedCaptions(QWidget& window) {
                   header->sectionSize(c));
         }
     }
+    for (QToolBar* toolbar : window.findChildren<QToolBar*>()) {
+        if (!toolbar->isVisibleTo(&window)) continue;
+        // A toolbar too narrow for its buttons hides the last ones behind
+        // its extension button.
+        for (QToolButton* more : toolbar->findChildren<QToolButton*>(
+                 QStringLiteral("qt_toolbar_ext_button"), Qt::FindDirectChildrenOnly)) {
+            if (more->isVisibleTo(&window))
+                clipped.push_back(Named(*toolbar, QString()) +
+                                  " hides buttons behind its extension");
+        }
+    }
     for (FloodGauge* gauge : window.findChildren<FloodGauge*>()) {
         if (!gauge->isVisibleTo(&window)) continue;
         check(*gauge, gauge->Caption(), gauge->fontMetrics().horizontalAdvance(gauge->Caption()),
@@ -153,6 +169,23 @@ void KeepPicture(unsigned language, QWidget& window, const char* name) {
         QStringLiteral("%1-%2.png")
             .arg(QString::fromLatin1(texts::InfoOf(language).code), QString::fromLatin1(name)));
     EXPECT_TRUE(window.grab().save(file)) << file.toStdString();
+}
+
+// A summary with every kind of row: a span across midnight, a record out of
+// range, the alarm limits and the guide values.
+summary::Summary NightSummary() {
+    summary::SummarySettings settings;
+    settings.alarms.TempAlarmOn = true;
+    settings.alarms.CO2AlarmOn = true;
+    settings.alarms.CO2High = 1200;
+    settings.alarms.HumAlarmOn = true;
+    summary::SummaryBuilder builder(settings);
+    for (const char* row : {"1\t23:59:50\t700\t20.0\t8.0\t13.0\t45.0\t68.0\t46.4\t55.4",
+                            "2\t00:00:00\t1500\t21.0\t8.0\t13.0\t45.0\t69.8\t46.4\t55.4",
+                            "3\t00:00:10\tOL\t----\t----\t----\t----\t----\t----\t----",
+                            "4\t00:00:20\t600\t19.0\t8.0\t13.0\t45.0\t66.2\t46.4\t55.4"})
+        builder.AddRow(row);
+    return builder.Result();
 }
 
 struct InLanguage {
@@ -199,7 +232,9 @@ TEST_P(LanguageFit, EveryWindowHoldsItsCaptions) {
 
     graphs::PlotRanges plot;
     plot.PlotRecordTotal = 120;
-    RangeDialog plotRange({rig.fakes.messageBox, 0}, plot, nullptr);
+    // With the plot's own options (summary line, CO2 guide values).
+    graphs::PlotExtras extras;
+    RangeDialog plotRange({rig.fakes.messageBox, 0}, plot, nullptr, &extras);
     plotRange.show();
     ExpectFits(plotRange);
     KeepPicture(language, plotRange, "plot-range");
@@ -220,6 +255,13 @@ TEST_P(LanguageFit, EveryWindowHoldsItsCaptions) {
         if (kind == ListKind::List) KeepPicture(language, list, "real-time-list");
     }
 
+    SummaryWindow summary([] { return QStringLiteral("room.arvd"); }, 0, rig.printer, nullptr);
+    summary.setAttribute(Qt::WA_DeleteOnClose, false);
+    summary.Show(NightSummary(), summary::kDefaultCo2Thresholds);
+    summary.show();
+    ExpectFits(summary);
+    KeepPicture(language, summary, "summary");
+
     // A message box as the program shows one (QtMessageBox), not modal here.
     QMessageBox box(rig.panel);
     box.setIcon(QMessageBox::Critical);
@@ -229,6 +271,50 @@ TEST_P(LanguageFit, EveryWindowHoldsItsCaptions) {
     box.show();
     ExpectFits(box);
     KeepPicture(language, box, "message-box");
+}
+
+// Rows as a list holds them: the heading row, then the records.
+class PlotRows final : public graphs::RowSource {
+  public:
+    explicit PlotRows(std::vector<std::vector<std::string>> rows) : rows_(std::move(rows)) {}
+    std::size_t RowCount() const override { return rows_.size(); }
+    std::string_view Cell(std::size_t row, int column) const override {
+        const auto& cells = rows_[row];
+        const auto c = static_cast<std::size_t>(column);
+        return c < cells.size() ? std::string_view(cells[c]) : std::string_view();
+    }
+
+  private:
+    std::vector<std::vector<std::string>> rows_;
+};
+
+// The plot's summary line, with the widest numbers a meter gives, ends inside
+// the plot window at its designed width in every language and either unit.
+TEST_P(LanguageFit, ThePlotsSummaryLineEndsInsideTheWindow) {
+    ASSERT_WM();
+    const unsigned language = GetParam();
+    const PlotRows rows({
+        {"No.s", "Time", "ppm", "\u00B0C", "Dew\u00B0C", "Wet\u00B0C", "RH%", "\u00B0F",
+         "Dew\u00B0F", "Wet\u00B0F"},
+        {"1", "08:00:00", "9999", "-19.9", "-30.0", "-25.0", "10.0", "-3.8", "-22.0", "-13.0"},
+        {"2", "08:00:02", "1002", "-10.1", "-30.0", "-25.0", "10.0", "13.8", "-22.0", "-13.0"},
+    });
+    for (const bool celsius : {true, false}) {
+        SCOPED_TRACE(celsius ? "°C" : "°F");
+        graphs::PlotExtras extras;
+        extras.summaryLine = true;
+        extras.celsius = celsius;
+        graphs::DataPlot plot(graphs::PlotRanges::ForRecords(2), 1, language, extras);
+        ImageCanvas canvas(PlotFont());
+        canvas.Resize(QSize(GraphWindow::kClientWidth, GraphWindow::kClientHeight));
+        plot.Layout(canvas, GraphWindow::kClientWidth, GraphWindow::kClientHeight);
+        plot.Fill(canvas, rows);
+        const std::string& line = plot.SummaryLineText();
+        ASSERT_NE(line.find("9999"), std::string::npos) << line;
+        EXPECT_GE(plot.SummaryLineX(), 0);
+        EXPECT_LE(plot.SummaryLineX() + canvas.MeasureText(line).width, GraphWindow::kClientWidth)
+            << line;
+    }
 }
 
 // Windows already open when the language changes refit themselves: each
@@ -249,7 +335,17 @@ TEST(LanguageFitAfterASwitch, OpenWindowsRefitTheirCaptions) {
     memory.show();
     ListWindow list(ListKind::DataList, nullptr);
     list.show();
-    QWidget* windows[] = {rig.panel, rig.panel->AlarmWindow(), &realTimeRange, &memory, &list};
+    graphs::PlotRanges plot;
+    plot.PlotRecordTotal = 120;
+    graphs::PlotExtras extras;
+    RangeDialog plotRange({rig.fakes.messageBox, 0}, plot, nullptr, &extras);
+    plotRange.show();
+    SummaryWindow summary([] { return QStringLiteral("room.arvd"); }, 0, rig.printer, nullptr);
+    summary.setAttribute(Qt::WA_DeleteOnClose, false);
+    summary.Show(NightSummary(), summary::kDefaultCo2Thresholds);
+    summary.show();
+    QWidget* windows[] = {
+        rig.panel, rig.panel->AlarmWindow(), &realTimeRange, &memory, &list, &plotRange, &summary};
     for (unsigned language : {texts::kGerman, texts::kFrench, texts::kItalian, texts::kPortuguese,
                               texts::kSpanish, texts::kEnglish}) {
         SCOPED_TRACE(texts::InfoOf(language).code);

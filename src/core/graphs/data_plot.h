@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <functional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -88,10 +89,16 @@ class DataPlot {
     const PlotExtras& Extras() const { return extras_; }
     // The summary line's top edge (under the heading), while it is shown.
     float SummaryLineY() const { return summaryLineY_; }
+    // Where the summary line starts and what it said at the last Fill (its
+    // width in each language is checked against the window's).
+    float SummaryLineX() const { return geometry_.left - kSummaryLineIndent; }
+    const std::string& SummaryLineText() const { return summaryLineText_; }
     float PlotStep() const { return plotStep_; }
     float PlotX() const { return plotX_; }
 
   private:
+    // The summary line starts under the heading row's leftmost name (ppm).
+    static constexpr float kSummaryLineIndent = 160;
     void DrawSummaryLine(Canvas& canvas, const RowSource& rows);
 
     PlotRanges ranges_;
@@ -99,6 +106,7 @@ class DataPlot {
     unsigned language_;
     PlotExtras extras_;
     float summaryLineY_ = 0;
+    std::string summaryLineText_;
     Geometry geometry_;
     float plotStep_ = 0;
     float plotX_ = 0;

@@ -24,6 +24,7 @@ GraphWindow::GraphWindow(const QString& objectName, texts::Str caption, const QF
     toolbar_->setMovable(false);
     toolbar_->setAutoFillBackground(true);
     AddButtons(Toolbar::Graph);
+    captions_.Load();
     resize(kClientWidth, kClientHeight);
 }
 
