@@ -149,7 +149,7 @@ constexpr Translation kTexts[] = {
     {Str::StrSummaryLast, "Fin"},
     {Str::StrSummaryLength, "Durée"},
     {Str::StrSummaryUntimed, "Sans heure"},
-    {Str::StrSummaryAt, "à"},
+    {Str::StrSummaryAt, "Heure"},
     {Str::StrSummaryMean, "Moyenne"},
     {Str::StrSummaryCounted, "Comptés"},
     {Str::StrSummaryDay, "(jour %1)"},

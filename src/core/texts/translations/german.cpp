@@ -150,7 +150,7 @@ constexpr Translation kTexts[] = {
     {Str::StrSummaryLast, "Ende"},
     {Str::StrSummaryLength, "Dauer"},
     {Str::StrSummaryUntimed, "Ohne Uhrzeit"},
-    {Str::StrSummaryAt, "um"},
+    {Str::StrSummaryAt, "Zeitpunkt"},
     {Str::StrSummaryMean, "Mittelwert"},
     {Str::StrSummaryCounted, "Gezählt"},
     {Str::StrSummaryDay, "(Tag %1)"},

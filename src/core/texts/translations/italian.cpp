@@ -148,7 +148,7 @@ constexpr Translation kTexts[] = {
     {Str::StrSummaryLast, "Fine"},
     {Str::StrSummaryLength, "Durata"},
     {Str::StrSummaryUntimed, "Senza ora"},
-    {Str::StrSummaryAt, "alle"},
+    {Str::StrSummaryAt, "Ora"},
     {Str::StrSummaryMean, "Media"},
     {Str::StrSummaryCounted, "Contati"},
     {Str::StrSummaryDay, "(giorno %1)"},

@@ -144,7 +144,7 @@ constexpr Translation kTexts[] = {
     {Str::StrSummaryLast, "Fim"},
     {Str::StrSummaryLength, "Duração"},
     {Str::StrSummaryUntimed, "Sem horário"},
-    {Str::StrSummaryAt, "às"},
+    {Str::StrSummaryAt, "Horário"},
     {Str::StrSummaryMean, "Média"},
     {Str::StrSummaryCounted, "Contados"},
     {Str::StrSummaryDay, "(dia %1)"},

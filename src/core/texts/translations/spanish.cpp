@@ -147,7 +147,7 @@ constexpr Translation kTexts[] = {
     {Str::StrSummaryLast, "Fin"},
     {Str::StrSummaryLength, "Duración"},
     {Str::StrSummaryUntimed, "Sin hora"},
-    {Str::StrSummaryAt, "a las"},
+    {Str::StrSummaryAt, "Hora"},
     {Str::StrSummaryMean, "Media"},
     {Str::StrSummaryCounted, "Contados"},
     {Str::StrSummaryDay, "(día %1)"},
