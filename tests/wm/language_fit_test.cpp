@@ -161,14 +161,18 @@ void ExpectFits(QWidget& window) {
 }
 
 // German and French pictures: <dir>/<code>-<name>.png.
-void KeepPicture(unsigned language, QWidget& window, const char* name) {
+void KeepPicture(unsigned language, const QImage& picture, const char* name) {
     const QString folder = qEnvironmentVariable("AIRV_LANGUAGE_SCREENSHOT_DIR");
     if (folder.isEmpty() || (language != texts::kGerman && language != texts::kFrench)) return;
     QDir().mkpath(folder);
     const QString file = QDir(folder).filePath(
         QStringLiteral("%1-%2.png")
             .arg(QString::fromLatin1(texts::InfoOf(language).code), QString::fromLatin1(name)));
-    EXPECT_TRUE(window.grab().save(file)) << file.toStdString();
+    EXPECT_TRUE(picture.save(file)) << file.toStdString();
+}
+
+void KeepPicture(unsigned language, QWidget& window, const char* name) {
+    KeepPicture(language, window.grab().toImage(), name);
 }
 
 // A summary with every kind of row: a span across midnight, a record out of
@@ -314,6 +318,7 @@ TEST_P(LanguageFit, ThePlotsSummaryLineEndsInsideTheWindow) {
         EXPECT_GE(plot.SummaryLineX(), 0);
         EXPECT_LE(plot.SummaryLineX() + canvas.MeasureText(line).width, GraphWindow::kClientWidth)
             << line;
+        KeepPicture(language, canvas.Image(), celsius ? "plot-summary-c" : "plot-summary-f");
     }
 }
 
