@@ -32,6 +32,7 @@ class SummaryWindow final : public QMainWindow {
     // The toolbar's commands go to `commands` (may be null: they do nothing).
     SummaryWindow(const QString& source, unsigned numberFormat, Printer& printer,
                   CommandHandler* commands, QWidget* parent = nullptr);
+    ~SummaryWindow() override;
 
     // Shows `summary` (made with `guideValues` as its CO2 guide values).
     void Show(const summary::Summary& summary, const std::vector<double>& guideValues);
