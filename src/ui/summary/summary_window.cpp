@@ -143,6 +143,12 @@ QAction* SummaryWindow::Button(const QString& key) const {
     return nullptr;
 }
 
+SummaryWindow::~SummaryWindow() {
+    // Closing the window takes the focus from a guide field, whose
+    // editingFinished would otherwise reach this half-destroyed window.
+    for (NumberField* field : guides_) field->disconnect(this);
+}
+
 void SummaryWindow::Show(const summary::Summary& summary, const std::vector<double>& guideValues) {
     shown_ = summary;
     shownGuides_ = guideValues;

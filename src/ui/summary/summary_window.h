@@ -35,6 +35,7 @@ class SummaryWindow final : public QMainWindow {
     // The toolbar's commands go to `commands` (may be null: they do nothing).
     SummaryWindow(std::function<QString()> source, unsigned numberFormat, Printer& printer,
                   CommandHandler* commands, QWidget* parent = nullptr);
+    ~SummaryWindow() override;
 
     // Shows `summary` (made with `guideValues` as its CO2 guide values) in
     // the chosen language; a language switch shows it again in the new one.
