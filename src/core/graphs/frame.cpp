@@ -87,8 +87,10 @@ void DrawFrame(Canvas& canvas, const Geometry& g, const AxisRanges& ranges, int 
             const float value = min + (max - min) * static_cast<float>(j) / 8;
             const std::string text = AxisLabel(value, numberFormat);
             const TextSize size = canvas.MeasureText(text);
-            canvas.Text(left - column.d - size.width / 4,
-                        bottom - size.height / 2 - static_cast<float>(j) * height / 8, text,
+            // The outer column's widest labels ("6000.00") would start left
+            // of the client area; they start at its edge instead.
+            const double x = std::max(left - column.d - size.width / 4, 0.0);
+            canvas.Text(x, bottom - size.height / 2 - static_cast<float>(j) * height / 8, text,
                         column.colour);
         }
     }
