@@ -1,5 +1,7 @@
 // The settings rule on any content: reading the file from its end, in any
-// block size, gives what the whole content gives, and only 0 or 1 comes out.
+// block size, gives what the whole content gives, only 0 or 1 comes out as
+// the number format and no language outside the table; what is written back
+// reads as what was read.
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -15,7 +17,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t block = 1 + in.Byte() % 64;
     const std::string content(in.Rest());
     const settings::ParsedSettings whole = settings::ParseSettings(content);
-    fuzz::Check(whole.settings.NumberFormat <= 1 && whole.settings.Language == 0, "range");
+    fuzz::Check(whole.settings.NumberFormat <= 1, "number format range");
+    fuzz::Check(!whole.settings.Language || *whole.settings.Language < settings::kLanguagesInFile,
+                "language range");
+    if (!whole.rewrite) {
+        const settings::ParsedSettings again =
+            settings::ParseSettings(settings::SettingsContent(whole.settings));
+        fuzz::Check(!again.rewrite && again.settings.Language == whole.settings.Language &&
+                        again.settings.NumberFormat == whole.settings.NumberFormat,
+                    "written settings read back differently");
+    }
     std::uint64_t readBytes = 0;
     const auto tail = settings::ParseSettingsAt(
         content.size(),
@@ -30,6 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::Check(tail.has_value(), "a full read failed");
     fuzz::Check(tail->rewrite == whole.rewrite, "rewrite differs");
     fuzz::Check(tail->settings.NumberFormat == whole.settings.NumberFormat, "format differs");
+    fuzz::Check(tail->settings.Language == whole.settings.Language, "language differs");
     // The last line plus one block and a few bytes, no more.
     const std::size_t lastBreak =
         content.find_last_of("\r\n", content.size() > 2 ? content.size() - 3 : 0);

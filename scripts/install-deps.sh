@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that are missing, for one purpose:
 #   install-deps.sh demo   what the demo builds and runs with: a compiler,
-#                          CMake, Qt and the fonts (no tests, no servers)
+#                          CMake, Qt, Qt's translations and the fonts (no
+#                          tests, no servers)
 #   install-deps.sh test   everything the build and the tests need (the default)
 # Servers that the tests start privately (mosquitto, influxd, prometheus) are
 # left neither running nor enabled when this script installs them: Debian
@@ -13,6 +14,8 @@ case $purpose in
     *) echo "usage: $0 [demo|test]" >&2; exit 2 ;;
 esac
 packages=(build-essential cmake qt6-base-dev qt6-serialport-dev fonts-liberation)
+# Qt's own texts (dialog buttons, file and print dialogs) in the six languages.
+packages+=(qt6-translations-l10n)
 if [ "$purpose" = test ]; then
     packages+=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth)
     # Manuals, launcher and package checks: PDF text, a window manager, the

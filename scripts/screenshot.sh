@@ -14,6 +14,14 @@ xvfb-run -a -s "-screen 0 1280x800x24" \
     "$build/tests/e2e_tests" --gtest_filter='AirvantisE2e.ReadingsShownMatchTheFramesSent'
 echo "saved $out"
 
+# The same in German, as LANG=de_DE.UTF-8 starts it (the test programs take
+# their locale from AIRV_TEST_LANG).
+german=$(dirname "$out")/main-window-de.png
+xvfb-run -a -s "-screen 0 1280x800x24" \
+    env QT_QPA_PLATFORM=xcb AIRV_SCREENSHOT="$german" AIRV_TEST_LANG=de_DE.UTF-8 \
+    "$build/tests/e2e_tests" --gtest_filter='AirvantisE2e.ReadingsShownMatchTheFramesSent'
+echo "saved $german"
+
 # The real-time graph after a full sweep (about 35 s) and a plot of a day's
 # recording, under openbox, beside the main-window picture.
 shots=$(dirname "$out")

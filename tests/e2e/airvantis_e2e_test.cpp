@@ -123,8 +123,11 @@ TEST_F(AirvantisE2e, ReadingsShownMatchTheFramesSent) {
         QWidget* alarm = startup_->MainWindow()->findChild<QWidget*>(QStringLiteral("Alarm"));
         ASSERT_NE(alarm, nullptr);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(alarm));
-        const QString alarmShot =
-            QFileInfo(shot).dir().filePath(QStringLiteral("alarm-window.png"));
+        // Beside it, named alike: main-window-de.png, alarm-window-de.png.
+        QString alarmName = QFileInfo(shot).fileName();
+        alarmName.replace(QStringLiteral("main-window"), QStringLiteral("alarm-window"));
+        if (alarmName == QFileInfo(shot).fileName()) alarmName = QStringLiteral("alarm-window.png");
+        const QString alarmShot = QFileInfo(shot).dir().filePath(alarmName);
         EXPECT_TRUE(alarm->grab().save(alarmShot, "PNG"));
     }
 }

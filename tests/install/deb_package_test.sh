@@ -72,6 +72,9 @@ twice=$(for package in "${packages[@]}"; do contents "$package" | grep -v '/$'; 
 for needed in qt6-qpa-plugins libqt6core6 libqt6gui6 libqt6widgets6 libqt6serialport6 libqt6printsupport6; do
     names airvantis | grep -qxF "$needed" || { echo "airvantis does not depend on $needed" >&2; exit 1; }
 done
+# Qt's own texts in the program's language come from Qt's translations.
+field airvantis Recommends | tr ',' '\n' | sed 's/ //g' | grep -qxF qt6-translations-l10n ||
+    { echo "airvantis does not recommend qt6-translations-l10n" >&2; exit 1; }
 for needed in libqt6network6 libmosquitto1; do
     names airvantis-rec | grep -qxF "$needed" || { echo "airvantis-rec does not depend on $needed" >&2; exit 1; }
 done

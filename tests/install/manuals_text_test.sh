@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The built manuals open with a PDF reader and each holds its own language's
-# text and no other's, with every section written; the medium's manual and
+# text (the program's messages as the program says them in it) and no other's, with every section written; the medium's manual and
 # protocol documents too.
 # Usage: manuals_text_test.sh HELP-DIR MEDIUM-DIR
 set -euo pipefail
@@ -15,11 +15,11 @@ documents=("ZQ61 SW-Help-EN_V2.0.pdf" "ZQ61 SW-Help-FR_V2.0.pdf" "ZQ61 SW-Help-D
 titles=("Airvantis User Manual" "Airvantis Manuel d'utilisation" "Airvantis Benutzerhandbuch"
         "Airvantis Manuale d'uso" "Airvantis Manual do Usuário" "Airvantis Manual del usuario")
 phrases=("Connecting the meter|Real Time Range|No Data in Memory!|Headless recorder|dialout"
-         "Connexion de l'appareil|Real Time Range|No Data in Memory!|Enregistreur sans interface|dialout"
-         "Das Messgerät anschließen|Real Time Range|No Data in Memory!|Aufzeichnung ohne Oberfläche|dialout"
-         "Collegamento dello strumento|Real Time Range|No Data in Memory!|Registratore senza interfaccia|dialout"
-         "Conectando o medidor|Real Time Range|No Data in Memory!|Gravador sem interface|dialout"
-         "Conexión del medidor|Real Time Range|No Data in Memory!|Grabador sin interfaz|dialout")
+         "Connexion de l'appareil|Plages en temps réel|Aucune donnée en mémoire !|Enregistreur sans interface|dialout"
+         "Das Messgerät anschließen|Echtzeitbereich|Keine Daten im Speicher!|Aufzeichnung ohne Oberfläche|dialout"
+         "Collegamento dello strumento|Scale in tempo reale|Nessun dato in memoria!|Registratore senza interfaccia|dialout"
+         "Conectando o medidor|Faixas em tempo real|Nenhum dado na memória!|Gravador sem interface|dialout"
+         "Conexión del medidor|Rangos en tiempo real|¡No hay datos en la memoria!|Grabador sin interfaz|dialout")
 # Every section is written: none may still say its feature is missing.
 missing=("Not available in this version" "Non disponible dans cette version"
          "In dieser Version nicht verfügbar" "Non disponibile in questa versione"

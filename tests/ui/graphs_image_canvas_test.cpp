@@ -1,10 +1,15 @@
 // The retained-image canvas: lines kept as column runs give exactly the
 // pixels of drawing every line through the painter.
 #include <QApplication>
+#include <algorithm>
+#include <map>
 #include <random>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "graphs/frame.h"
 #include "ui/graphs/image_canvas.h"
 
 namespace airv::ui {
@@ -77,6 +82,66 @@ TEST(ImageCanvas, OtherDrawingFlushesTheRunsInOrder) {
     EXPECT_EQ(pair.merged.Image(), pair.reference.Image());
     EXPECT_EQ(pair.merged.Image().pixel(200, 155) & 0xffffff, 0xffffffu);
     EXPECT_EQ(pair.merged.Image().pixel(200, 125) & 0xffffff, 0x0000ffu);
+}
+
+// Passes every call on to a real canvas and keeps where each text went and
+// how wide its font made it.
+class TextPlaces final : public graphs::Canvas {
+  public:
+    struct Placed {
+        double left, right, y;
+        std::string text;
+    };
+    explicit TextPlaces(ImageCanvas& canvas) : canvas_(canvas) {}
+    void Clear() override { canvas_.Clear(); }
+    void Line(double x1, double y1, double x2, double y2, Rgb c, int w, PenStyle s) override {
+        canvas_.Line(x1, y1, x2, y2, c, w, s);
+    }
+    void FillRect(double x1, double y1, double x2, double y2, Rgb c) override {
+        canvas_.FillRect(x1, y1, x2, y2, c);
+    }
+    graphs::TextSize MeasureText(std::string_view text) override {
+        return canvas_.MeasureText(text);
+    }
+    void Text(double x, double y, std::string_view text, Rgb c) override {
+        placed.push_back({x, x + canvas_.MeasureText(text).width, y, std::string(text)});
+        canvas_.Text(x, y, text, c);
+    }
+    std::vector<Placed> placed;
+
+  private:
+    ImageCanvas& canvas_;
+};
+
+// The value labels left of the plot, in both graph windows' fonts and with
+// either separator: each lies whole inside the client area, left of the axis,
+// and apart from its neighbours in the row.
+TEST(ImageCanvas, AxisLabelsFitBetweenTheWindowsEdgeAndTheAxis) {
+    for (const auto& [fontName, font] :
+         {std::pair{"plot", PlotFont()}, std::pair{"strip chart", GraphFont()}}) {
+        for (const int numberFormat : {0, 1}) {
+            SCOPED_TRACE(std::string(fontName) + (numberFormat ? ", comma" : ", point"));
+            ImageCanvas image(font);
+            image.Resize(QSize(392, 383));
+            TextPlaces canvas(image);
+            const graphs::Geometry g = graphs::LayoutGeometry(392, 383);
+            graphs::DrawFrame(canvas, g, graphs::AxisRanges{}, numberFormat, 0, true);
+            std::map<double, std::vector<TextPlaces::Placed>> rows;
+            for (const TextPlaces::Placed& label : canvas.placed)
+                if (label.y > g.bottom - g.plotHeight - 20) rows[label.y].push_back(label);
+            ASSERT_EQ(rows.size(), 9u);
+            for (auto& [y, row] : rows) {
+                ASSERT_EQ(row.size(), 4u);
+                std::sort(row.begin(), row.end(),
+                          [](const auto& a, const auto& b) { return a.left < b.left; });
+                EXPECT_GE(row.front().left, 0) << row.front().text;
+                EXPECT_LE(row.back().right, g.left - 2) << row.back().text;
+                for (std::size_t i = 1; i < row.size(); ++i)
+                    EXPECT_LE(row[i - 1].right, row[i].left)
+                        << row[i - 1].text << " runs into " << row[i].text;
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFile>
 #include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -38,6 +40,17 @@ void Touch(const QString& path) {
     file.write("%PDF-1.4\n");
 }
 
+// A click on the option's caption, where a person clicks: a radio button
+// answers only within its circle and caption, not across its whole width.
+void ClickCaption(QRadioButton* option) {
+    QStyleOptionButton look;
+    look.initFrom(option);
+    look.text = option->text();
+    const QRect caption =
+        option->style()->subElementRect(QStyle::SE_RadioButtonClickRect, &look, option);
+    QTest::mouseClick(option, Qt::LeftButton, {}, caption.center());
+}
+
 class PicManualTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -61,7 +74,7 @@ TEST_F(PicManualTest, EachOptionHasItsCaptionAndOpensItsDocument) {
         ASSERT_NE(option, nullptr);
         EXPECT_EQ(option->text(), QString::fromLatin1(c.caption));
         manual.show();
-        QTest::mouseClick(option, Qt::LeftButton);
+        ClickCaption(option);
         ASSERT_FALSE(shell.calls.empty());
         EXPECT_EQ(shell.calls.back().kind, FakeShell::Kind::Open);
         EXPECT_EQ(shell.calls.back().path,
@@ -138,7 +151,7 @@ TEST(PicManualOnPanel, SameLanguageTwiceOpensTwice) {
     for (int round = 0; round < 2; ++round) {
         rig.panel->RunCommand(ui::Command::Help);
         ASSERT_TRUE(manual->isVisible());
-        QTest::mouseClick(manual->Option(2), Qt::LeftButton);
+        ClickCaption(manual->Option(2));
         EXPECT_TRUE(manual->isHidden());
         EXPECT_FALSE(manual->Option(2)->isChecked());
     }
@@ -158,7 +171,7 @@ TEST(PicManualOnPanel, MissingDocumentGivesNoBoxAndOneDiagnosticLine) {
     rig.panel->show();
     manual->Present();
     CaptureStderr();
-    QTest::mouseClick(manual->Option(0), Qt::LeftButton);
+    ClickCaption(manual->Option(0));
     const std::string err = GetCapturedStderr();
     EXPECT_TRUE(manual->isHidden());
     EXPECT_TRUE(rig.fakes.messageBox.shown.empty());

@@ -23,14 +23,7 @@ using testing::ReadAll;
 using testing::RecordingOptions;
 using testing::RecordingRig;
 
-const QByteArray kHeading =
-    "No.s\tTime\tppm\t\xB0"
-    "C\tDew\xB0"
-    "C\tWet\xB0"
-    "C\tRH%\t\xB0"
-    "F\tDew\xB0"
-    "F\tWet\xB0"
-    "F\r\n";
+const QByteArray kHeading = testing::kRecordingHeading;
 
 TEST(Recording, ThreeSamplesAreFourLinesByteForByte) {
     RecordingRig rig;

@@ -1,8 +1,9 @@
 // What the six manuals state, checked against the program itself where a
 // machine can check it: the default sampling time the "PC Sampling" box
 // offers, the two window titles the COM label switches between, the
-// toolbar's buttons by their tooltips, every quoted message with its
-// exclamation mark, and the data file example as a recording writes it.
+// toolbar's buttons by their tooltips and every quoted message (each as the
+// program says it in the manual's language), and the data file example as a
+// recording writes it.
 #include <QAction>
 #include <QFile>
 #include <QLabel>
@@ -18,8 +19,10 @@
 #include "graphs/range_rules.h"
 #include "panel_test_support.h"
 #include "recording_test_support.h"
+#include "session/qt_text.h"
 #include "texts/string_table.h"
 #include "ui/alarm/alarm_dialog.h"
+#include "ui/common/ui_language.h"
 
 namespace airv::ui {
 namespace {
@@ -41,6 +44,11 @@ const Manual kManuals[] = {
     {"pt", "\"", "\"", QStringLiteral("O padrão é %1 segundos.")},
     {"es", "\"", "\"", "El valor predeterminado es %1 segundos."},
 };
+
+// The manuals in the order of the program's languages.
+unsigned LanguageOf(const Manual& manual) {
+    return static_cast<unsigned>(&manual - kManuals);
+}
 
 QString Text(const Manual& manual) {
     QFile file(QStringLiteral(AIRV_MANUAL_DIR "/") + QString::fromLatin1(manual.language) +
@@ -92,35 +100,39 @@ TEST(ManualFacts, TheComLabelSwitchesBetweenTheTitlesTheManualsQuote) {
     }
 }
 
+// Each manual names the buttons as the program shows them in its language.
 TEST(ManualFacts, EveryToolbarButtonIsNamedByItsTooltip) {
     testing::PanelRig rig;
     auto* toolbar = rig.panel->findChild<QToolBar*>(QStringLiteral("Toolbar1"));
     ASSERT_NE(toolbar, nullptr);
-    QStringList tooltips;
-    for (QAction* action : toolbar->actions())
-        if (action->isVisible()) tooltips << action->toolTip().trimmed();
-    ASSERT_GE(tooltips.size(), 9);
     for (const Manual& manual : kManuals) {
         SCOPED_TRACE(manual.language);
+        ApplyLanguage(LanguageOf(manual));
+        QStringList tooltips;
+        for (QAction* action : toolbar->actions())
+            if (action->isVisible()) tooltips << action->toolTip().trimmed();
+        ASSERT_GE(tooltips.size(), 9);
         const QStringList quoted = Quoted(manual, Text(manual));
         for (const QString& tooltip : tooltips)
             EXPECT_TRUE(quoted.contains(tooltip)) << "no button named " << tooltip.toStdString();
     }
+    ApplyLanguage(texts::kEnglish);
 }
 
-// The messages the program shows: the string table, the range dialogs'
-// refusals (for a list of 500 records) and the alarm dialog's.
-std::set<QString> ProgramMessages() {
+// The messages the program shows in `language`: the string table, the range
+// dialogs' refusals (for a list of 500 records) and the alarm dialog's.
+std::set<QString> ProgramMessages(unsigned language) {
     std::set<QString> messages;
     for (int key = 0; key < texts::kStringKeyCount; ++key)
-        messages.insert(QString::fromStdString(texts::Text(static_cast<texts::Str>(key), 0)));
+        messages.insert(
+            QString::fromStdString(texts::Text(static_cast<texts::Str>(key), language)));
     graphs::RealTimeEntries good{false, "140", "-4", "100", "0", "6000", "0", "210"};
     const auto refusal = [&](auto change) {
         graphs::RealTimeEntries entries = good;
         change(entries);
         graphs::RealTimeRanges ranges;
-        messages.insert(
-            QString::fromStdString(graphs::ApplyRealTimeEntries(entries, ranges, 210, 0).message));
+        messages.insert(QString::fromStdString(
+            graphs::ApplyRealTimeEntries(entries, ranges, 210, language).message));
     };
     refusal([](auto& e) { e.max = "150"; });
     refusal([](auto& e) { e.celsius = true, e.max = "70", e.min = "-20"; });
@@ -130,7 +142,13 @@ std::set<QString> ProgramMessages() {
     graphs::PlotRanges plot;
     plot.PlotRecordTotal = 500;
     graphs::PlotEntries entries{true, "60", "-20", "100", "0", "6000", "0", "0", "500"};
-    messages.insert(QString::fromStdString(graphs::ApplyPlotEntries(entries, plot, 0).message));
+    messages.insert(
+        QString::fromStdString(graphs::ApplyPlotEntries(entries, plot, language).message));
+    ApplyLanguage(language);
+    // The logger's end after a stall, as the manuals' example has it.
+    messages.insert(session::QText(texts::Str::StrLoggerStalled) +
+                    session::QText(texts::Str::StrLoggerSetsArrived, 2, 4, 72) +
+                    session::QText(texts::Str::StrLoggerSetIncomplete, 3, 10, 31));
     testing::PanelRig rig;
     rig.panel->RunCommand(ui::Command::Alarm);
     AlarmDialog* alarm = rig.panel->AlarmWindow();
@@ -139,21 +157,25 @@ std::set<QString> ProgramMessages() {
         alarm->findChild<QPushButton*>(QStringLiteral("CmdOK"))->click();
         for (const auto& shown : rig.fakes.messageBox.shown) messages.insert(shown.text);
     }
+    ApplyLanguage(texts::kEnglish);
     return messages;
 }
 
+// Each manual quotes the messages as the program gives them in its language.
 TEST(ManualFacts, EveryQuotedMessageIsTheProgramsOwn) {
-    const std::set<QString> messages = ProgramMessages();
-    for (const QString expected : {QStringLiteral("Invalid settings, try again!"),
-                                   QStringLiteral("-20 <= Celsius <= 60, try again!"),
-                                   QStringLiteral("1 <= From <= 500, try again!")})
-        ASSERT_EQ(messages.count(expected), 1u)
+    const std::set<QString> english = ProgramMessages(texts::kEnglish);
+    for (const QString& expected : {QStringLiteral("Invalid settings, try again!"),
+                                    QStringLiteral("-20 <= Celsius <= 60, try again!"),
+                                    QStringLiteral("1 <= From <= 500, try again!")})
+        ASSERT_EQ(english.count(expected), 1u)
             << "the program did not give " << expected.toStdString();
     for (const Manual& manual : kManuals) {
         SCOPED_TRACE(manual.language);
+        const std::set<QString> messages = ProgramMessages(LanguageOf(manual));
         int checked = 0;
         for (const QString& quoted : Quoted(manual, Text(manual))) {
-            if (!quoted.endsWith(QLatin1Char('!'))) continue;
+            // A message ends with "!" or, in some languages, with a full stop.
+            if (!quoted.endsWith(QLatin1Char('!')) && !quoted.endsWith(QLatin1Char('.'))) continue;
             ++checked;
             EXPECT_EQ(messages.count(quoted), 1u)
                 << "not a message of the program: " << quoted.toStdString();

@@ -12,8 +12,10 @@
 #include <QTimer>
 
 #include "recording_test_support.h"
+#include "texts/languages.h"
 #include "ui/common/qt_file_dialog.h"
 #include "ui/common/qt_input_box.h"
+#include "ui/common/ui_language.h"
 
 namespace airv::ui {
 namespace {
@@ -28,9 +30,10 @@ struct Seen {
     bool found = false;
 };
 
-// Once the dialog is up: note its settings, type `name` and accept.
-void AnswerNextDialog(Seen& seen, const QString& name) {
-    QTimer::singleShot(0, [&seen, name] {
+// Once the dialog is up: note its settings, pick the filter at `filter` (if
+// any), type `name` and accept.
+void AnswerNextDialog(Seen& seen, const QString& name, int filter = -1) {
+    QTimer::singleShot(0, [&seen, name, filter] {
         auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
         if (dialog == nullptr) return;
         seen.found = true;
@@ -41,6 +44,7 @@ void AnswerNextDialog(Seen& seen, const QString& name) {
         auto* edit = dialog->findChild<QLineEdit*>("fileNameEdit");
         seen.startName = edit != nullptr ? edit->text() : QString();
         seen.directory = dialog->directory().absolutePath();
+        if (filter >= 0) dialog->selectNameFilter(seen.filters.at(filter));
         if (name.isEmpty()) {
             dialog->reject();
         } else {
@@ -78,6 +82,39 @@ TEST(QtFileDialog, SaveUsesABareNameAsTypedAndTheNextDialogStartsFromIt) {
     EXPECT_EQ(second.directory, dir.path());
     EXPECT_EQ(second.startName, "room");
     EXPECT_EQ(fileDialog.LastFolder(), dir.path());  // a cancel changes nothing
+}
+
+// The open dialog keeps the filter chosen last, also when the language has
+// changed its text since; the save dialog starts on the data filter.
+TEST(QtFileDialog, OpenKeepsTheLastFilterAcrossALanguageSwitch) {
+    testing::EnsureRecordingApp();
+    QTemporaryDir dir;
+    QFile(dir.filePath("room")).open(QIODevice::WriteOnly);
+    QtFileDialog fileDialog;
+
+    Seen english;
+    AnswerNextDialog(english, dir.filePath("room"), 1);
+    ASSERT_TRUE(fileDialog.ChooseOpen(nullptr).has_value());
+    ASSERT_TRUE(english.found);
+    EXPECT_EQ(english.filters.at(1), "All Files (*)");
+
+    struct German {
+        German() { EXPECT_TRUE(ApplyLanguage(texts::kGerman)); }
+        ~German() { ApplyLanguage(texts::kEnglish); }
+    } german;
+    Seen open;
+    AnswerNextDialog(open, QString());
+    EXPECT_FALSE(fileDialog.ChooseOpen(nullptr).has_value());
+    ASSERT_TRUE(open.found);
+    ASSERT_EQ(open.filters.size(), 2);
+    EXPECT_NE(open.filters.at(1), "All Files (*)");
+    EXPECT_EQ(open.selectedFilter, open.filters.at(1));
+
+    Seen save;
+    AnswerNextDialog(save, QString());
+    EXPECT_FALSE(fileDialog.ChooseSave(nullptr, SaveKinds::DataFile).has_value());
+    ASSERT_TRUE(save.found);
+    EXPECT_EQ(save.selectedFilter, save.filters.at(0));
 }
 
 TEST(QtInputBox, ReturnsTheEntryOrNothingOnCancel) {

@@ -5,6 +5,16 @@
 
 namespace airv::testing {
 
+// The heading line of every recording, in the file's bytes (Windows-1252).
+inline const QByteArray kRecordingHeading =
+    "No.s\tTime\tppm\t\xB0"
+    "C\tDew\xB0"
+    "C\tWet\xB0"
+    "C\tRH%\t\xB0"
+    "F\tDew\xB0"
+    "F\tWet\xB0"
+    "F\r\n";
+
 struct RecordingOptions {
     std::uint32_t recordsPerFile = 34800;    // records before a continuation file
     std::uint32_t listRowsPerSave = 34800;   // real-time list rows before it is saved

@@ -14,8 +14,10 @@
 #include "link/data_check_driver.h"
 #include "panel_test_support.h"
 #include "support/environment_guard.h"
+#include "texts/languages.h"
 #include "texts/string_table.h"
 #include "ui/common/diagnostics.h"
+#include "ui/common/ui_language.h"
 #include "ui/main/settings_location.h"
 #include "ui/main/startup.h"
 
@@ -43,6 +45,7 @@ struct StartRig {
             pendingCheck = std::move(done);
         };
         hooks.endProgram = [this](int code) { endCodes.push_back(code); };
+        hooks.desktopLanguage = [this] { return desktopLanguage; };
         workspace = std::make_unique<MeterWorkspace>(
             state, fakes.platform,
             WorkspaceServices{printer, imagePrinter, clock, shell, {}, {}, {}, {}});
@@ -51,6 +54,9 @@ struct StartRig {
     ~StartRig() {
         startup.reset();
         workspace.reset();
+        // The language is the program's, not the window's: the next test
+        // starts in English.
+        ApplyLanguage(texts::kEnglish);
     }
     void WriteSettings(const QByteArray& bytes) {
         QFile file(folder.filePath(QStringLiteral("airvantis.tmp")));
@@ -72,6 +78,7 @@ struct StartRig {
     testing::FakeShell shell;
     std::unique_ptr<MeterWorkspace> workspace;
     std::unique_ptr<Startup> startup;
+    unsigned desktopLanguage = texts::kEnglish;
     bool portOpens = true;
     int openedCom = 0;
     int checks = 0;
@@ -81,28 +88,42 @@ struct StartRig {
 };
 
 TEST(Startup, SettingsFileIsReadAndRepairedBeforeThePortWindow) {
+    constexpr std::optional<unsigned> kDesktop;
     struct Case {
         const char* name;
         std::optional<QByteArray> content;
         unsigned numberFormat;
+        std::optional<unsigned> languageChoice;
+        unsigned desktopLanguage;
+        unsigned shownLanguage;
         QByteArray fileAfter;
     };
     const Case cases[] = {
-        {"missing", std::nullopt, 0, "00\r\n"},
-        {"comma", QByteArray("01\r\n"), 1, "01\r\n"},
-        {"language digit ignored, not rewritten", QByteArray("51\r\n"), 1, "51\r\n"},
-        {"digit above 1 is a point", QByteArray("09\r\n"), 0, "09\r\n"},
-        {"letter", QByteArray("0x\r\n"), 0, "00\r\n"},
-        {"single character", QByteArray("1"), 0, "00\r\n"},
+        {"missing", std::nullopt, 0, kDesktop, texts::kEnglish, texts::kEnglish, "00\r\n"},
+        {"comma", QByteArray("01\r\n"), 1, kDesktop, texts::kEnglish, texts::kEnglish, "01\r\n"},
+        {"desktop's language", QByteArray("01\r\n"), 1, kDesktop, texts::kGerman, texts::kGerman,
+         "01\r\n"},
+        {"chosen language wins over the desktop's", QByteArray("51\r\n"), 1, texts::kPortuguese,
+         texts::kGerman, texts::kPortuguese, "51\r\n"},
+        {"English chosen on a French desktop", QByteArray("10\r\n"), 0, texts::kEnglish,
+         texts::kFrench, texts::kEnglish, "10\r\n"},
+        {"language digit naming none, not rewritten", QByteArray("81\r\n"), 1, kDesktop,
+         texts::kEnglish, texts::kEnglish, "81\r\n"},
+        {"digit above 1 is a point", QByteArray("09\r\n"), 0, kDesktop, texts::kEnglish,
+         texts::kEnglish, "09\r\n"},
+        {"letter", QByteArray("0x\r\n"), 0, kDesktop, texts::kEnglish, texts::kEnglish, "00\r\n"},
+        {"single character", QByteArray("1"), 0, kDesktop, texts::kEnglish, texts::kEnglish,
+         "00\r\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         StartRig rig;
+        rig.desktopLanguage = c.desktopLanguage;
         if (c.content) rig.WriteSettings(*c.content);
         rig.startup->Begin();
         EXPECT_EQ(rig.startup->SettingsRead().NumberFormat, c.numberFormat);
-        EXPECT_EQ(rig.startup->SettingsRead().Language, 0u);
-        EXPECT_EQ(texts::ChosenLanguage(), 0u);
+        EXPECT_EQ(rig.startup->SettingsRead().Language, c.languageChoice);
+        EXPECT_EQ(texts::ChosenLanguage(), c.shownLanguage);
         EXPECT_EQ(rig.SettingsBytes(), c.fileAfter);
         // The opened session holds the separator from here on, and the main
         // window shows numbers in it.

@@ -9,6 +9,8 @@
 #include "export/sample.h"
 #include "support/raw_reading.h"
 #include "support/reading_values.h"
+#include "texts/languages.h"
+#include "texts/string_table.h"
 
 namespace airv::exports {
 namespace {
@@ -327,6 +329,34 @@ TEST(ExportPrometheus, BeforeTheFirstSampleOnlyTheStateIsShown) {
     EXPECT_EQ(text.find("airvantis_co2_ppm{"), std::string::npos);
     EXPECT_NE(text.find("airvantis_meter_answering{meter=\"COM2\"} 0\n"), std::string::npos);
     EXPECT_EQ(text.find("export_dropped"), std::string::npos);
+}
+
+// The recorder's exports are read by machines: whatever language the string
+// table holds, names, help texts and payloads stay as they are in English.
+TEST(ExportLanguage, NoExportDependsOnTheLanguage) {
+    MeterMetrics m;
+    m.meter = "COM1";
+    m.last = Typical();
+    m.answering = true;
+    const std::vector<MeterMetrics> meters = {m};
+    DiscoveryInfo discovery;
+    discovery.meter = "COM1";
+    discovery.version = "1.2.3";
+    const auto all = [&] {
+        std::string out =
+            PrometheusText(meters, "1.2.3") + InfluxLine(Typical()) + SampleJson(Typical());
+        for (const DiscoveryMessage& message : DiscoveryMessages(discovery))
+            out += message.topic + message.payload;
+        return out;
+    };
+    texts::ChooseLanguage(texts::kEnglish);
+    const std::string english = all();
+    for (unsigned language = 1; language < static_cast<unsigned>(texts::kLanguageCount);
+         ++language) {
+        texts::ChooseLanguage(language);
+        EXPECT_EQ(all(), english) << texts::InfoOf(language).code;
+    }
+    texts::ChooseLanguage(texts::kEnglish);
 }
 
 }  // namespace

@@ -99,24 +99,24 @@ TEST(GraphLayout, FrameDrawsAxesTicksLabelsAndHeadings) {
 
     const std::vector<Op> texts = canvas.Of(Op::Text);
     ASSERT_EQ(texts.size(), 36u + 6u);
-    // j = 0: °C, RH, °F, CO2 bottoms; x = 170 - d - w / 4, y = bottom - h / 2.
+    // j = 0: °C, RH, °F, CO2 bottoms; x = 170 - d - w / 4 (6 px a byte), but
+    // never left of the client area; y = bottom - h / 2.
     struct Label {
         std::size_t index;
         const char* text;
-        double d;
+        double x;
         Rgb colour;
         int j;
     } labels[] = {
-        {0, "-20.00", 32, kBlack, 0},      {1, "0.00", 72, kBlue, 0},
-        {2, "-4.00", 112, kBlack, 0},      {3, "0.00", 162, kMagenta, 0},
-        {5, "12.50", 72, kBlue, 1},        {34, "140.00", 112, kBlack, 8},
-        {35, "6000.00", 162, kMagenta, 8},
+        {0, "-20.00", 129, kBlack, 0},   {1, "0.00", 92, kBlue, 0},
+        {2, "-4.00", 50.5, kBlack, 0},   {3, "0.00", 2, kMagenta, 0},
+        {5, "12.50", 90.5, kBlue, 1},    {34, "140.00", 49, kBlack, 8},
+        {35, "6000.00", 0, kMagenta, 8},
     };
     for (const Label& l : labels) {
         const Op& t = texts[l.index];
         EXPECT_EQ(t.text, l.text);
-        const double w = RecordingCanvas::kCharWidth * static_cast<double>(t.text.size());
-        EXPECT_DOUBLE_EQ(t.x1, 170 - l.d - w / 4) << l.text;
+        EXPECT_DOUBLE_EQ(t.x1, l.x) << l.text;
         EXPECT_DOUBLE_EQ(t.y1, 356 - 6 - l.j * 283.0 / 8) << l.text;
         EXPECT_EQ(t.colour, l.colour) << l.text;
     }

@@ -1,8 +1,10 @@
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 
 #include <fcntl.h>
@@ -46,31 +48,46 @@ class SettingsFolderTest : public ::testing::Test {
 TEST_F(SettingsFolderTest, MissingFileIsCreatedWithDefaults) {
     const Settings s = ReadSettingsFile(folder_);
     EXPECT_EQ(s.NumberFormat, 0u);
-    EXPECT_EQ(s.Language, 0u);
+    EXPECT_EQ(s.Language, std::nullopt);
     EXPECT_EQ(Get(), std::string("00\r\n"));
 }
 
 TEST_F(SettingsFolderTest, ContentsAndRepairs) {
+    constexpr std::optional<unsigned> kDesktop;
     const struct {
         std::string content;
         unsigned numberFormat;
+        std::optional<unsigned> language;
         bool rewritten;
     } cases[] = {
-        {"01\r\n", 1, false},   {"00\r\n", 0, false},
-        {"51\r\n", 1, false},                          // language digit ignored
-        {"51", 1, false},       {"09\r\n", 0, false},  // digit above 1 counts as 0, file kept
-        {"11\r\n", 1, false},   {"012\r\n", 1, false},
-        {"0a\r\n", 0, true},    {"0", 0, true},
-        {"", 0, true},          {"\r\n", 0, true},
-        {"a1\r\n", 0, true},    {"00\r\n01\r\n", 1, false},  // the last line counts
-        {"01\r\n00", 0, false}, {"01\r00\r", 0, false},
-        {"01\nxx\n", 0, true},  {"01\r\n\r\n", 0, true},  // an empty last line is malformed
+        {"01\r\n", 1, kDesktop, false},
+        {"00\r\n", 0, kDesktop, false},
+        // Languages 0 to 5 chosen in the program are the digits 1 to 6.
+        {"11\r\n", 1, 0, false},
+        {"30\r\n", 0, 2, false},
+        {"61\r\n", 1, 5, false},
+        {"51", 1, 4, false},
+        // A digit that names no language follows the desktop; the file is kept.
+        {"71\r\n", 1, kDesktop, false},
+        {"90\r\n", 0, kDesktop, false},
+        {"09\r\n", 0, kDesktop, false},  // format digit above 1 counts as 0, file kept
+        {"012\r\n", 1, kDesktop, false},
+        {"0a\r\n", 0, kDesktop, true},
+        {"0", 0, kDesktop, true},
+        {"", 0, kDesktop, true},
+        {"\r\n", 0, kDesktop, true},
+        {"a1\r\n", 0, kDesktop, true},
+        {"00\r\n31\r\n", 1, 2, false},  // the last line counts
+        {"31\r\n00", 0, kDesktop, false},
+        {"01\r20\r", 0, 1, false},
+        {"01\nxx\n", 0, kDesktop, true},
+        {"31\r\n\r\n", 0, kDesktop, true},  // an empty last line is malformed
     };
     for (const auto& c : cases) {
         Put(c.content);
         const Settings s = ReadSettingsFile(folder_);
         EXPECT_EQ(s.NumberFormat, c.numberFormat) << testing::PrintToString(c.content);
-        EXPECT_EQ(s.Language, 0u);
+        EXPECT_EQ(s.Language, c.language) << testing::PrintToString(c.content);
         EXPECT_EQ(Get(), c.rewritten ? std::string("00\r\n") : c.content)
             << testing::PrintToString(c.content);
     }
@@ -78,25 +95,54 @@ TEST_F(SettingsFolderTest, ContentsAndRepairs) {
 
 TEST_F(SettingsFolderTest, WriteReplacesTheWholeFile) {
     Put("00\r\n00\r\n00\r\nlonger old content");
-    ASSERT_TRUE(WriteSettings(folder_, 1));
+    ASSERT_TRUE(WriteSettings(folder_, {std::nullopt, 1}));
     EXPECT_EQ(Get(), std::string("01\r\n"));
-    ASSERT_TRUE(WriteSettings(folder_, 0));
+    ASSERT_TRUE(WriteSettings(folder_, {std::nullopt, 0}));
     EXPECT_EQ(Get(), std::string("00\r\n"));
     EXPECT_EQ(ReadSettingsFile(folder_).NumberFormat, 0u);
 }
 
+// Both choices are written and read back; a language beyond the six is not
+// written (the desktop's holds).
+TEST_F(SettingsFolderTest, TheLanguageChoiceIsTheFirstDigit) {
+    const struct {
+        Settings written;
+        const char* content;
+    } cases[] = {
+        {{std::nullopt, 0}, "00\r\n"}, {{0u, 0}, "10\r\n"}, {{2u, 1}, "31\r\n"},
+        {{5u, 0}, "60\r\n"},           {{6u, 1}, "01\r\n"},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(WriteSettings(folder_, c.written));
+        EXPECT_EQ(Get(), std::string(c.content));
+        // A reader that knows only the number format takes the second of two
+        // digits on the last line, 1 for the comma: the line still reads so.
+        const std::string line = Get();
+        ASSERT_EQ(line.size(), 4u);
+        EXPECT_TRUE(std::isdigit(static_cast<unsigned char>(line[0])));
+        EXPECT_EQ(line[1] == '1' ? 1u : 0u, c.written.NumberFormat) << c.content;
+        EXPECT_EQ(line.substr(2), "\r\n");
+        const Settings read = ReadSettingsFile(folder_);
+        EXPECT_EQ(read.NumberFormat, c.written.NumberFormat) << c.content;
+        if (c.written.Language && *c.written.Language < kLanguagesInFile)
+            EXPECT_EQ(read.Language, c.written.Language) << c.content;
+        else
+            EXPECT_EQ(read.Language, std::nullopt) << c.content;
+    }
+}
+
 TEST_F(SettingsFolderTest, UnwritableLocationsReportFailure) {
     // Plain permissions do not stop root, so use places no one can write to.
-    EXPECT_FALSE(WriteSettings(folder_ / "no" / "such" / "folder", 1));
+    EXPECT_FALSE(WriteSettings(folder_ / "no" / "such" / "folder", {std::nullopt, 1}));
 
     const fs::path notAFolder = folder_ / "plain-file";
     std::ofstream(notAFolder) << "x";
-    EXPECT_FALSE(WriteSettings(notAFolder, 1));
+    EXPECT_FALSE(WriteSettings(notAFolder, {std::nullopt, 1}));
 
     // The settings name taken by a folder: reading cannot repair it but
     // still starts with the defaults.
     fs::create_directory(File());
-    EXPECT_FALSE(WriteSettings(folder_, 1));
+    EXPECT_FALSE(WriteSettings(folder_, {std::nullopt, 1}));
     const Settings s = ReadSettingsFile(folder_);
     EXPECT_EQ(s.NumberFormat, 0u);
     EXPECT_TRUE(fs::is_directory(File()));
@@ -111,7 +157,7 @@ TEST_F(SettingsFolderTest, SpecialFilesAreNeitherReadNorReplaced) {
     EXPECT_EQ(s.NumberFormat, 0u);
     EXPECT_NE(problem.find("FIFO"), std::string::npos) << problem;
     EXPECT_TRUE(fs::is_fifo(File()));
-    EXPECT_FALSE(WriteSettings(folder_, 1));
+    EXPECT_FALSE(WriteSettings(folder_, {std::nullopt, 1}));
     EXPECT_TRUE(fs::is_fifo(File()));
     fs::remove(File());
 

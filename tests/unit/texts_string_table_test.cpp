@@ -45,14 +45,12 @@ TEST(StringTableTest, ExactTexts) {
     };
     for (const auto& c : cases) {
         EXPECT_STREQ(KeyName(c.key), c.name);
-        EXPECT_EQ(Text(c.key, 0), c.text) << c.name;
-        EXPECT_EQ(Text(c.key, 1), c.text) << c.name;
+        EXPECT_EQ(Text(c.key, kEnglish), c.text) << c.name;
     }
 }
 
 // What a translation must keep: every key, and in each text the values'
-// places. The design's two elements are both English today; a new language
-// that lacks a text, or drops or adds a %n, is listed here.
+// places. A language that lacks a text, or drops or adds a %n, is listed here.
 TEST(StringTableTest, EveryLanguageHasEveryKeyWithTheSamePlaceholders) {
     for (unsigned language = 0; language < kLanguageCount; ++language) {
         SCOPED_TRACE(language);
@@ -159,6 +157,104 @@ TEST(StringTableTest, GridHeadings) {
 
 TEST(StringTableTest, LanguageOutsideTheTableReadsElementZero) {
     EXPECT_EQ(Text(Str::StrOK, 7), "OK");
+}
+
+}  // namespace
+}  // namespace airv::texts
+
+namespace airv::texts {
+namespace {
+
+// What may read the same in a translation as in English: units, symbols,
+// names and numbers, and the few words the language shares.
+bool SameAsEnglishAllowed(Str key, unsigned language) {
+    switch (key) {
+        case Str::StrOK:
+        case Str::StrCelsius:
+        case Str::StrFahrenheit:
+        case Str::Strppm:
+        case Str::StroC:
+        case Str::StroF:
+        case Str::StrCOM:
+        case Str::StrCO2ppm:
+        case Str::StrPanelCO2:
+        case Str::StrProgramTitle:
+        case Str::StrSamplingTimeBounds:
+            return true;
+        case Str::StrMin:
+        case Str::StrMax:
+            // Portuguese and Spanish write "Mín" and "Máx".
+            return language != kPortuguese && language != kSpanish;
+        case Str::StrAlarm:
+            return language == kGerman;
+        default:
+            return false;
+    }
+}
+
+std::size_t Count(const std::string& text, const std::string& part) {
+    std::size_t n = 0;
+    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+}
+
+// Every translation is a translation: not empty, not the English left in
+// place (but for the allowed), and keeping what the program joins or lays
+// out around it: a leading blank (texts that follow a number or a sentence),
+// the trailing blank of "COM ", the line breaks before a path, the
+// subscript markup.
+TEST(StringTableTest, EveryTranslationIsWrittenAndKeepsItsJoins) {
+    for (unsigned language = 1; language < static_cast<unsigned>(kLanguageCount); ++language) {
+        SCOPED_TRACE(InfoOf(language).code);
+        for (int i = 0; i < kStringKeyCount; ++i) {
+            const Str key = static_cast<Str>(i);
+            const std::string& english = Text(key, kEnglish);
+            const std::string& text = Text(key, language);
+            SCOPED_TRACE(KeyName(key));
+            ASSERT_FALSE(text.empty());
+            if (!SameAsEnglishAllowed(key, language)) {
+                EXPECT_NE(text, english);
+            }
+            EXPECT_EQ(text.front() == ' ', english.front() == ' ');
+            EXPECT_EQ(Count(text, "\n"), Count(english, "\n"));
+            EXPECT_EQ(Count(text, "<sub>"), Count(english, "<sub>"));
+            EXPECT_EQ(Count(text, "</sub>"), Count(english, "</sub>"));
+        }
+        EXPECT_EQ(Text(Str::StrCOM, language).back(), ' ');
+    }
+}
+
+// The allowed sameness is no loophole: each allowed key is listed for a
+// reason that holds in that language.
+TEST(StringTableTest, AllowedSamenessIsRealSameness) {
+    for (unsigned language = 1; language < static_cast<unsigned>(kLanguageCount); ++language) {
+        for (int i = 0; i < kStringKeyCount; ++i) {
+            const Str key = static_cast<Str>(i);
+            if (SameAsEnglishAllowed(key, language)) {
+                EXPECT_EQ(Text(key, language), Text(key, kEnglish))
+                    << InfoOf(language).code << " " << KeyName(key);
+            }
+        }
+    }
+}
+
+TEST(StringTableTest, SpotChecksOfEachLanguage) {
+    const struct {
+        Str key;
+        unsigned language;
+        const char* text;
+    } cases[] = {
+        {Str::StrDeviceErrMessage, kFrench, "Aucun appareil disponible !"},
+        {Str::StrDeviceErrMessage, kGerman, "Kein Gerät verfügbar!"},
+        {Str::StrDeviceErrMessage, kItalian, "Nessuno strumento disponibile!"},
+        {Str::StrDeviceErrMessage, kPortuguese, "Nenhum medidor disponível!"},
+        {Str::StrDeviceErrMessage, kSpanish, "¡No hay ningún medidor disponible!"},
+        {Str::StrRealTimeList, kGerman, "Echtzeitliste"},
+        {Str::StrRealTimeGraph, kFrench, "Graphique en temps réel"},
+        {Str::StrRecordsCompleted, kGerman, " Datensätze fertig"},
+        {Str::StrSetListedPart, kFrench, " (%1 enregistrements sur %2, %3 manquants)"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Text(c.key, c.language), c.text) << KeyName(c.key);
 }
 
 }  // namespace

@@ -156,4 +156,37 @@ TEST(AirvantisUnderWm, ADataFileOnTheCommandLineOpensAndEveryWindowHasTheIcon) {
     velquist.waitForFinished(5000);
 }
 
+// The language as the desktop starts the program: from the locale variables,
+// unless the settings file keeps one chosen in the program. The real-time
+// graph's title says which.
+TEST(AirvantisUnderWm, StartsInTheLanguageOfTheLocaleOrOfTheSettingsFile) {
+    ASSERT_NE(WmSession(), nullptr) << airv::testing::StartError().toStdString();
+    const struct {
+        const char* what;
+        QStringList variables;
+        QByteArray settings;  // empty: no settings file
+        const char* graphTitle;
+    } cases[] = {
+        // Titles without accents: xwininfo prints others as escapes.
+        {"German desktop", {"LANG=de_DE.UTF-8"}, {}, "Echtzeitgrafik"},
+        {"LANGUAGE before LANG", {"LANG=de_DE.UTF-8", "LANGUAGE=it"}, {}, "Grafico in tempo reale"},
+        {"German chosen on a French desktop", {"LANG=fr_FR.UTF-8"}, "30\r\n", "Echtzeitgrafik"},
+        {"C locale", {"LANG=C.UTF-8", "LANGUAGE=it"}, {}, "Real Time Graph"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Programs run;
+        if (!c.settings.isEmpty()) {
+            QFile settings(run.settings.filePath(QStringLiteral("airvantis.tmp")));
+            ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+            settings.write(c.settings);
+        }
+        ASSERT_NO_FATAL_FAILURE(run.Start({}, c.variables + QStringList{"AIRV_OPEN_GRAPH=1"}));
+        const QString title = QString::fromUtf8(c.graphTitle);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return WindowNamed(title) != 0; }, 10000))
+            << "no window \"" << title.toStdString()
+            << "\"; airvantis said: " << run.app.readAllStandardError().right(1000).toStdString();
+    }
+}
+
 }  // namespace

@@ -96,6 +96,7 @@ class BlankGraph final : public GraphWindow {
   public:
     using GraphWindow::GraphWindow;
     void LayOut(QSize) override {}
+    void FollowLanguage() override {}
 };
 
 TEST(WmPlacement, EveryWindowLandsWhereItsRuleSays) {
@@ -133,7 +134,7 @@ TEST(WmPlacement, EveryWindowLandsWhereItsRuleSays) {
         {"graph: right of, at the top of the screen",
          [&] {
              auto graph = std::make_unique<BlankGraph>(QStringLiteral("RealTimeGraph"),
-                                                       QStringLiteral("Real Time Graph"), QFont(),
+                                                       texts::Str::StrRealTimeGraph, QFont(),
                                                        printer, nullptr, nullptr);
              PlaceRightOf(*graph, *rig.panel, TopEdge::ScreenTop);
              return graph;

@@ -198,10 +198,10 @@ void DataPlot::DrawSummaryLine(Canvas& canvas, const RowSource& rows) {
                  ? summary::TenthsText(qs.max->tenths, q == summary::Quantity::CO2, numberFormat_)
                  : "----"});
     };
-    const std::string text = part(summary::Quantity::CO2, texts::Str::StrCO2ppm) + "    " +
-                             part(summary::Quantity::Temperature,
-                                  extras_.celsius ? texts::Str::StroC : texts::Str::StroF);
-    canvas.Text(geometry_.left - 160, summaryLineY_, text, kBlack);
+    summaryLineText_ = part(summary::Quantity::CO2, texts::Str::StrCO2ppm) + "    " +
+                       part(summary::Quantity::Temperature,
+                            extras_.celsius ? texts::Str::StroC : texts::Str::StroF);
+    canvas.Text(SummaryLineX(), summaryLineY_, summaryLineText_, kBlack);
 }
 
 }  // namespace airv::graphs

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <functional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -81,14 +82,23 @@ class DataPlot {
     void Fill(Canvas& canvas, const RowSource& rows,
               const std::function<void(long record)>& progress = {});
 
+    // The language of the headings, from the next Layout on.
+    void SetLanguage(unsigned language) { language_ = language; }
+
     const Geometry& Area() const { return geometry_; }
     const PlotExtras& Extras() const { return extras_; }
     // The summary line's top edge (under the heading), while it is shown.
     float SummaryLineY() const { return summaryLineY_; }
+    // Where the summary line starts and what it said at the last Fill (its
+    // width in each language is checked against the window's).
+    float SummaryLineX() const { return geometry_.left - kSummaryLineIndent; }
+    const std::string& SummaryLineText() const { return summaryLineText_; }
     float PlotStep() const { return plotStep_; }
     float PlotX() const { return plotX_; }
 
   private:
+    // The summary line starts under the heading row's leftmost name (ppm).
+    static constexpr float kSummaryLineIndent = 160;
     void DrawSummaryLine(Canvas& canvas, const RowSource& rows);
 
     PlotRanges ranges_;
@@ -96,6 +106,7 @@ class DataPlot {
     unsigned language_;
     PlotExtras extras_;
     float summaryLineY_ = 0;
+    std::string summaryLineText_;
     Geometry geometry_;
     float plotStep_ = 0;
     float plotX_ = 0;

@@ -1,5 +1,6 @@
 #include "graphs/frame.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -48,6 +49,9 @@ constexpr LabelColumn kColumns[] = {
     {&AxisRanges::co2Min, &AxisRanges::co2Max, kMagenta, 162},
 };
 
+// The least room between two headings over the plot.
+constexpr float kHeadingGap = 12;
+
 struct Heading {
     Str key;
     float dx;
@@ -83,8 +87,10 @@ void DrawFrame(Canvas& canvas, const Geometry& g, const AxisRanges& ranges, int 
             const float value = min + (max - min) * static_cast<float>(j) / 8;
             const std::string text = AxisLabel(value, numberFormat);
             const TextSize size = canvas.MeasureText(text);
-            canvas.Text(left - column.d - size.width / 4,
-                        bottom - size.height / 2 - static_cast<float>(j) * height / 8, text,
+            // The outer column's widest labels ("6000.00") would start left
+            // of the client area; they start at its edge instead.
+            const double x = std::max(left - column.d - size.width / 4, 0.0);
+            canvas.Text(x, bottom - size.height / 2 - static_cast<float>(j) * height / 8, text,
                         column.colour);
         }
     }
@@ -92,9 +98,17 @@ void DrawFrame(Canvas& canvas, const Geometry& g, const AxisRanges& ranges, int 
     if (whitenPlot) canvas.FillRect(left, bottom, left + width, bottom - height, kWhite);
 
     const float headingY = bottom - height - 25 - headingRise;
+    // A heading over the plot starts at its place or, where the name before
+    // it is longer than the room the design left, a gap after that name.
+    float after = left;
     for (const Heading& heading : kHeadings) {
-        canvas.Text(left + heading.dx, headingY, texts::Text(heading.key, language),
-                    heading.colour);
+        const std::string& text = texts::Text(heading.key, language);
+        float x = left + heading.dx;
+        if (heading.dx > 0) {
+            x = std::max(x, after);
+            after = x + static_cast<float>(canvas.MeasureText(text).width) + kHeadingGap;
+        }
+        canvas.Text(x, headingY, text, heading.colour);
     }
 }
 

@@ -130,8 +130,8 @@ RangeOutcome ApplyRealTimeEntries(const RealTimeEntries& e, RealTimeRanges& r, f
     const double counts = FieldValue(e.counts);
     if (counts > kCountsMax || counts < kCountsMin) {
         out.ok = false;
-        out.message = "10 <= Counts <= " + texts::NumberText(kCountsMax) +
-                      texts::Text(Str::StrLimitMessage, language);
+        out.message =
+            Bounds(kCountsMin, texts::Text(Str::StrCounts, language), kCountsMax, language);
         return out;
     }
     const float step = static_cast<float>(double{plotWidth} / counts);
@@ -149,9 +149,7 @@ RangeOutcome ApplyPlotEntries(const PlotEntries& e, PlotRanges& r, unsigned lang
     const float from = Stored(FieldValue(e.from));
     if (to > r.PlotRecordTotal || from < 1 || to <= from) {
         out.ok = false;
-        out.message = "1 <= " + texts::Text(Str::StrFrom, language) +
-                      " <= " + texts::NumberText(r.PlotRecordTotal) +
-                      texts::Text(Str::StrLimitMessage, language);
+        out.message = Bounds(1, texts::Text(Str::StrFrom, language), r.PlotRecordTotal, language);
         return out;
     }
     r.PlotFirstRecord = from;

@@ -43,6 +43,9 @@ class StripChart {
     // One step of the sweep with the readings stored at this moment.
     void Tick(Canvas& canvas, const meter::Readings& readings);
 
+    // The language of the headings, from the next Layout on.
+    void SetLanguage(unsigned language) { language_ = language; }
+
     const Geometry& Area() const { return geometry_; }
     float RtX() const { return rtX_; }
     float RtPrevX() const { return rtPrevX_; }

@@ -45,14 +45,20 @@ ParsedSettings ParseSettings(std::string_view content) {
         parsed.rewrite = true;
         return parsed;
     }
-    // A digit above 1 counts as 0; the language is read but always 0.
+    // A number-format digit above 1 counts as 0; a language digit that
+    // names no language follows the desktop.
     parsed.settings.NumberFormat = line[1] == '1' ? 1 : 0;
-    parsed.settings.Language = 0;
+    const unsigned digit = static_cast<unsigned>(line[0] - '0');
+    if (digit >= 1 && digit <= kLanguagesInFile) parsed.settings.Language = digit - 1;
     return parsed;
 }
 
-std::string SettingsContent(unsigned numberFormat) {
-    return numberFormat == 1 ? std::string("01\r\n") : std::string("00\r\n");
+std::string SettingsContent(const Settings& settings) {
+    std::string content = "00\r\n";
+    if (settings.Language && *settings.Language < kLanguagesInFile)
+        content[0] = static_cast<char>('1' + *settings.Language);
+    if (settings.NumberFormat == 1) content[1] = '1';
+    return content;
 }
 
 std::optional<ParsedSettings> ParseSettingsAt(std::uint64_t size, const ReadAt& readAt,
@@ -115,7 +121,7 @@ Settings ReadSettingsFile(const std::filesystem::path& folder, std::string* prob
             if (problem) *problem = file.problem;
             return {};
         }
-        WriteSettings(folder, 0);
+        WriteSettings(folder, Settings{});
         return {};
     }
     struct stat st {};
@@ -129,16 +135,16 @@ Settings ReadSettingsFile(const std::filesystem::path& folder, std::string* prob
     }
     ::close(file.fd);
     if (!parsed) {
-        WriteSettings(folder, 0);
+        WriteSettings(folder, Settings{});
         return {};
     }
     // A failed repair leaves the defaults in force; start-up goes on.
-    if (parsed->rewrite) WriteSettings(folder, 0);
+    if (parsed->rewrite) WriteSettings(folder, Settings{});
     return parsed->settings;
 }
 
-bool WriteSettings(const std::filesystem::path& folder, unsigned numberFormat) {
-    const std::string content = SettingsContent(numberFormat);
+bool WriteSettings(const std::filesystem::path& folder, const Settings& settings) {
+    const std::string content = SettingsContent(settings);
     const files::Opened file =
         files::OpenRegularForWriting((folder / kSettingsFileName).string(), true);
     if (!file.Ok()) return false;

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <span>
+
+#include "texts/translations/translations.h"
 
 namespace airv::texts {
 
@@ -146,6 +149,10 @@ constexpr Entry kEntries[] = {
     {Str::StrLoggerSetIncomplete, "StrLoggerSetIncomplete",
      " Set %1 is incomplete: %2 of %3 records arrived; they can be listed."},
     {Str::StrLoggerSetMissing, "StrLoggerSetMissing", " Set %1 did not arrive."},
+    {Str::StrLanguage, "StrLanguage", "Language"},
+    {Str::StrDesktopLanguage, "StrDesktopLanguage", "Desktop language (%1)"},
+    {Str::StrLanguageNotSaved, "StrLanguageNotSaved",
+     "The language could not be saved to %1; it applies until the program ends."},
     {Str::StrSummary, "StrSummary", "Summary"},
     {Str::StrCopy, "StrCopy", "Copy"},
     {Str::StrSummaryOf, "StrSummaryOf", "Summary: %1"},
@@ -182,31 +189,33 @@ static_assert(EntriesInKeyOrder(), "entries must follow the order of Str");
 // One language: a text per key, in key order; null where it has none yet.
 using Column = std::array<const char*, kStringKeyCount>;
 
-constexpr Column English() {
+Column English() {
     Column column{};
     for (const Entry& entry : kEntries) column[static_cast<std::size_t>(entry.key)] = entry.english;
     return column;
 }
 
-// A translation lists its texts as {key, text} in any order; a key it
-// leaves out shows up in KeysLackingIn:
-//   constexpr Translation kFrench[] = {{Str::StrOK, "OK"}, ...};
-//   ... kColumns = {English(), ColumnOf(kFrench), ...};
-struct Translation {
-    Str key;
-    const char* text;
-};
-
-template <std::size_t N>
-constexpr Column ColumnOf(const Translation (&texts)[N]) {
+Column ColumnOf(std::span<const translations::Translation> texts) {
     Column column{};
-    for (const Translation& t : texts) column[static_cast<std::size_t>(t.key)] = t.text;
+    for (const translations::Translation& t : texts) {
+        const auto i = static_cast<std::size_t>(t.key);
+        if (i < column.size()) column[i] = t.text;
+    }
     return column;
 }
 
-// The columns by language. The design keeps a second element holding the
-// same English texts.
-constexpr std::array<Column, kLanguageCount> kColumns = {English(), English()};
+// The columns by language, in the order of texts/languages.h.
+const std::array<Column, kLanguageCount>& Columns() {
+    static const std::array<Column, kLanguageCount> columns = {
+        English(),
+        ColumnOf(translations::French()),
+        ColumnOf(translations::German()),
+        ColumnOf(translations::Italian()),
+        ColumnOf(translations::Portuguese()),
+        ColumnOf(translations::Spanish()),
+    };
+    return columns;
+}
 
 using Table = std::array<std::array<std::string, kLanguageCount>, kStringKeyCount>;
 
@@ -214,10 +223,11 @@ using Table = std::array<std::array<std::string, kLanguageCount>, kStringKeyCoun
 const Table& TheTable() {
     static const Table table = [] {
         Table t;
+        const auto& columns = Columns();
         for (int language = 0; language < kLanguageCount; ++language) {
             for (int i = 0; i < kStringKeyCount; ++i) {
                 const char* text =
-                    kColumns[static_cast<std::size_t>(language)][static_cast<std::size_t>(i)];
+                    columns[static_cast<std::size_t>(language)][static_cast<std::size_t>(i)];
                 t[static_cast<std::size_t>(i)][static_cast<std::size_t>(language)] =
                     text != nullptr ? text : kEntries[i].english;
             }
@@ -280,7 +290,7 @@ std::string Placeholders(std::string_view text) {
 std::vector<Str> KeysLackingIn(unsigned language) {
     std::vector<Str> lacking;
     if (language >= static_cast<unsigned>(kLanguageCount)) return lacking;
-    const Column& column = kColumns[language];
+    const Column& column = Columns()[language];
     for (int i = 0; i < kStringKeyCount; ++i) {
         const char* text = column[static_cast<std::size_t>(i)];
         if (text == nullptr || Placeholders(text) != Placeholders(kEntries[i].english))

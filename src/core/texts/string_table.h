@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "texts/languages.h"
+
 namespace airv::texts {
 
 enum class Str {
@@ -126,6 +128,9 @@ enum class Str {
     StrLoggerSetsArrived,
     StrLoggerSetIncomplete,
     StrLoggerSetMissing,
+    StrLanguage,
+    StrDesktopLanguage,
+    StrLanguageNotSaved,
     // Summaries, CSV export and the plot's summary line.
     StrSummary,
     StrCopy,
@@ -154,12 +159,14 @@ enum class Str {
 inline constexpr int kStringKeyCount = static_cast<int>(Str::StrCsvFilesFilter) + 1;
 // The keys of the design come first; the rest were added to them.
 inline constexpr int kDesignKeyCount = static_cast<int>(Str::StrRecordingMode) + 1;
-// Language 0 is English; element 1 holds the same English texts.
-inline constexpr int kLanguageCount = 2;
+// One element per language of texts/languages.h: 0 English (the texts as
+// the program always showed them), 1 French, 2 German, 3 Italian,
+// 4 Portuguese, 5 Spanish.
 
-// The one holder of the user-interface language. Start-up chooses it once,
-// from the settings file; every lookup without a language reads it. A
-// language outside the table chooses 0.
+// The one holder of the user-interface language. Start-up chooses it from
+// the settings file or the desktop's locale, the Language choice of the help
+// panel changes it; every lookup without a language reads it. A language
+// outside the table chooses 0.
 void ChooseLanguage(unsigned language);
 unsigned ChosenLanguage();
 

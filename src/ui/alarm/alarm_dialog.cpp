@@ -1,6 +1,7 @@
 #include "ui/alarm/alarm_dialog.h"
 
 #include <QCheckBox>
+#include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -44,14 +45,17 @@ AlarmDialog::AlarmDialog(AppState& state, Platform& platform, unsigned numberFor
                          QWidget* parent)
     : QDialog(parent), state_(state), platform_(platform) {
     setObjectName(QStringLiteral("Alarm"));
-    setWindowTitle(QText(Str::StrAlarm));
+    captions_.WindowTitle(this, Str::StrAlarm);
     setModal(false);
 
-    auto* unitFrame = new QGroupBox(QText(Str::StrAlarmUnit), this);
+    auto* unitFrame = new QGroupBox(this);
+    captions_.Title(unitFrame, Str::StrAlarmUnit);
     unitFrame->setObjectName(QStringLiteral("FUnit"));
-    optC_ = new QRadioButton(QText(Str::StrCelsius), unitFrame);
+    optC_ = new QRadioButton(unitFrame);
+    captions_.Text(optC_, Str::StrCelsius);
     optC_->setObjectName(QStringLiteral("OptC"));
-    optF_ = new QRadioButton(QText(Str::StrFahrenheit), unitFrame);
+    optF_ = new QRadioButton(unitFrame);
+    captions_.Text(optF_, Str::StrFahrenheit);
     optF_->setObjectName(QStringLiteral("OptF"));
     optC_->setChecked(true);
     auto* unitLayout = new QHBoxLayout(unitFrame);
@@ -59,7 +63,8 @@ AlarmDialog::AlarmDialog(AppState& state, Platform& platform, unsigned numberFor
     unitLayout->addWidget(optF_);
     unitLayout->addStretch();
 
-    auto* functionFrame = new QGroupBox(QText(Str::StrAlarmFunction), this);
+    auto* functionFrame = new QGroupBox(this);
+    captions_.Title(functionFrame, Str::StrAlarmFunction);
     functionFrame->setObjectName(QStringLiteral("FFunction"));
     auto* grid = new QGridLayout(functionFrame);
     const unsigned format = numberFormat;
@@ -67,13 +72,16 @@ AlarmDialog::AlarmDialog(AppState& state, Platform& platform, unsigned numberFor
         const RowLayout& layout = kLayout[i];
         Row& row = rows_[static_cast<std::size_t>(i)];
         row.flag = layout.flag;
-        row.check = new QCheckBox(QText(layout.caption), functionFrame);
+        row.check = new QCheckBox(functionFrame);
+        captions_.Text(row.check, layout.caption);
         row.check->setObjectName(QString::fromLatin1(layout.check));
-        row.highCaption = new QLabel(QText(Str::StrHigh), functionFrame);
+        row.highCaption = new QLabel(functionFrame);
+        captions_.Text(row.highCaption, Str::StrHigh);
         row.highCaption->setObjectName(QString::fromLatin1(layout.highCaption));
         row.high = new NumberField(format, functionFrame);
         row.high->setObjectName(QString::fromLatin1(layout.high));
-        row.lowCaption = new QLabel(QText(Str::StrLow), functionFrame);
+        row.lowCaption = new QLabel(functionFrame);
+        captions_.Text(row.lowCaption, Str::StrLow);
         row.lowCaption->setObjectName(QString::fromLatin1(layout.lowCaption));
         row.low = new NumberField(format, functionFrame);
         row.low->setObjectName(QString::fromLatin1(layout.low));
@@ -103,7 +111,8 @@ AlarmDialog::AlarmDialog(AppState& state, Platform& platform, unsigned numberFor
         if (on && !filling_) OnUnitChosen('F');
     });
 
-    auto* ok = new QPushButton(QText(Str::StrOK), this);
+    auto* ok = new QPushButton(this);
+    captions_.Text(ok, Str::StrOK);
     ok->setObjectName(QStringLiteral("CmdOK"));
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, [this] { OnOk(); });
@@ -118,7 +127,13 @@ AlarmDialog::AlarmDialog(AppState& state, Platform& platform, unsigned numberFor
     // A form of fixed content: no resizing, so no maximise button either.
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
+    captions_.Load();
     Fill();
+}
+
+void AlarmDialog::changeEvent(QEvent* event) {
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange) captions_.Load();
 }
 
 void AlarmDialog::Fill() {

@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <array>
 
+#include "ui/common/captions.h"
 #include "ui/common/seams.h"
 #include "ui/main/app_state.h"
 
@@ -30,6 +31,9 @@ class AlarmDialog : public QDialog {
     // the effect of a user click on it.
     void FollowDisplayUnit(bool showCelsius);
 
+  protected:
+    void changeEvent(QEvent* event) override;
+
   private:
     struct Row {
         QCheckBox* check = nullptr;
@@ -53,6 +57,7 @@ class AlarmDialog : public QDialog {
     QRadioButton* optF_ = nullptr;
     std::array<Row, kRows> rows_{};
     bool filling_ = false;
+    Captions captions_;
 };
 
 }  // namespace airv::ui

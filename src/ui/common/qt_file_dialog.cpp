@@ -31,12 +31,8 @@ std::optional<FileChoice> QtFileDialog::Run(QWidget* parent, bool save, SaveKind
     // yields no rows.
     dialog.setFileMode(QFileDialog::AnyFile);
     // The save dialog always starts on the data filter; the open dialog keeps
-    // whatever filter was chosen last.
-    if (save || lastFilter_.isEmpty()) {
-        dialog.selectNameFilter(dataFilter);
-    } else {
-        dialog.selectNameFilter(lastFilter_);
-    }
+    // whatever filter was chosen last, in the language shown now.
+    dialog.selectNameFilter(!save && lastFilterWasAll_ ? allFilter : dataFilter);
     if (!lastFolder_.isEmpty()) dialog.setDirectory(lastFolder_);
     if (!lastPath_.isEmpty()) dialog.selectFile(QFileInfo(lastPath_).fileName());
 
@@ -54,7 +50,8 @@ std::optional<FileChoice> QtFileDialog::Run(QWidget* parent, bool save, SaveKind
     lastPath_ = choice.filePath;
     lastFolder_ = info.absolutePath();
     // The CSV filter is the save dialog's alone; opening keeps the others.
-    if (dialog.selectedNameFilter() != csvFilter) lastFilter_ = dialog.selectedNameFilter();
+    if (dialog.selectedNameFilter() != csvFilter)
+        lastFilterWasAll_ = dialog.selectedNameFilter() == allFilter;
     return choice;
 }
 

@@ -16,7 +16,8 @@ class QtFileDialog final : public FileDialog {
 
     QString lastPath_;
     QString lastFolder_;
-    QString lastFilter_;
+    // Which filter, not its text: the texts change with the language.
+    bool lastFilterWasAll_ = false;
 };
 
 }  // namespace airv::ui

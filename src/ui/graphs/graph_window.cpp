@@ -11,11 +11,11 @@
 
 namespace airv::ui {
 
-GraphWindow::GraphWindow(const QString& objectName, const QString& caption, const QFont& font,
+GraphWindow::GraphWindow(const QString& objectName, texts::Str caption, const QFont& font,
                          ImagePrinter& printer, CommandHandler* commands, QWidget* parent)
     : QWidget(parent, Qt::Window), printer_(printer), commands_(commands), canvas_(font) {
     setObjectName(objectName);
-    setWindowTitle(caption);
+    captions_.WindowTitle(this, caption);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFont(font);
 
@@ -24,12 +24,15 @@ GraphWindow::GraphWindow(const QString& objectName, const QString& caption, cons
     toolbar_->setMovable(false);
     toolbar_->setAutoFillBackground(true);
     AddButtons(Toolbar::Graph);
+    captions_.Load();
     resize(kClientWidth, kClientHeight);
 }
 
 void GraphWindow::AddButtons(ui::Toolbar toolbar) {
+    // Each button takes its caption again when the language changes.
     for (const CommandButton& button : ButtonsOf(toolbar))
-        AddCommandButton(*toolbar_, button, commands_, this);
+        captions_.Action(AddCommandButton(*toolbar_, button, commands_, this), button.caption,
+                         button.tooltip);
 }
 
 GraphWindow::~GraphWindow() = default;
@@ -74,7 +77,13 @@ void GraphWindow::resizeEvent(QResizeEvent* event) {
 
 void GraphWindow::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
-    if (event->type() != QEvent::WindowStateChange) return;
+    if (event->type() == QEvent::LanguageChange) {
+        captions_.Load();
+        toolbar_->setGeometry(0, 0, width(), toolbar_->sizeHint().height());
+        FollowLanguage();
+    } else if (event->type() != QEvent::WindowStateChange) {
+        return;
+    }
     // A minimised window has no client area; restoring it starts afresh.
     LayOut(isMinimized() ? QSize(0, 0) : size());
     update();

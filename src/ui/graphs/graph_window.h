@@ -4,6 +4,7 @@
 // and every resize (minimise and restore included) lays the drawing out anew.
 #include <QWidget>
 
+#include "ui/common/captions.h"
 #include "ui/common/commands.h"
 #include "ui/graphs/image_canvas.h"
 
@@ -22,7 +23,7 @@ class GraphWindow : public QWidget {
     static constexpr int kClientHeight = 383;
 
     // The toolbar's commands go to `commands` (may be null: they do nothing).
-    GraphWindow(const QString& objectName, const QString& caption, const QFont& font,
+    GraphWindow(const QString& objectName, texts::Str caption, const QFont& font,
                 ImagePrinter& printer, CommandHandler* commands, QWidget* parent);
     ~GraphWindow() override;
 
@@ -44,6 +45,9 @@ class GraphWindow : public QWidget {
     // Lays the drawing out for a client area of this size; (0, 0) while the
     // window is minimised.
     virtual void LayOut(QSize client) = 0;
+    // The language changed: the drawing takes it at the next LayOut, which
+    // follows at once (a new sweep, as after a resize).
+    virtual void FollowLanguage() = 0;
     // Adds the buttons of `toolbar` from the command table to the window's
     // toolbar; a window of its own kind adds its own after the graphs' ones.
     void AddButtons(ui::Toolbar toolbar);
@@ -59,6 +63,7 @@ class GraphWindow : public QWidget {
     ImageCanvas canvas_;
     QToolBar* toolbar_ = nullptr;
     bool closedSent_ = false;
+    Captions captions_;
 };
 
 }  // namespace airv::ui

@@ -87,7 +87,9 @@ void GraphsController::Plot(ListWindow& source) {
     plotFromFileList_ = fromFileList;
     plotFromDataList_ = !fromFileList;
     plotRanges_ = graphs::PlotRanges::ForRecords(source.Model().DataRowCount());
-    plotSourceCaption_ = source.windowTitle();
+    // Its caption without a progress count; the caption follows the language.
+    plotSourceCaption_ = source.Caption();
+    if (!plotSourceCaption_) plotSourceCaption_ = [title = source.windowTitle()] { return title; };
     ShowPlot(source.Model().Rows());
 }
 
@@ -144,11 +146,11 @@ void GraphsController::SetGuideValues(const std::vector<double>& values) {
     if (plot_ != nullptr && plotExtras_.guideBands) RecreatePlot();
 }
 
-QString GraphsController::PlotSourceCaption() const {
-    return QStringLiteral("%1 %2-%3")
-        .arg(plotSourceCaption_)
-        .arg(static_cast<long>(plotRanges_.PlotFirstRecord))
-        .arg(static_cast<long>(plotRanges_.PlotLastRecord));
+std::function<QString()> GraphsController::PlotSourceCaption() const {
+    return [caption = plotSourceCaption_, first = static_cast<long>(plotRanges_.PlotFirstRecord),
+            last = static_cast<long>(plotRanges_.PlotLastRecord)] {
+        return QStringLiteral("%1 %2-%3").arg(caption ? caption() : QString()).arg(first).arg(last);
+    };
 }
 
 }  // namespace airv::ui

@@ -69,8 +69,9 @@ class GraphsController final : public QObject {
     graphs::PlotExtras& PlotExtras() { return plotExtras_; }
     // New CO2 guide values: a plot that shows them is drawn anew.
     void SetGuideValues(const std::vector<double>& values);
-    // The plotted list's caption and span, for the span's summary.
-    QString PlotSourceCaption() const;
+    // The plotted list's caption and span, for the span's summary: made anew
+    // in the chosen language each time it is called.
+    std::function<QString()> PlotSourceCaption() const;
     RangeDialog* PlotRangeDialog() const { return plotRange_; }
     graphs::PlotRanges& PlotRanges() { return plotRanges_; }
     bool PlotFromFileList() const { return plotFromFileList_; }
@@ -92,7 +93,7 @@ class GraphsController final : public QObject {
 
     graphs::PlotRanges plotRanges_;
     graphs::PlotExtras plotExtras_;
-    QString plotSourceCaption_;
+    std::function<QString()> plotSourceCaption_;
     bool plotFromFileList_ = false;
     bool plotFromDataList_ = false;
     QPointer<PlotWindow> plot_;

@@ -30,8 +30,8 @@ std::string_view ListRows::Cell(std::size_t row, int column) const {
 PlotWindow::PlotWindow(const graphs::PlotRanges& ranges, unsigned numberFormat,
                        std::shared_ptr<const ListRowStore> rows, ImagePrinter& printer,
                        CommandHandler* commands, QWidget* parent, const graphs::PlotExtras& extras)
-    : GraphWindow(QStringLiteral("ListPlot1"), session::QText(texts::Str::StrPlotDataFile),
-                  PlotFont(), printer, commands, parent),
+    : GraphWindow(QStringLiteral("ListPlot1"), texts::Str::StrPlotDataFile, PlotFont(), printer,
+                  commands, parent),
       rows_(std::move(rows)),
       plot_(std::make_unique<graphs::DataPlot>(ranges, static_cast<int>(numberFormat),
                                                texts::ChosenLanguage(), extras)) {
@@ -52,6 +52,10 @@ void PlotWindow::LayOut(QSize client) {
     plot_->Layout(Canvas(), client.width(), client.height());
     // Every layout draws the curves anew 2 s later.
     timer1_.start();
+}
+
+void PlotWindow::FollowLanguage() {
+    if (plot_) plot_->SetLanguage(texts::ChosenLanguage());
 }
 
 void PlotWindow::Fill() {

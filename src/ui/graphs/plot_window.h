@@ -52,6 +52,7 @@ class PlotWindow final : public GraphWindow {
 
   protected:
     void LayOut(QSize client) override;
+    void FollowLanguage() override;
 
   private:
     std::shared_ptr<const ListRowStore> rows_;

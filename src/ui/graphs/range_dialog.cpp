@@ -1,7 +1,7 @@
 #include "ui/graphs/range_dialog.h"
 
 #include <QCheckBox>
-
+#include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -30,7 +30,7 @@ RangeDialog::RangeDialog(Context context, graphs::RealTimeRanges& ranges,
       realTime_(&ranges),
       plotWidth_(std::move(plotWidth)) {
     setObjectName(QStringLiteral("RealTimeRange"));
-    setWindowTitle(QText(Str::StrRealTimeRange));
+    captions_.WindowTitle(this, Str::StrRealTimeRange);
     Build();
 }
 
@@ -38,7 +38,7 @@ RangeDialog::RangeDialog(Context context, graphs::PlotRanges& ranges, QWidget* p
                          graphs::PlotExtras* extras)
     : QDialog(parent), context_(std::move(context)), plot_(&ranges), extras_(extras) {
     setObjectName(QStringLiteral("PlotRange"));
-    setWindowTitle(QText(Str::StrPlotRange));
+    captions_.WindowTitle(this, Str::StrPlotRange);
     Build();
     // °C is chosen when the plot's dialog is created.
     cOpt_->setChecked(true);
@@ -64,7 +64,8 @@ void RangeDialog::Build() {
         return f;
     };
     auto label = [&](const char* name, Str key) {
-        auto* l = new QLabel(QText(key), this);
+        auto* l = new QLabel(this);
+        captions_.Text(l, key);
         l->setObjectName(QString::fromLatin1(name));
         l->setFrameShape(QFrame::Panel);
         l->setFrameShadow(QFrame::Sunken);
@@ -73,7 +74,8 @@ void RangeDialog::Build() {
     };
     auto pairGroup = [&](const char* frame, Str caption, QWidget* top, QLabel* maxLabel,
                          NumberField* max, QLabel* minLabel, NumberField* min) {
-        auto* box = new QGroupBox(QText(caption), this);
+        auto* box = new QGroupBox(this);
+        captions_.Title(box, caption);
         box->setObjectName(QString::fromLatin1(frame));
         auto* grid = new QGridLayout(box);
         int row = 0;
@@ -88,9 +90,11 @@ void RangeDialog::Build() {
     auto* units = new QWidget(this);
     auto* unitRow = new QHBoxLayout(units);
     unitRow->setContentsMargins(0, 0, 0, 0);
-    cOpt_ = new QRadioButton(QText(Str::StrCelsius), units);
+    cOpt_ = new QRadioButton(units);
+    captions_.Text(cOpt_, Str::StrCelsius);
     cOpt_->setObjectName(QStringLiteral("COpt"));
-    fOpt_ = new QRadioButton(QText(Str::StrFahrenheit), units);
+    fOpt_ = new QRadioButton(units);
+    captions_.Text(fOpt_, Str::StrFahrenheit);
     fOpt_->setObjectName(QStringLiteral("FOpt"));
     unitRow->addWidget(cOpt_);
     unitRow->addWidget(fOpt_);
@@ -129,10 +133,12 @@ void RangeDialog::Build() {
                                     label("SSPanel7", Str::StrTo), txtTo_));
         if (extras_ != nullptr) {
             // What the plot may add to its designed picture; off unless chosen.
-            ckSummaryLine_ = new QCheckBox(QText(Str::StrPlotShowSummary), this);
+            ckSummaryLine_ = new QCheckBox(this);
+            captions_.Text(ckSummaryLine_, Str::StrPlotShowSummary);
             ckSummaryLine_->setObjectName(QStringLiteral("CkSummaryLine"));
             ckSummaryLine_->setChecked(extras_->summaryLine);
-            ckGuideBands_ = new QCheckBox(QText(Str::StrPlotShowThresholds), this);
+            ckGuideBands_ = new QCheckBox(this);
+            captions_.Text(ckGuideBands_, Str::StrPlotShowThresholds);
             ckGuideBands_->setObjectName(QStringLiteral("CkGuideBands"));
             ckGuideBands_->setChecked(extras_->guideBands);
             layout->addWidget(ckSummaryLine_);
@@ -148,12 +154,19 @@ void RangeDialog::Build() {
         row->addWidget(txtCounts_);
         layout->addLayout(row);
     }
-    cmdOK_ = new QPushButton(QText(Str::StrOK), this);
+    cmdOK_ = new QPushButton(this);
+    captions_.Text(cmdOK_, Str::StrOK);
     cmdOK_->setObjectName(QStringLiteral("CmdOK"));
     cmdOK_->setAutoDefault(false);
     layout->addWidget(cmdOK_);
     connect(cmdOK_, &QPushButton::clicked, this, &RangeDialog::Confirm);
     layout->setSizeConstraint(QLayout::SetFixedSize);
+    captions_.Load();
+}
+
+void RangeDialog::changeEvent(QEvent* event) {
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange) captions_.Load();
 }
 
 QString RangeDialog::Shown(float value) const {

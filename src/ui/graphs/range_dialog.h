@@ -8,6 +8,7 @@
 
 #include "graphs/data_plot.h"
 #include "graphs/strip_chart.h"
+#include "ui/common/captions.h"
 
 class QCheckBox;
 class QRadioButton;
@@ -44,6 +45,7 @@ class RangeDialog final : public QDialog {
 
   protected:
     void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
   private:
     void Build();
@@ -69,6 +71,7 @@ class RangeDialog final : public QDialog {
     NumberField* txtFrom_ = nullptr;
     NumberField* txtTo_ = nullptr;
     QPushButton* cmdOK_ = nullptr;
+    Captions captions_;
     graphs::PlotExtras* extras_ = nullptr;
     QCheckBox* ckSummaryLine_ = nullptr;
     QCheckBox* ckGuideBands_ = nullptr;

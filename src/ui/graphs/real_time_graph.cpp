@@ -7,8 +7,8 @@ namespace airv::ui {
 RealTimeGraph::RealTimeGraph(const graphs::RealTimeRanges& ranges, unsigned numberFormat,
                              ReadingsSource readings, const session::WallClock& clock,
                              ImagePrinter& printer, CommandHandler* commands, QWidget* parent)
-    : GraphWindow(QStringLiteral("RealTime24"), session::QText(texts::Str::StrRealTimeGraph),
-                  GraphFont(), printer, commands, parent),
+    : GraphWindow(QStringLiteral("RealTime24"), texts::Str::StrRealTimeGraph, GraphFont(), printer,
+                  commands, parent),
       readings_(std::move(readings)) {
     chart_ = std::make_unique<graphs::StripChart>(
         ranges, static_cast<int>(numberFormat), texts::ChosenLanguage(),
@@ -25,6 +25,10 @@ RealTimeGraph::~RealTimeGraph() {
 void RealTimeGraph::LayOut(QSize client) {
     if (!chart_) return;
     chart_->Layout(Canvas(), client.width(), client.height());
+}
+
+void RealTimeGraph::FollowLanguage() {
+    if (chart_) chart_->SetLanguage(texts::ChosenLanguage());
 }
 
 void RealTimeGraph::Tick() {

@@ -37,6 +37,7 @@ class RealTimeGraph final : public GraphWindow {
 
   protected:
     void LayOut(QSize client) override;
+    void FollowLanguage() override;
 
   private:
     ReadingsSource readings_;

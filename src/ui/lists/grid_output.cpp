@@ -19,7 +19,7 @@ constexpr std::size_t kWriteChunk = 256 * 1024;
 int AppendGridFileRows(const ListModel& model, int row, int endRow, std::size_t chunkBytes,
                        std::string& out) {
     for (; row < endRow && out.size() < chunkBytes; ++row) {
-        const auto cells = model.GridCells(row);
+        const auto cells = model.FileCells(row);
         out += recording::GridFileLine(cells);
     }
     return row;

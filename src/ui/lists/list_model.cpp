@@ -94,6 +94,14 @@ std::array<std::string_view, ListModel::kColumns> ListModel::GridCells(int r) co
     return recording::SplitCells(Line(static_cast<std::size_t>(r) - 1));
 }
 
+std::array<std::string_view, ListModel::kColumns> ListModel::FileCells(int r) const {
+    if (r != 0) return GridCells(r);
+    std::array<std::string_view, kColumns> cells{};
+    for (std::size_t c = 0; c < cells.size(); ++c)
+        cells[c] = texts::Text(texts::kGridHeadingKeys[c], texts::kEnglish);
+    return cells;
+}
+
 std::string_view ListModel::Line(std::size_t i) const {
     return rows_->Line(i);
 }

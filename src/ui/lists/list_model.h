@@ -76,8 +76,12 @@ class ListModel final : public QAbstractTableModel {
 
     // Grid rows: heading row plus data rows.
     int GridRowCount() const { return static_cast<int>(rows_->Shown()) + 1; }
-    // Cells of grid row r (0 is the heading row).
+    // Cells of grid row r (0 is the heading row) as shown and printed: the
+    // headings in the program's language.
     std::array<std::string_view, kColumns> GridCells(int r) const;
+    // Cells of grid row r as a saved grid holds them: the headings always in
+    // English, so a file reads the same whichever language wrote it.
+    std::array<std::string_view, kColumns> FileCells(int r) const;
     // The line of data row i (0-based, i.e. grid row i + 1).
     std::string_view Line(std::size_t i) const;
     std::size_t DataRowCount() const { return rows_->Shown(); }

@@ -3,13 +3,16 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QCloseEvent>
+#include <QEvent>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QScrollBar>
+#include <QStyle>
 #include <QStyleOptionHeader>
 #include <QStylePainter>
 #include <QTableView>
 #include <QToolBar>
+#include <algorithm>
 #include <vector>
 
 #include "session/qt_text.h"
@@ -83,7 +86,8 @@ ListWindow::ListWindow(ListKind kind, CommandHandler* commands, QWidget* parent)
     : QMainWindow(parent, Qt::Window), kind_(kind), commands_(commands) {
     setObjectName(ObjectName(kind));
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(DesignCaption(kind));
+    caption_ = [kind] { return DesignCaption(kind); };
+    ShowCaption();
 
     toolbar_ = new QToolBar(this);
     toolbar_->setObjectName(QStringLiteral("Toolbar1"));
@@ -120,12 +124,9 @@ ListWindow::ListWindow(ListKind kind, CommandHandler* commands, QWidget* parent)
     // Sixteen data rows in view at the designed size, all columns beside the
     // vertical scroll bar: the real-time list then moves on from its 17th row.
     const int frame = 2 * grid_->frameWidth();
-    int width =
-        grid_->verticalHeader()->width() + frame + grid_->verticalScrollBar()->sizeHint().width();
-    for (int c = 1; c < ListModel::kColumns; ++c) width += grid_->columnWidth(c);
     const int height = grid_->horizontalHeader()->sizeHint().height() +
                        kDesignedVisibleRows * grid_->verticalHeader()->defaultSectionSize() + frame;
-    grid_->setMinimumSize(width, height);
+    grid_->setMinimumSize(DesignedGridWidth(), height);
     adjustSize();
     grid_->setMinimumSize(0, 0);
 }
@@ -156,10 +157,49 @@ void ListWindow::LoadCaptions() {
 
 void ListWindow::SetColumnWidths() {
     const QFontMetrics metrics(grid_->font());
-    grid_->verticalHeader()->setFixedWidth(metrics.horizontalAdvance(QStringLiteral(" 000000 ")));
-    grid_->setColumnWidth(1, metrics.horizontalAdvance(QStringLiteral(" 000:00:00 ")));
-    const int other = metrics.horizontalAdvance(QStringLiteral("AAAAAA"));
-    for (int c = 2; c < ListModel::kColumns; ++c) grid_->setColumnWidth(c, other);
+    // A column is as wide as its template or, where a language's heading is
+    // longer, as its heading with the header's margins.
+    const QFontMetrics headings(grid_->horizontalHeader()->font());
+    const int margins = 2 * grid_->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr,
+                                                        grid_->horizontalHeader());
+    const auto width = [&](int column, const QString& widthTemplate) {
+        return std::max(metrics.horizontalAdvance(widthTemplate),
+                        headings.horizontalAdvance(
+                            model_.headerData(column, Qt::Horizontal, Qt::DisplayRole).toString()) +
+                            margins);
+    };
+    grid_->verticalHeader()->setFixedWidth(width(0, QStringLiteral(" 000000 ")));
+    grid_->setColumnWidth(1, width(1, QStringLiteral(" 000:00:00 ")));
+    for (int c = 2; c < ListModel::kColumns; ++c)
+        grid_->setColumnWidth(c, width(c, QStringLiteral("AAAAAA")));
+}
+
+int ListWindow::DesignedGridWidth() const {
+    int width = grid_->verticalHeader()->width() + 2 * grid_->frameWidth() +
+                grid_->verticalScrollBar()->sizeHint().width();
+    for (int c = 1; c < ListModel::kColumns; ++c) width += grid_->columnWidth(c);
+    return width;
+}
+
+void ListWindow::SetCaption(CaptionMaker caption) {
+    caption_ = std::move(caption);
+    ShowCaption();
+}
+
+void ListWindow::ShowCaption() {
+    shownCaption_ = caption_ ? caption_() : QString();
+    setWindowTitle(shownCaption_);
+}
+
+void ListWindow::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() != QEvent::LanguageChange) return;
+    LoadCaptions();
+    SetColumnWidths();
+    // Wider headings widen the window as far as its columns need.
+    const int missing = DesignedGridWidth() - grid_->width();
+    if (missing > 0) resize(width() + missing, height());
+    if (windowTitle() == shownCaption_) ShowCaption();
 }
 
 QAction* ListWindow::Button(const QString& key) const {

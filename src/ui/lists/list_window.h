@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QMainWindow>
 #include <QString>
+#include <functional>
 #include <string_view>
 
 #include "ui/common/commands.h"
@@ -51,6 +52,15 @@ class ListWindow final : public QMainWindow {
 
     // The window's design caption ("Real Time List", "File List", "Data List").
     static QString DesignCaption(ListKind kind);
+
+    // What the caption says when no progress count stands in it, made anew
+    // in the chosen language; the design caption until set. Setting it
+    // shows it.
+    using CaptionMaker = std::function<QString()>;
+    void SetCaption(CaptionMaker caption);
+    const CaptionMaker& Caption() const { return caption_; }
+    // Shows the caption (after a progress count, say).
+    void ShowCaption();
     static QString ObjectName(ListKind kind);
 
     // The data file a FileList was loaded from and when it was last written
@@ -65,10 +75,15 @@ class ListWindow final : public QMainWindow {
 
   protected:
     void closeEvent(QCloseEvent* event) override;
+    // A new language: toolbar, headings, column widths and the caption
+    // (unless a progress count stands there; it is followed by the caption).
+    void changeEvent(QEvent* event) override;
 
   private:
     void LoadCaptions();
     void SetColumnWidths();
+    // All columns beside the vertical scroll bar.
+    int DesignedGridWidth() const;
 
     ListKind kind_;
     CommandHandler* commands_;
@@ -76,6 +91,8 @@ class ListWindow final : public QMainWindow {
     QTableView* grid_ = nullptr;
     QToolBar* toolbar_ = nullptr;
     bool closedSent_ = false;
+    CaptionMaker caption_;
+    QString shownCaption_;
     QString sourceFile_;
     QDateTime sourceModified_;
 };

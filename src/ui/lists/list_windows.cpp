@@ -119,14 +119,15 @@ ListWindow* ListWindows::OpenFileList(const QString& caption) {
     }
     ListWindow* window = NewWindow(ListKind::FileList);
     fileList_ = window;
-    window->setWindowTitle(caption);
+    // A file's name, in no language.
+    window->SetCaption([caption] { return caption; });
     window->show();
     return window;
 }
 
 ListWindow* ListWindows::OpenDataList(const QString& caption) {
     ListWindow* window = NewWindow(ListKind::DataList);
-    window->setWindowTitle(caption);
+    if (!caption.isEmpty()) window->SetCaption([caption] { return caption; });
     if (mainWindow_ != nullptr) PlaceRightOf(*window, *mainWindow_, TopEdge::LevelWithMain);
     dataLists_.emplace_back(window);
     return window;

@@ -68,9 +68,9 @@ class ListWindows final : public QObject, public session::SampleSink {
     ListWindow* FileList() const { return fileList_; }
 
     // A new DataList placed just right of the main window; the caller fills
-    // and shows it.
-    ListWindow* OpenDataList(
-        const QString& caption = ListWindow::DesignCaption(ListKind::DataList));
+    // and shows it. Without a caption it keeps the design caption, in the
+    // chosen language.
+    ListWindow* OpenDataList(const QString& caption = QString());
     std::vector<ListWindow*> DataLists() const;
 
   signals:

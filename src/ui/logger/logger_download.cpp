@@ -80,7 +80,7 @@ void LoggerDownload::AddSetRow(int set) {
     row.interval = stores_->SetInterval[i];
     row.complete = stores_->SetComplete[i];
     if (!row.complete) {
-        row.note = QText(Str::StrSetIncompleteNote, stores_->CompleteRecords(set), row.records);
+        row.arrived = static_cast<int>(stores_->CompleteRecords(set));
     }
     memory_->AddSet(row);
 }

@@ -2,6 +2,7 @@
 
 #include <QBrush>
 #include <QColor>
+#include <QEvent>
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -59,6 +60,12 @@ std::array<QString, SetListModel::kColumns> WidestValues(const QFontMetricsF& me
 FloodGauge::FloodGauge(const QString& caption, QWidget* parent)
     : QWidget(parent), caption_(caption) {
     setObjectName(QStringLiteral("MSize"));
+}
+
+void FloodGauge::SetCaption(const QString& caption) {
+    caption_ = caption;
+    updateGeometry();
+    update();
 }
 
 void FloodGauge::SetValue(int percent) {
@@ -121,7 +128,7 @@ QVariant SetListModel::data(const QModelIndex& index, int role) const {
         case Qt::DisplayRole:
             return Cell(index.row(), index.column());
         case Qt::ToolTipRole:
-            return row.complete ? QVariant() : QVariant(row.note);
+            return row.complete ? QVariant() : QVariant(Note(index.row()));
         case Qt::ForegroundRole:
             // An interrupted set stands out; its complete records can still be listed.
             return row.complete ? QVariant() : QVariant(QBrush(QColor(0xb0, 0x20, 0x20)));
@@ -134,6 +141,19 @@ QVariant SetListModel::data(const QModelIndex& index, int role) const {
             return {};
     }
     return {};
+}
+
+QString SetListModel::Note(int r) const {
+    const Row& row = rows_[static_cast<std::size_t>(r)];
+    return row.complete
+               ? QString()
+               : session::QText(texts::Str::StrSetIncompleteNote, row.arrived, row.records);
+}
+
+void SetListModel::LanguageChanged() {
+    emit headerDataChanged(Qt::Horizontal, 0, kColumns - 1);
+    if (!rows_.empty())
+        emit dataChanged(index(0, 0), index(rowCount() - 1, kColumns - 1), {Qt::ToolTipRole});
 }
 
 QVariant SetListModel::headerData(int section, Qt::Orientation orientation, int role) const {
@@ -156,7 +176,6 @@ QString MemoryWindow::DesignCaption() {
 MemoryWindow::MemoryWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     setObjectName(QStringLiteral("Memory"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(DesignCaption());
 
     bar_ = new QProgressBar(this);
     bar_->setObjectName(QStringLiteral("MBar"));
@@ -165,12 +184,12 @@ MemoryWindow::MemoryWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
 
     // The protocol has no abort: a meter that goes astray without falling
     // silent is stopped here. The sets complete so far stay.
-    cancel_ = new QPushButton(session::QText(texts::Str::StrCancel), this);
+    cancel_ = new QPushButton(this);
     cancel_->setObjectName(QStringLiteral("CmdCancel"));
     cancel_->setEnabled(false);
     connect(cancel_, &QPushButton::clicked, this, &MemoryWindow::cancelClicked);
 
-    gauge_ = new FloodGauge(session::QText(texts::Str::StrMemorySize), this);
+    gauge_ = new FloodGauge(QString(), this);
 
     label1_ = new QLabel(this);
     label1_->setObjectName(QStringLiteral("Label1"));
@@ -221,10 +240,26 @@ MemoryWindow::MemoryWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
 }
 
 void MemoryWindow::LoadCaptions() {
+    setWindowTitle(DesignCaption());
+    cancel_->setText(session::QText(texts::Str::StrCancel));
+    gauge_->SetCaption(session::QText(texts::Str::StrMemorySize));
     label1_->setText(session::QText(texts::Str::StrCapacity));
     label3_->setText(session::QText(texts::Str::StrUnused));
     label2_->setText(session::QText(texts::Str::StrUsed));
     // The GridSet headings come from the model, in the table's language.
+}
+
+void MemoryWindow::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::LanguageChange) return;
+    LoadCaptions();
+    sets_.LanguageChanged();
+    SetColumnWidths();
+    // Wider headings widen the window as far as its columns need.
+    int columns = 0;
+    for (int c = 0; c < SetListModel::kColumns; ++c) columns += grid_->columnWidth(c);
+    const int wanted = std::max(columns + 44, sizeHint().width());
+    if (width() < wanted) resize(wanted, height());
 }
 
 int MemoryWindow::CellMargin(const QTableView& grid) {
@@ -238,10 +273,17 @@ void MemoryWindow::SetColumnWidths() {
     const QFontMetricsF metrics(grid_->font());
     const int margin = CellMargin(*grid_);
     const std::array<QString, SetListModel::kColumns> widest = WidestValues(metrics);
+    // A language's heading may be wider than the template and the values.
+    const QFontMetricsF headings(grid_->horizontalHeader()->font());
+    const int headingMargins = 2 * grid_->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr,
+                                                               grid_->horizontalHeader());
     for (int c = 0; c < SetListModel::kColumns; ++c) {
         const int text = std::max(TextWidth(metrics, QString::fromLatin1(kWidthTemplates[c])),
                                   TextWidth(metrics, widest[static_cast<std::size_t>(c)]));
-        grid_->setColumnWidth(c, text + margin);
+        const int heading =
+            TextWidth(headings, sets_.headerData(c, Qt::Horizontal, Qt::DisplayRole).toString()) +
+            headingMargins;
+        grid_->setColumnWidth(c, std::max(text + margin, heading));
     }
 }
 

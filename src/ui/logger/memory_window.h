@@ -21,6 +21,7 @@ class FloodGauge final : public QWidget {
     Q_OBJECT
   public:
     explicit FloodGauge(const QString& caption, QWidget* parent = nullptr);
+    void SetCaption(const QString& caption);
     void SetValue(int percent);  // held within 0..100
     int Value() const { return value_; }
     QString Caption() const { return caption_; }
@@ -44,7 +45,7 @@ class SetListModel final : public QAbstractTableModel {
         int records = 0;
         int interval = 0;
         bool complete = true;
-        QString note;  // why an incomplete set is short
+        int arrived = 0;  // records that came, of an incomplete set
     };
     static constexpr int kColumns = 4;
 
@@ -58,6 +59,11 @@ class SetListModel final : public QAbstractTableModel {
     const Row& At(int r) const { return rows_[static_cast<std::size_t>(r)]; }
     // Cells of a row as they are shown: i, time, R, interval.
     QString Cell(int r, int column) const;
+    // Why an incomplete set is short, in the chosen language; empty for a
+    // complete one.
+    QString Note(int r) const;
+    // The headings, and the notes, are read again (a new language).
+    void LanguageChanged();
 
   private:
     std::vector<Row> rows_;
@@ -91,6 +97,10 @@ class MemoryWindow final : public QWidget {
     void setClicked(int set);
     // The user ends the running transfer.
     void cancelClicked();
+
+  protected:
+    // A new language: captions, headings and notes, column widths.
+    void changeEvent(QEvent* event) override;
 
   private:
     void LoadCaptions();

@@ -13,7 +13,6 @@ SetLister::SetLister(logger::SetListing listing, ListWindow& window, std::functi
       listing_(std::move(listing)),
       window_(&window),
       onDone_(std::move(done)),
-      caption_(window.windowTitle()),
       progress_([window = QPointer<ListWindow>(&window)](const QString& text) {
           if (window != nullptr) window->setWindowTitle(text);
       }),
@@ -57,11 +56,17 @@ void SetLister::Finish() {
     if (window_ != nullptr) {
         // The last count is shown once before the caption comes back.
         ShowCount();
-        QString caption = caption_;
-        if (listing_.MissingRecords() > 0)
-            caption += session::QText(texts::Str::StrSetListedPart, listing_.ListableRecords(),
-                                      listing_.Records(), listing_.MissingRecords());
-        progress_.End(caption);
+        if (listing_.MissingRecords() > 0) {
+            // Told in whatever language the caption is made in.
+            window_->SetCaption([caption = window_->Caption(), listed = listing_.ListableRecords(),
+                                 records = listing_.Records(),
+                                 missing = listing_.MissingRecords()] {
+                return (caption ? caption() : QString()) +
+                       session::QText(texts::Str::StrSetListedPart, listed, records, missing);
+            });
+        } else {
+            window_->ShowCaption();
+        }
     }
     if (onDone_) onDone_();
     emit finished();

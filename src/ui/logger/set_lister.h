@@ -49,7 +49,6 @@ class SetLister final : public QObject {
     logger::SetListing listing_;
     QPointer<ListWindow> window_;
     std::function<void()> onDone_;
-    QString caption_;
     session::CaptionProgress progress_;
     meter::Readings readings_;
     std::uint32_t next_ = 1;

@@ -56,8 +56,8 @@ NumberChange::NumberChange(AppState& state, Platform& platform, session::MeterSe
 void NumberChange::OnOk() {
     const unsigned numberFormat = english_->isChecked() ? 0 : 1;
     session_.SetNumberFormat(numberFormat);
-    // The language digit is always written as 0.
-    if (!settings::WriteSettings(state_.settingsFolder, numberFormat) &&
+    // The language choice is kept as it is.
+    if (!settings::WriteSettings(state_.settingsFolder, {state_.languageChoice, numberFormat}) &&
         !state_.settingsWriteFailureTold) {
         // The choice still holds for this run; only its keeping across runs failed.
         state_.settingsWriteFailureTold = true;

@@ -1,10 +1,13 @@
 #include "ui/main/panel.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QCloseEvent>
 #include <QFrame>
 #include <QGridLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QStatusBar>
@@ -46,12 +49,9 @@ Panel::Panel(AppState& state, Platform& platform, session::MeterSession& session
     state_.alarmLimits = alarms::AlarmLimits{};
     session_.SetCelsius(true);
     ShowUnit();
-    // The designed size is kept: the readings face has nothing more to show
-    // when larger, and a stretched face only spreads it out.
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-    ensurePolished();  // the style sheets' sizes count
-    setFixedSize(sizeHint());
+    LoadCaptions();
     // The top-left corner of the screen, frame included.
     PlaceFrameAt(*this, QPoint(0, 0));
 
@@ -88,7 +88,8 @@ void Panel::BuildReadings() {
     outer->setContentsMargins(12, 10, 12, 10);
     outer->setSpacing(8);
 
-    auto* meterName = MakeLabel("MeterName", QText(Str::StrMeterName));
+    auto* meterName = MakeLabel("MeterName", QString());
+    captions_.Text(meterName, Str::StrMeterName);
     meterName->setTextFormat(Qt::RichText);
     QFont headingFont = meterName->font();
     headingFont.setPixelSize(20);
@@ -122,13 +123,19 @@ void Panel::BuildReadings() {
     lblRH_ = MakeLabel("LblRH", QStringLiteral("----"));
     lblDew_ = MakeLabel("LblDew", QStringLiteral("----"));
     lblWet_ = MakeLabel("LblWet", QStringLiteral("----"));
-    imaC_ = MakeLabel("ImaC", QText(Str::StroC));
-    imaF_ = MakeLabel("ImaF", QText(Str::StroF));
+    imaC_ = MakeLabel("ImaC", QString());
+    imaF_ = MakeLabel("ImaF", QString());
+    captions_.Text(imaC_, Str::StroC);
+    captions_.Text(imaF_, Str::StroF);
+    auto* unitPpm = MakeLabel("UnitPpm", QString());
+    auto* unitRH = MakeLabel("UnitRH", QString());
+    captions_.Text(unitPpm, Str::Strppm);
+    captions_.Text(unitRH, Str::StrPanelRHUnit);
     dewUnit_ = MakeLabel("DewUnit", QString());
     wetUnit_ = MakeLabel("WetUnit", QString());
 
     struct Row {
-        QString name;
+        Str name;
         QLabel* value;
         QList<QLabel*> units;
         const char* overName;
@@ -136,31 +143,22 @@ void Panel::BuildReadings() {
         alarms::Quantity quantity;
     };
     const Row rows[] = {
-        {QText(Str::StrPanelCO2),
-         lblAir_,
-         {MakeLabel("UnitPpm", QText(Str::Strppm))},
-         "LblPOver",
-         "LblPUnder",
-         alarms::Quantity::CO2},
-        {QText(Str::StrPanelTemp),
+        {Str::StrPanelCO2, lblAir_, {unitPpm}, "LblPOver", "LblPUnder", alarms::Quantity::CO2},
+        {Str::StrPanelTemp,
          lblTemperature_,
          {imaC_, imaF_},
          "LblTOver",
          "LblTUnder",
          alarms::Quantity::Temperature},
-        {QText(Str::StrPanelRH),
-         lblRH_,
-         {MakeLabel("UnitRH", QText(Str::StrPanelRHUnit))},
-         "LblRHOver",
-         "LblRHUnder",
-         alarms::Quantity::Humidity},
-        {QText(Str::StrDew), lblDew_, {dewUnit_}, "LblDOver", "LblDUnder", alarms::Quantity::Dew},
-        {QText(Str::StrWet), lblWet_, {wetUnit_}, "LblWOver", "LblWUnder", alarms::Quantity::Wet},
+        {Str::StrPanelRH, lblRH_, {unitRH}, "LblRHOver", "LblRHUnder", alarms::Quantity::Humidity},
+        {Str::StrDew, lblDew_, {dewUnit_}, "LblDOver", "LblDUnder", alarms::Quantity::Dew},
+        {Str::StrWet, lblWet_, {wetUnit_}, "LblWOver", "LblWUnder", alarms::Quantity::Wet},
     };
     const int valueWidth = QFontMetrics(valueFont).horizontalAdvance(QStringLiteral("-88888.8"));
     int r = 0;
     for (const Row& row : rows) {
-        auto* name = new QLabel(row.name, display);
+        auto* name = new QLabel(display);
+        captions_.Text(name, row.name);
         name->setTextFormat(Qt::RichText);
         name->setProperty("role", "name");
         name->setFont(nameFont);
@@ -180,8 +178,10 @@ void Panel::BuildReadings() {
         }
 
         const int q = static_cast<int>(row.quantity);
-        over_[q] = MakeLabel(row.overName, QText(Str::StrOVER));
-        under_[q] = MakeLabel(row.underName, QText(Str::StrUNDER));
+        over_[q] = MakeLabel(row.overName, QString());
+        under_[q] = MakeLabel(row.underName, QString());
+        captions_.Text(over_[q], Str::StrOVER);
+        captions_.Text(under_[q], Str::StrUNDER);
         auto* marks = new QVBoxLayout;
         marks->setSpacing(2);
         for (QLabel* mark : {over_[q], under_[q]}) {
@@ -196,8 +196,8 @@ void Panel::BuildReadings() {
         ++r;
     }
     grid->setColumnMinimumWidth(2, QFontMetrics(unitFont).horizontalAdvance(QStringLiteral("%RH")));
-    grid->setColumnMinimumWidth(3,
-                                QFontMetrics(markFont).horizontalAdvance(QStringLiteral("UNDER")));
+    readingsGrid_ = grid;
+    markFont_ = markFont;
     setCentralWidget(central);
 }
 
@@ -210,9 +210,9 @@ void Panel::BuildToolbar() {
     toolbar_->setContextMenuPolicy(Qt::PreventContextMenu);
     addToolBar(Qt::TopToolBarArea, toolbar_);
     for (const CommandButton& button : ButtonsOf(Toolbar::Main)) {
-        auto* action = new QAction(ToolbarIcon(button.command), QText(button.caption), this);
+        auto* action = new QAction(ToolbarIcon(button.command), QString(), this);
         action->setObjectName(QString::fromLatin1(button.objectName));
-        action->setToolTip(QText(button.tooltip));
+        captions_.Action(action, button.caption, button.tooltip);
         action->setVisible(button.shown);
         toolbar_->addAction(action);
         buttons_[static_cast<std::size_t>(button.command)] = action;
@@ -222,16 +222,13 @@ void Panel::BuildToolbar() {
     saveAction_ = Button(Command::Record);
     stopFace_ = Button(Command::StopFace);
     asFace_ = Button(Command::AsFace);
-    SetRecordingFace(false);
 }
 
 void Panel::BuildStatus() {
-    lblCOM_ = MakeLabel("LblCOM", ComText());
+    lblCOM_ = MakeLabel("LblCOM", QString());
     lblCOM_->setCursor(Qt::PointingHandCursor);
     lblCOM_->installEventFilter(this);
     KeepPlaceWhenHidden(lblCOM_);
-    lblCOM_->setMinimumWidth(
-        QFontMetrics(lblCOM_->font()).horizontalAdvance(QStringLiteral("No COM  ")));
     auto* rec = MakeLabel("LblRec", QText(Str::StrRec));
     rec->setStyleSheet(QStringLiteral("color: #d02020; font-weight: bold;"));
     rec->hide();
@@ -248,6 +245,39 @@ void Panel::BuildStatus() {
     statusBar()->addWidget(fileName, 1);
 }
 
+void Panel::LoadCaptions() {
+    captions_.Load();
+    SetRecordingFace(recordingFace_);
+    ShowUnit();
+    lblCOM_->setText(noData_ ? QText(Str::StrNoCOM) : ComText());
+    // Room for the blinking "No COM" beside the port's name.
+    lblCOM_->setMinimumWidth(QFontMetrics(lblCOM_->font())
+                                 .horizontalAdvance(QText(Str::StrNoCOM) + QStringLiteral("  ")));
+    if (!lblRec_->text().isEmpty()) lblRec_->setText(QText(Str::StrRec));
+    const QFontMetrics marks(markFont_);
+    readingsGrid_->setColumnMinimumWidth(3,
+                                         std::max(marks.horizontalAdvance(QText(Str::StrOVER)),
+                                                  marks.horizontalAdvance(QText(Str::StrUNDER))));
+    FitFixedSize();
+}
+
+void Panel::FitFixedSize() {
+    // The designed size is kept: the readings face has nothing more to show
+    // when larger, and a stretched face only spreads it out. It is the size
+    // the captions of the language need.
+    setMinimumSize(0, 0);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    ensurePolished();  // the style sheets' sizes count
+    for (QLayout* layout : findChildren<QLayout*>()) layout->invalidate();
+    if (layout() != nullptr) layout()->activate();
+    setFixedSize(sizeHint());
+}
+
+void Panel::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange) LoadCaptions();
+}
+
 QString Panel::ComText() const {
     return QText(Str::StrCOM) + QString::number(state_.CommPortNumber);
 }
@@ -257,6 +287,7 @@ AlarmDialog* Panel::AlarmWindow() const {
 }
 
 void Panel::SetRecordingFace(bool recording) {
+    recordingFace_ = recording;
     const Str tip = recording ? Str::StrStopRecording : Str::StrSaveAs;
     saveAction_->setIcon((recording ? stopFace_ : asFace_)->icon());
     saveAction_->setToolTip(QText(tip));
@@ -355,6 +386,7 @@ void Panel::ChangeNumberFormat() {
 }
 
 void Panel::OnNoDataStarted() {
+    noData_ = true;
     lblCOM_->setText(QText(Str::StrNoCOM));
 }
 
@@ -363,6 +395,7 @@ void Panel::OnComLabelBlink(bool visible) {
 }
 
 void Panel::OnNoDataEnded() {
+    noData_ = false;
     lblCOM_->setText(ComText());
     lblCOM_->setVisible(true);
 }

@@ -8,12 +8,14 @@
 
 #include "alarms/alarms.h"
 #include "session/meter_session.h"
+#include "ui/common/captions.h"
 #include "ui/common/commands.h"
 #include "ui/common/seams.h"
 #include "ui/main/app_state.h"
 #include "ui/recording/indicators.h"
 
 class QAction;
+class QGridLayout;
 class QLabel;
 class QToolBar;
 
@@ -80,8 +82,12 @@ class Panel : public QMainWindow, public Indicators {
   protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // A new language: every caption again, and the fixed size refitted.
+    void changeEvent(QEvent* event) override;
 
   private:
+    void LoadCaptions();
+    void FitFixedSize();
     void BuildReadings();
     void BuildToolbar();
     void BuildStatus();
@@ -93,6 +99,9 @@ class Panel : public QMainWindow, public Indicators {
     Platform& platform_;
     session::MeterSession& session_;
     QPointer<AlarmDialog> alarm_;
+    Captions captions_;
+    bool recordingFace_ = false;
+    bool noData_ = false;
 
     QToolBar* toolbar_ = nullptr;
     QAction* saveAction_ = nullptr;
@@ -113,6 +122,8 @@ class Panel : public QMainWindow, public Indicators {
     QLabel* lblRec_ = nullptr;
     QLabel* lblCount_ = nullptr;
     QLabel* lblFileName_ = nullptr;
+    QGridLayout* readingsGrid_ = nullptr;
+    QFont markFont_;
     // OVER/UNDER per quantity, in the evaluation order of alarms::Quantity.
     QLabel* over_[alarms::kQuantityCount] = {};
     QLabel* under_[alarms::kQuantityCount] = {};

@@ -11,7 +11,9 @@
 #include "link/serial_meter_port.h"
 #include "session/qt_text.h"
 #include "settings/settings.h"
+#include "texts/languages.h"
 #include "texts/string_table.h"
+#include "ui/common/ui_language.h"
 #include "ui/main/panel.h"
 #include "ui/workspace/meter_workspace.h"
 
@@ -40,6 +42,9 @@ StartupHooks DefaultStartupHooks(const QString& portsFolder) {
         session.StartDataCheck();
     };
     hooks.endProgram = [](int code) { QCoreApplication::exit(code); };
+    hooks.desktopLanguage = [] {
+        return texts::DesktopLanguage(texts::LocaleVariablesFromEnvironment());
+    };
     return hooks;
 }
 
@@ -111,8 +116,11 @@ session::MeterSession* Startup::Session() const {
 void Startup::Begin() {
     std::string settingsProblem;
     settings_ = settings::ReadSettingsFile(state_.settingsFolder, &settingsProblem);
-    // The one place the language is chosen; every text after this is in it.
-    texts::ChooseLanguage(settings_.Language);
+    // The language kept in the settings file wins over the desktop's; every
+    // text after this is in it, Qt's own included.
+    state_.languageChoice = settings_.Language;
+    state_.desktopLanguage = hooks_.desktopLanguage ? hooks_.desktopLanguage() : texts::kEnglish;
+    ApplyLanguage(settings_.Language.value_or(state_.desktopLanguage));
     if (!settingsProblem.empty()) {
         // Not a regular file: reading could hang (a FIFO) and replacing it is
         // not ours to do.

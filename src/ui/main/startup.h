@@ -33,10 +33,13 @@ struct StartupHooks {
         runDataCheck;
     // Ends the program with an exit code.
     std::function<void(int code)> endProgram;
+    // The desktop's language (a string table element), from its locale.
+    std::function<unsigned()> desktopLanguage;
 };
 
 // The real serial port (COM n looked up in `portsFolder`; empty: the usual
-// folder), the session's data check, QCoreApplication::exit.
+// folder), the session's data check, QCoreApplication::exit, the language
+// of the locale variables.
 StartupHooks DefaultStartupHooks(const QString& portsFolder = {});
 
 // The small window `Port` (caption "COM Port").
@@ -68,7 +71,8 @@ class Startup : public QObject {
     ~Startup() override;
 
     // Reads (and repairs) the settings file in state.settingsFolder, chooses
-    // the language, then shows `Port`.
+    // the language (the settings file's choice, else the desktop's), then
+    // shows `Port`.
     void Begin();
     // The `CmdOK` click with the entry selected in `Ports`.
     void ConfirmSelected();

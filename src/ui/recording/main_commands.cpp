@@ -228,13 +228,10 @@ session::SteppedJob* MainCommands::RunGridJob(ListWindow& window, int rowsPerSte
                                               int rowsPerScan, int endRow) {
     struct Progress {
         explicit Progress(ListWindow& w)
-            : window(&w),
-              caption(w.windowTitle()),
-              shown([window = QPointer<ListWindow>(&w)](const QString& text) {
+            : window(&w), shown([window = QPointer<ListWindow>(&w)](const QString& text) {
                   if (window != nullptr) window->setWindowTitle(text);
               }) {}
         QPointer<ListWindow> window;
-        QString caption;
         session::CaptionProgress shown;
         int scanned = 0;
         int row = 0;
@@ -270,7 +267,7 @@ session::SteppedJob* MainCommands::RunGridJob(ListWindow& window, int rowsPerSte
     SetBusyPointer(true);
     connect(job, &session::SteppedJob::finished, this, [this, job, progress, done](bool completed) {
         SetBusyPointer(false);
-        progress->shown.End(progress->caption);
+        if (progress->window != nullptr) progress->window->ShowCaption();
         done(completed && progress->ok && progress->window != nullptr);
         job->deleteLater();
         gridJob_ = nullptr;

@@ -74,7 +74,7 @@ void SummaryController::CloseAll() {
 }
 
 SummaryWindow* SummaryController::Open(
-    const QString& source, QWidget& key,
+    std::function<QString()> source, QWidget& key,
     std::function<summary::Summary(const summary::SummarySettings&)> compute) {
     // Closed windows leave their entries behind: drop them now.
     std::erase_if(entries_, [](const std::unique_ptr<Entry>& e) { return e->window == nullptr; });
@@ -84,8 +84,9 @@ SummaryWindow* SummaryController::Open(
                       [](const std::unique_ptr<Entry>& e) { return e->window == nullptr; });
     }
     QWidget* main = host_.mainWindow ? host_.mainWindow() : nullptr;
-    auto* window = new SummaryWindow(source, host_.numberFormat ? host_.numberFormat() : 0,
-                                     printer_, host_.commands, main);
+    auto* window =
+        new SummaryWindow(std::move(source), host_.numberFormat ? host_.numberFormat() : 0,
+                          printer_, host_.commands, main);
     auto entry = std::make_unique<Entry>();
     entry->window = window;
     entry->key = &key;
@@ -103,7 +104,9 @@ SummaryWindow* SummaryController::ShowForList(ListWindow& list) {
     SummaryWindow* window = nullptr;
     if (recording) {
         const QString name = QFileInfo(recorder_.DataFileName()).fileName();
-        const QString source = session::QText(texts::Str::StrSummaryRecording, name);
+        const auto source = [name] {
+            return session::QText(texts::Str::StrSummaryRecording, name);
+        };
         // The unit or the alarm limits may have changed since the last window.
         recording_->SetSettings(Settings());
         session::RecordingSummary* summaries = recording_.get();
@@ -116,7 +119,10 @@ SummaryWindow* SummaryController::ShowForList(ListWindow& list) {
         });
     } else {
         std::shared_ptr<const ListRowStore> rows = list.Model().Rows();
-        window = Open(list.windowTitle(), list, [rows](const summary::SummarySettings& settings) {
+        // The list's caption without a progress count, in the chosen language.
+        std::function<QString()> source = list.Caption();
+        if (!source) source = [title = list.windowTitle()] { return title; };
+        window = Open(std::move(source), list, [rows](const summary::SummarySettings& settings) {
             return SummarizeRows(*rows, 1, rows->Shown(), settings);
         });
         // Rows still arriving (a file being opened, the real-time list).
@@ -127,13 +133,14 @@ SummaryWindow* SummaryController::ShowForList(ListWindow& list) {
     return window;
 }
 
-SummaryWindow* SummaryController::ShowForSpan(const QString& source,
+SummaryWindow* SummaryController::ShowForSpan(std::function<QString()> source,
                                               std::shared_ptr<const ListRowStore> rows,
                                               std::size_t first, std::size_t last, QWidget& plot) {
-    return Open(source, plot, [rows, first, last](const summary::SummarySettings& settings) {
-        if (rows == nullptr) return summary::SummaryBuilder(settings).Result();
-        return SummarizeRows(*rows, first, last, settings);
-    });
+    return Open(std::move(source), plot,
+                [rows, first, last](const summary::SummarySettings& settings) {
+                    if (rows == nullptr) return summary::SummaryBuilder(settings).Result();
+                    return SummarizeRows(*rows, first, last, settings);
+                });
 }
 
 void SummaryController::SetGuideValues(const std::vector<double>& values) {

@@ -46,8 +46,10 @@ class SummaryController final : public QObject {
     SummaryWindow* ShowForList(ListWindow& list);
     // The records `first` to `last` (1-based, inclusive) of `rows`: the span
     // shown in `plot`.
-    SummaryWindow* ShowForSpan(const QString& source, std::shared_ptr<const ListRowStore> rows,
-                               std::size_t first, std::size_t last, QWidget& plot);
+    // `source` names the span, made anew in the chosen language.
+    SummaryWindow* ShowForSpan(std::function<QString()> source,
+                               std::shared_ptr<const ListRowStore> rows, std::size_t first,
+                               std::size_t last, QWidget& plot);
 
     const std::vector<double>& GuideValues() const { return guideValues_; }
     void SetGuideValues(const std::vector<double>& values);
@@ -69,7 +71,7 @@ class SummaryController final : public QObject {
     };
     summary::SummarySettings Settings() const;
     // A window for `source`, placed beside the window it summarises.
-    SummaryWindow* Open(const QString& source, QWidget& key,
+    SummaryWindow* Open(std::function<QString()> source, QWidget& key,
                         std::function<summary::Summary(const summary::SummarySettings&)> compute);
     void Refresh(Entry& entry);
     Entry* Find(const QObject* key);

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -70,16 +71,19 @@ QTableWidget* NewGrid(const QString& name, QWidget* parent) {
 
 }  // namespace
 
-SummaryWindow::SummaryWindow(const QString& source, unsigned numberFormat, Printer& printer,
-                             CommandHandler* commands, QWidget* parent)
+SummaryWindow::SummaryWindow(std::function<QString()> source, unsigned numberFormat,
+                             Printer& printer, CommandHandler* commands, QWidget* parent)
     : QMainWindow(parent, Qt::Window),
-      source_(source),
+      sourceCaption_(std::move(source)),
       numberFormat_(numberFormat),
       language_(texts::ChosenLanguage()),
       printer_(printer) {
     setObjectName(QStringLiteral("Summary"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(session::QText(texts::Str::StrSummaryOf, source));
+    captions_.Also([this] {
+        source_ = sourceCaption_ ? sourceCaption_() : QString();
+        setWindowTitle(session::QText(texts::Str::StrSummaryOf, source_));
+    });
 
     toolbar_ = new QToolBar(this);
     toolbar_->setObjectName(QStringLiteral("Toolbar1"));
@@ -87,7 +91,8 @@ SummaryWindow::SummaryWindow(const QString& source, unsigned numberFormat, Print
     toolbar_->setToolButtonStyle(Qt::ToolButtonTextOnly);
     addToolBar(Qt::TopToolBarArea, toolbar_);
     for (const CommandButton& button : ButtonsOf(Toolbar::Summary))
-        AddCommandButton(*toolbar_, button, commands, this);
+        captions_.Action(AddCommandButton(*toolbar_, button, commands, this), button.caption,
+                         button.tooltip);
 
     auto* central = new QWidget(this);
     auto* layout = new QVBoxLayout(central);
@@ -100,7 +105,8 @@ SummaryWindow::SummaryWindow(const QString& source, unsigned numberFormat, Print
     limits_ = NewGrid(QStringLiteral("GridLimits"), central);
     layout->addWidget(limits_);
 
-    auto* guides = new QGroupBox(session::QText(texts::Str::StrSummaryThresholds), central);
+    auto* guides = new QGroupBox(central);
+    captions_.Title(guides, texts::Str::StrSummaryThresholds);
     guides->setObjectName(QStringLiteral("FGuide"));
     auto* row = new QHBoxLayout(guides);
     for (int i = 0; i < kGuideFields; ++i) {
@@ -116,6 +122,19 @@ SummaryWindow::SummaryWindow(const QString& source, unsigned numberFormat, Print
     layout->addWidget(guides);
     layout->addStretch();
     setCentralWidget(central);
+    captions_.Load();
+}
+
+void SummaryWindow::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() != QEvent::LanguageChange) return;
+    captions_.Load();
+    if (shown_) {
+        // A copy: Show keeps what it shows in the same members.
+        const summary::Summary summary = *shown_;
+        const std::vector<double> guides = shownGuides_;
+        Show(summary, guides);
+    }
 }
 
 QAction* SummaryWindow::Button(const QString& key) const {
@@ -131,6 +150,9 @@ SummaryWindow::~SummaryWindow() {
 }
 
 void SummaryWindow::Show(const summary::Summary& summary, const std::vector<double>& guideValues) {
+    shown_ = summary;
+    shownGuides_ = guideValues;
+    language_ = texts::ChosenLanguage();
     texts_ = summary::MakeSummaryTexts(summary, static_cast<int>(numberFormat_), language_);
     QString span;
     for (const auto& [label, value] : texts_.span) {

@@ -7,10 +7,12 @@
 // clipboard.
 #include <QMainWindow>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "summary/summary.h"
 #include "summary/summary_text.h"
+#include "ui/common/captions.h"
 #include "ui/common/commands.h"
 
 class QLabel;
@@ -28,13 +30,15 @@ class SummaryWindow final : public QMainWindow {
   public:
     static constexpr int kGuideFields = 3;
 
-    // `source` names what is summarised (a file, a list, a recording, a span).
+    // `source` names what is summarised (a file, a list, a recording, a
+    // span), made anew in the chosen language when the language changes.
     // The toolbar's commands go to `commands` (may be null: they do nothing).
-    SummaryWindow(const QString& source, unsigned numberFormat, Printer& printer,
+    SummaryWindow(std::function<QString()> source, unsigned numberFormat, Printer& printer,
                   CommandHandler* commands, QWidget* parent = nullptr);
     ~SummaryWindow() override;
 
-    // Shows `summary` (made with `guideValues` as its CO2 guide values).
+    // Shows `summary` (made with `guideValues` as its CO2 guide values) in
+    // the chosen language; a language switch shows it again in the new one.
     void Show(const summary::Summary& summary, const std::vector<double>& guideValues);
 
     const QString& Source() const { return source_; }
@@ -55,14 +59,22 @@ class SummaryWindow final : public QMainWindow {
     // The guide values as edited (empty fields left out), after an edit ended.
     void guideValuesEdited(const std::vector<double>& values);
 
+  protected:
+    void changeEvent(QEvent* event) override;
+
   private:
     void EditedGuides();
 
+    std::function<QString()> sourceCaption_;
     QString source_;
     unsigned numberFormat_;
     unsigned language_;
     Printer& printer_;
     summary::SummaryTexts texts_;
+    // What was shown last, shown again in a new language.
+    std::optional<summary::Summary> shown_;
+    std::vector<double> shownGuides_;
+    Captions captions_;
     QToolBar* toolbar_ = nullptr;
     QLabel* span_ = nullptr;
     QTableWidget* quantities_ = nullptr;

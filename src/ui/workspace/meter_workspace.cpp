@@ -8,6 +8,7 @@
 #include "ui/help/pic_manual.h"
 #include "ui/lists/list_window.h"
 #include "ui/logger/logger_download.h"
+#include "ui/main/language_choice.h"
 #include "ui/main/panel.h"
 #include "ui/main/trace.h"
 #include "ui/recording/main_commands.h"
@@ -66,6 +67,7 @@ Panel& MeterWorkspace::Open(std::unique_ptr<session::MeterSession> session) {
     BuildSummaries();
     BuildLogger();
     help_ = AttachHelp(*panel_, services_.shell, services_.helpFolders);
+    help_->ShowLanguageChoice(state_.languageChoice, state_.desktopLanguage);
     Connect();
     return *panel_;
 }
@@ -130,6 +132,13 @@ void MeterWorkspace::Connect() {
     // The summaries show the unit the main window shows.
     connect(&meter, &session::MeterSession::unitChanged, summaries_.get(),
             &SummaryController::RefreshAll);
+
+    // The Language choice of the help panel: every window follows at once.
+    connect(help_, &PicManual::languageChosen, this, [this](std::optional<unsigned> choice) {
+        ChooseProgramLanguage(state_, platform_.messageBox, session_->NumberFormat(), choice,
+                              panel_.get());
+        help_->ShowLanguageChoice(state_.languageChoice, state_.desktopLanguage);
+    });
 
     const Diagnostics& diagnostics = services_.diagnostics;
     // Traced before it is handled, so the trace shows the announcement first.
