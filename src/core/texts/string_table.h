@@ -159,9 +159,9 @@ enum class Str {
 inline constexpr int kStringKeyCount = static_cast<int>(Str::StrCsvFilesFilter) + 1;
 // The keys of the design come first; the rest were added to them.
 inline constexpr int kDesignKeyCount = static_cast<int>(Str::StrRecordingMode) + 1;
-// One element per language of texts/languages.h: 0 English (the texts as
-// the program always showed them), 1 French, 2 German, 3 Italian,
-// 4 Portuguese, 5 Spanish.
+// The table holds one element per language of texts/languages.h (0 English,
+// the texts as the program always showed them; 1 French, 2 German,
+// 3 Italian, 4 Portuguese, 5 Spanish) and one text per key in each.
 
 // The one holder of the user-interface language. Start-up chooses it from
 // the settings file or the desktop's locale, the Language choice of the help
