@@ -1,7 +1,11 @@
 #include "ui/lists/list_model.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "texts/string_table.h"
 
@@ -15,14 +19,36 @@ std::string_view ListRowStore::Line(std::size_t i) const {
     return {blocks_[ref.block].get() + ref.offset, ref.length};
 }
 
+void ListRowStore::FreeBlock::operator()(char* block) const noexcept {
+    std::free(block);
+}
+
+ListRowStore::Block ListRowStore::NewBlock(std::size_t size, bool hugePages, std::size_t& usable) {
+    usable = size;
+    void* memory = nullptr;
+    if (hugePages) {
+        // aligned_alloc takes whole multiples of the alignment.
+        usable = (size + kBlockSize - 1) / kBlockSize * kBlockSize;
+        memory = std::aligned_alloc(kBlockSize, usable);
+        // Advice only: where huge pages are off the block is small pages.
+        if (memory != nullptr) ::madvise(memory, usable, MADV_HUGEPAGE);
+    } else {
+        memory = std::malloc(size);
+    }
+    if (memory == nullptr) throw std::bad_alloc();
+    return Block(static_cast<char*>(memory));
+}
+
 void ListRowStore::Store(std::string_view line) {
     // Rows never span blocks: a row that does not fit starts a new block, one
     // longer than a block gets a block of its own size. Blocks are written
     // before they are read, so they are not cleared first.
     const std::size_t need = line.size();
     if (blocks_.empty() || used_ + need > blockSizes_.back()) {
-        const std::size_t size = std::max(kBlockSize, need);
-        blocks_.push_back(std::make_unique_for_overwrite<char[]>(size));
+        const bool first = blocks_.empty();
+        std::size_t size = 0;
+        blocks_.push_back(
+            NewBlock(std::max(first ? kFirstBlockSize : kBlockSize, need), !first, size));
         blockSizes_.push_back(size);
         used_ = 0;
     }
