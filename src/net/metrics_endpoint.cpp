@@ -93,8 +93,8 @@ std::optional<EndpointSecurity> LoadWebConfig(const QString& path, QString* erro
         *error = QStringLiteral("%1 asks for TLS, but no TLS library can be loaded").arg(path);
         return std::nullopt;
     }
-    const auto fail = [&](const QString& text) {
-        *error = QStringLiteral("%1: %2").arg(path, text);
+    const auto fail = [&](const QString& reason) {
+        *error = QStringLiteral("%1: %2").arg(path, reason);
         return std::nullopt;
     };
     if (config->clientAuthType != "NoClientCert" &&

@@ -47,7 +47,7 @@ class AirvantisE2e : public ::testing::Test {
         printer_ = MakeQtPrinter(fakes_.messageBox);
         workspace_ = std::make_unique<MeterWorkspace>(
             state_, fakes_.platform,
-            WorkspaceServices{*printer_, imagePrinter_, clock_, shell_, {}, {}, {}, {}});
+            WorkspaceServices{*printer_, imagePrinter_, clock_, shell_, {}, {}, {}, {}, {}});
         StartupHooks hooks = DefaultStartupHooks(ports_.path());
         hooks.endProgram = [this](int code) { endCodes_.push_back(code); };
         startup_ =

@@ -88,7 +88,7 @@ class GraphsE2e : public ::testing::Test {
         // The program's own parts: one workspace, built around the opened session.
         workspace_ = std::make_unique<MeterWorkspace>(
             state_, fakes_.platform,
-            WorkspaceServices{linePrinter_, printer_, clock_, shell_, {}, {}, {}, {}});
+            WorkspaceServices{linePrinter_, printer_, clock_, shell_, {}, {}, {}, {}, {}});
         StartupHooks hooks = DefaultStartupHooks(ports_.path());
         hooks.endProgram = [this](int code) { endCodes_.push_back(code); };
         startup_ =

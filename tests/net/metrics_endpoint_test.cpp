@@ -112,9 +112,10 @@ TEST_F(Endpoint, ServesTheCurrentStateThatPromtoolAccepts) {
         EXPECT_EQ(a.body.contains("airvantis_co2_ppm{"), c.withSample && c.cells[0] != "----")
             << c.name;
         // Over range is infinite, not absent: an alert on a high value holds.
-        if (c.withSample && c.cells[0] == "OL")
+        if (c.withSample && c.cells[0] == "OL") {
             EXPECT_TRUE(a.body.contains("airvantis_co2_ppm{meter=\"room \\\"7\\\"\\\\b\"} +Inf\n"))
                 << a.body.toStdString();
+        }
         const auto [code, said] = PromtoolCheck(a.body);
         EXPECT_EQ(code, 0) << c.name << ": " << said.toStdString() << "\n" << a.body.toStdString();
         EXPECT_TRUE(said.trimmed().isEmpty()) << c.name << ": " << said.toStdString();

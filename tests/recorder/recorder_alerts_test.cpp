@@ -91,8 +91,9 @@ tests:
     // The README shows the same rules.
     const QByteArray readme = ReadAll(QStringLiteral(AIRV_SOURCE_DIR) + "/README.md");
     for (const QByteArray& line : ReadAll(kRules).split('\n')) {
-        if (line.trimmed().startsWith("expr:"))
+        if (line.trimmed().startsWith("expr:")) {
             EXPECT_TRUE(readme.contains(line.trimmed())) << "README lacks " << line.toStdString();
+        }
     }
 }
 

@@ -23,8 +23,8 @@ struct AlarmRig : PanelRig {
     }
     template <typename T>
     T* Find(const char* name) {
-        AlarmDialog* dialog = panel->AlarmWindow();
-        return dialog ? dialog->findChild<T*>(QString::fromLatin1(name)) : nullptr;
+        AlarmDialog* window = panel->AlarmWindow();
+        return window ? window->findChild<T*>(QString::fromLatin1(name)) : nullptr;
     }
     QLineEdit* Box(const char* name) { return Find<QLineEdit>(name); }
     void SetBox(const char* name, const char* text) {

@@ -48,7 +48,7 @@ struct StartRig {
         hooks.desktopLanguage = [this] { return desktopLanguage; };
         workspace = std::make_unique<MeterWorkspace>(
             state, fakes.platform,
-            WorkspaceServices{printer, imagePrinter, clock, shell, {}, {}, {}, {}});
+            WorkspaceServices{printer, imagePrinter, clock, shell, {}, {}, {}, {}, {}});
         startup = std::make_unique<Startup>(state, fakes.platform, *workspace, std::move(hooks));
     }
     ~StartRig() {

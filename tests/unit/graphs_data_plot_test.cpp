@@ -263,8 +263,9 @@ TEST(DataPlotExtras, TheSummaryLineTakesTheHeadingsPlaceAndTheHeadingMovesUp) {
         if (op.text ==
                 "\xC2\xB0"
                 "C" ||
-            op.text == "RH%" || op.text == "ppm")
+            op.text == "RH%" || op.text == "ppm") {
             EXPECT_EQ(op.y1, headingY) << op.text;
+        }
     }
     EXPECT_EQ(plot.SummaryLineY(), headingY + 12);
     canvas.Reset();

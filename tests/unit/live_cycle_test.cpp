@@ -370,7 +370,9 @@ TEST(LiveCycle, WhereTheAnnouncementLandsAgainstTheCycle) {
         Harness h;
         Play(h, c.deliveries, 5000);
         EXPECT_EQ(h.announcements.size(), 1u);
-        if (h.announcements.size() == 1) EXPECT_EQ(h.announcements[0].setCount, 4);
+        if (h.announcements.size() == 1) {
+            EXPECT_EQ(h.announcements[0].setCount, 4);
+        }
         EXPECT_EQ(h.frames.size(), c.frames);
         EXPECT_EQ(h.cycle.KeptBytes(), 0u);
     }

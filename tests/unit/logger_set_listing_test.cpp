@@ -49,8 +49,9 @@ TEST(LoggerCellTest, NumberTextsAndFloors) {
         SCOPED_TRACE(std::string(c.value) + (c.floor ? " floored" : ""));
         EXPECT_EQ(texts::LoggerCell(c.value, c.floor), c.cell);
         // A reading value gives the cell of its number text.
-        if (*c.value != '\0')
+        if (*c.value != '\0') {
             EXPECT_EQ(texts::LoggerCell(testing::Value(c.value), c.floor), c.cell);
+        }
     }
 }
 

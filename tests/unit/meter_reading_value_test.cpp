@@ -42,7 +42,9 @@ TEST(ReadingValueTest, ExactNumbersKeepTheirDecimal) {
         EXPECT_EQ(v.Exponent(), c.exponent);
         // The double nearest to the decimal, as reading its text gives.
         EXPECT_EQ(v.Number(), c.number);
-        if (c.number == 0) EXPECT_FALSE(std::signbit(v.Number()));  // no -0
+        if (c.number == 0) {
+            EXPECT_FALSE(std::signbit(v.Number()));  // no -0
+        }
         EXPECT_EQ(texts::ValueText(v), c.text);
     }
     // The same decimal written with more places is the same value.
@@ -80,7 +82,9 @@ TEST(ReadingValueTest, ComputedNumbersAreTheDecimalTheirTextShows) {
         EXPECT_TRUE(v.IsNumber()) << c.text;
         EXPECT_EQ(texts::ValueText(v), c.text);
         EXPECT_EQ(texts::NumberText(c.value), c.text);
-        if (c.value == 0) EXPECT_FALSE(std::signbit(v.Number())) << c.text;  // no -0
+        if (c.value == 0) {
+            EXPECT_FALSE(std::signbit(v.Number())) << c.text;  // no -0
+        }
     }
     // The largest doubles round to 15 digits beyond the range: the value
     // stays the number it was given.

@@ -49,7 +49,9 @@ TEST(SummaryCells, ReadsNumbersInEveryFormAListHoldsAndTheMarksApart) {
     for (const Case& c : cases) {
         const CellReading r = ReadCell(c.cell);
         EXPECT_EQ(r.kind, c.kind) << '"' << c.cell << '"';
-        if (c.kind == ReadingKind::Number) EXPECT_EQ(r.tenths, c.tenths) << c.cell;
+        if (c.kind == ReadingKind::Number) {
+            EXPECT_EQ(r.tenths, c.tenths) << c.cell;
+        }
     }
 }
 
@@ -69,7 +71,9 @@ TEST(SummaryCells, ReadingOnTheWayToTheTabReadsAsTheCellAlone) {
             const CellReading plain = ReadCell(cell);
             EXPECT_EQ(end, line.data() + cell.size()) << cell;
             EXPECT_EQ(fast.kind, plain.kind) << '"' << cell << '"';
-            if (plain.IsNumber()) EXPECT_EQ(fast.tenths, plain.tenths) << cell;
+            if (plain.IsNumber()) {
+                EXPECT_EQ(fast.tenths, plain.tenths) << cell;
+            }
         }
     }
 }
