@@ -65,10 +65,24 @@ void LoggerTransferDriver::Cancel() {
 }
 
 void LoggerTransferDriver::ProcessDeadline() {
+    // Woken late, the program may find bytes the system took in while it
+    // waited, their notice still queued behind this timer. Judged first, a
+    // surplus after a piece would pass for quiet and the pacing byte go out
+    // before it: the bytes are handed over first, the deadline judged after.
+    // Bounded, should a port report bytes it never hands over.
+    constexpr int kMostPostponements = 50;
+    if (transfer_.Running() && postponed_ < kMostPostponements && port_.InputPending()) {
+        ++postponed_;
+        deadlineTimer_.start(1);
+        armedAtMs_ = clock_.NowMs() + 1;
+        return;
+    }
+    postponed_ = 0;
     Apply(transfer_.OnDeadline(clock_.NowMs()));
 }
 
 void LoggerTransferDriver::OnReadyRead() {
+    postponed_ = 0;
     if (!transfer_.Running()) return;
     const QByteArray bytes = port_.ReadAll();
     Apply(transfer_.OnBytes(clock_.NowMs(), ByteSpan(bytes)));

@@ -68,6 +68,8 @@ class LoggerTransferDriver : public QObject {
     logger::LoggerTransfer transfer_;
     QTimer deadlineTimer_;
     std::int64_t armedAtMs_ = 0;
+    // Deadlines put off in a row for bytes the system still holds.
+    int postponed_ = 0;
 };
 
 }  // namespace airv::link

@@ -32,6 +32,10 @@ class MeterPort : public QObject {
     virtual QByteArray DiscardInput() = 0;
     // Writes bytes to the meter (in practice one pacing byte " ").
     virtual void SendText(const QByteArray& text) = 0;
+    // Bytes the system has received but whose readyRead is still to come: a
+    // program woken late finds them before their notice. A port that cannot
+    // tell says no.
+    virtual bool InputPending() { return false; }
 
   signals:
     void readyRead();

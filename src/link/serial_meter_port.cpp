@@ -1,5 +1,7 @@
 #include "link/serial_meter_port.h"
 
+#include <sys/ioctl.h>
+
 #include <QFileInfo>
 
 #include "link/com_resolver.h"
@@ -137,6 +139,14 @@ void SerialMeterPort::TryReopen() {
 
 qint64 SerialMeterPort::BytesWaiting() {
     return IsConnected() ? port_.bytesAvailable() : 0;
+}
+
+bool SerialMeterPort::InputPending() {
+    if (!IsConnected()) return false;
+    // Asked of the system without reading: a read here would leave the
+    // port's own notice to find nothing, which it reports as a read error.
+    int waiting = 0;
+    return ::ioctl(static_cast<int>(port_.handle()), FIONREAD, &waiting) == 0 && waiting > 0;
 }
 
 QByteArray SerialMeterPort::ReadAll() {

@@ -49,6 +49,7 @@ class SerialMeterPort : public MeterPort {
     QByteArray ReadAll() override;
     QByteArray DiscardInput() override;
     void SendText(const QByteArray& text) override;
+    bool InputPending() override;
 
   private:
     bool OpenResolved(QString* errorDetail);

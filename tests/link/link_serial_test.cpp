@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QThread>
 #include <cerrno>
 #include <cstdio>
 
@@ -14,6 +15,7 @@
 #include "link/live_cycle_driver.h"
 #include "link/serial_meter_port.h"
 #include "sim/sim_meter.h"
+#include "support/pty.h"
 
 namespace {
 
@@ -244,6 +246,40 @@ TEST(SerialMeterPortOpen, FailuresNameTheDeviceAndTheReason) {
     const QString denied = airv::link::DescribeOpenFailure("/dev/null", EACCES);
     EXPECT_TRUE(denied.startsWith("/dev/null: permission denied")) << denied.toStdString();
     EXPECT_FALSE(denied.contains("usermod")) << denied.toStdString();
+}
+
+// Bytes the system holds show as pending before the port's own notice reads
+// them, and asking reads nothing: the notice still hands them over whole and
+// is no read error (which would count as an unplugged device).
+TEST(SerialMeterPortPending, SystemBytesShowBeforeTheirNoticeAndStayForIt) {
+    airv::testing::Pty pty;
+    ASSERT_TRUE(pty.Ok());
+    SerialMeterPort port;
+    QString detail;
+    ASSERT_TRUE(port.OpenDevice(pty.Slave(), &detail)) << detail.toStdString();
+    QSignalSpy lost(&port, &SerialMeterPort::linkLost);
+    EXPECT_FALSE(port.InputPending());
+
+    pty.Write(QByteArray("\x00\x28\x20", 3));
+    // No event is handled meanwhile, as in a program that has not woken yet.
+    QElapsedTimer waited;
+    waited.start();
+    while (!port.InputPending() && waited.elapsed() < 3000) QThread::msleep(1);
+    EXPECT_TRUE(port.InputPending());
+    EXPECT_EQ(port.BytesWaiting(), 0);
+
+    QByteArray got;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            got += port.ReadAll();
+            return got.size() >= 3;
+        },
+        3000));
+    EXPECT_EQ(got, QByteArray("\x00\x28\x20", 3));
+    EXPECT_FALSE(port.InputPending());
+    QTest::qWait(20);
+    EXPECT_EQ(lost.count(), 0);
+    EXPECT_TRUE(port.IsConnected());
 }
 
 }  // namespace

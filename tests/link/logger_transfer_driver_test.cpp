@@ -89,6 +89,52 @@ TEST(LoggerTransferDriver, PacesEachPieceAndGivesThePortBack) {
     EXPECT_EQ(stores.SetData[2].size(), 8u + 256u);
 }
 
+// Woken late after a piece, the program finds the meter's surplus in the
+// system before its notice: the pacing byte waits for the surplus to be read
+// and for the quiet after it, so the surplus is not taken for the next header.
+TEST(LoggerTransferDriver, SurplusTheSystemHoldsIsReadBeforeThePacingByte) {
+    ScriptedMeterPort port;
+    FakeMonotonicClock clock;
+    SetStores stores;
+    LiveCounts live;
+    LoggerTransferDriver driver(port, stores, live.Hooks(), clock);
+    QSignalSpy done(&driver, &LoggerTransferDriver::finished);
+
+    // Sets of 10 and 5 records: M = 1280 + 8 + 80 + 8 + 40.
+    ASSERT_TRUE(driver.Start({2, 1280 + 8 + 80 + 8 + 40}));
+    port.Inject(Header(10));
+    clock.Advance(200);
+    driver.ProcessDeadline();
+    EXPECT_EQ(port.Sent(), "  ");
+    port.Inject(QByteArray(80, '\x11'));
+    port.Hold(QByteArray(3, '\xEE'));
+    clock.Advance(20);
+    driver.ProcessDeadline();
+    EXPECT_EQ(port.Sent(), "  ") << "not while the system holds bytes";
+    port.Release();
+    clock.Advance(1);
+    driver.ProcessDeadline();
+    EXPECT_EQ(port.Sent(), "  ") << "not before the line is quiet after them";
+    clock.Advance(5);
+    driver.ProcessDeadline();
+    EXPECT_EQ(port.Sent(), "   ");
+
+    port.Inject(Header(5));
+    clock.Advance(200);
+    driver.ProcessDeadline();
+    port.Inject(QByteArray(40, '\x22'));
+    clock.Advance(5);
+    driver.ProcessDeadline();
+    ASSERT_EQ(done.count(), 1);
+    EXPECT_EQ(done.at(0).at(0).value<TransferSummary>().end, TransferEnd::Complete);
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(stores.SetData[1].data()),
+                         static_cast<qsizetype>(stores.SetData[1].size())),
+              Header(10) + QByteArray(80, '\x11'));
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(stores.SetData[2].data()),
+                         static_cast<qsizetype>(stores.SetData[2].size())),
+              Header(5) + QByteArray(40, '\x22'));
+}
+
 TEST(LoggerTransferDriver, NoSetsSendsNothingAndLeavesTheLiveCycleAlone) {
     ScriptedMeterPort port;
     SetStores stores;

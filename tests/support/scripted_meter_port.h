@@ -18,6 +18,16 @@ class ScriptedMeterPort : public link::MeterPort {
         emit readyRead();
     }
 
+    // Bytes the system has taken in while their readyRead is still queued (a
+    // program woken late); Release hands them over as Inject does.
+    void Hold(const QByteArray& bytes) { held_.append(bytes); }
+    void Release() {
+        QByteArray bytes;
+        bytes.swap(held_);
+        Inject(bytes);
+    }
+    bool InputPending() override { return !held_.isEmpty(); }
+
     qint64 BytesWaiting() override { return buffer_.size(); }
     QByteArray ReadAll() override {
         ++reads_;
@@ -49,6 +59,7 @@ class ScriptedMeterPort : public link::MeterPort {
     }
 
   private:
+    QByteArray held_;
     QByteArray buffer_;
     QByteArray sent_;
     QList<QByteArray> sendCalls_;
