@@ -42,9 +42,9 @@ class ListRowStore {
         std::uint32_t length;
     };
     // Blocks after the first are 2 MiB, aligned and offered to the system for
-    // huge pages: a million rows then fault in some 40 pages, not 15,000,
-    // which halves the time to a painted window. The first block is small
-    // pages, so a short list holds only what it has touched.
+    // huge pages: the rows of a million records then fault in some 30 pages,
+    // not 15,000, which about halves the time to a painted window. The first
+    // block is small pages, so a short list holds only what it has touched.
     static constexpr std::size_t kFirstBlockSize = std::size_t{1} << 20;
     static constexpr std::size_t kBlockSize = std::size_t{2} << 20;
     struct FreeBlock {
