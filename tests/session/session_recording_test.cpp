@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -92,6 +93,7 @@ TEST(SessionRecording, RecordsWhatThePtyMeterSendsWithoutWidgets) {
                                        "F\tDew\xB0"
                                        "F\tWet\xB0"
                                        "F\r"));
+        ASSERT_LE(lines.size() - 1, samples.size());  // a sample for every record
         std::int64_t previous = -1;
         for (qsizetype i = 1; i < lines.size(); ++i) {
             const QList<QByteArray> cells = lines[i].split('\t');
@@ -99,9 +101,17 @@ TEST(SessionRecording, RecordsWhatThePtyMeterSendsWithoutWidgets) {
             EXPECT_EQ(cells[0].toLongLong(), i);
             const auto seconds = recording::ParseTimeOfDay(cells[1].toStdString());
             ASSERT_TRUE(seconds.has_value()) << cells[1].toStdString();
-            // One second apart (or the midnight wrap), never standing still.
+            // One second apart (or the midnight wrap), never standing still;
+            // where the stamp had drifted from the PC's clock (across a change
+            // of minute one second counts) it is pulled back to its sample's
+            // own second.
             if (previous >= 0) {
-                EXPECT_EQ((*seconds - previous + 86400) % 86400, 1);
+                const std::int64_t step = (*seconds - previous + 86400) % 86400;
+                const QDateTime taken =
+                    QDateTime::fromMSecsSinceEpoch(samples.at(i - 1).at(0).value<Sample>().unixMs);
+                const bool pulledBack = *seconds == taken.time().msecsSinceStartOfDay() / 1000;
+                EXPECT_TRUE(step == 1 || (step != 0 && pulledBack))
+                    << cells[1].toStdString() << " after a step of " << step;
             }
             previous = *seconds;
             EXPECT_EQ(lines[i].mid(lines[i].indexOf('\t', lines[i].indexOf('\t') + 1) + 1),
