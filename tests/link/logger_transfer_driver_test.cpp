@@ -42,19 +42,31 @@ QByteArray Header(int records) {
                      QByteArray(1, static_cast<char>(records & 0xFF)));
 }
 
-TEST(LoggerTransferDriver, PacesEachPieceAndGivesThePortBack) {
+// The driver on a scripted port and a fake clock: the exact pacing.
+class ScriptedTransfer : public ::testing::Test {
+  protected:
+    // The clock moves on and the deadline timer fires.
+    void Later(std::int64_t ms) {
+        clock.Advance(ms);
+        driver.ProcessDeadline();
+    }
+    QByteArray Stored(int set) const {
+        const auto& bytes = stores.SetData[static_cast<std::size_t>(set)];
+        return QByteArray(reinterpret_cast<const char*>(bytes.data()),
+                          static_cast<qsizetype>(bytes.size()));
+    }
+
     ScriptedMeterPort port;
     FakeMonotonicClock clock;
     SetStores stores;
     LiveCounts live;
-    LoggerTransferDriver driver(port, stores, live.Hooks(), clock);
+    LoggerTransferDriver driver{port, stores, live.Hooks(), clock};
+    QSignalSpy done{&driver, &LoggerTransferDriver::finished};
+};
+
+TEST_F(ScriptedTransfer, PacesEachPieceAndGivesThePortBack) {
     QSignalSpy rows(&driver, &LoggerTransferDriver::setReceived);
-    QSignalSpy done(&driver, &LoggerTransferDriver::finished);
-    // Each pacing byte follows 5 ms of quiet after its piece.
-    const auto quiet = [&] {
-        clock.Advance(5);
-        driver.ProcessDeadline();
-    };
+    // Each pacing byte follows 5 ms of quiet after its piece: Later(5).
 
     // N = 2, sets of 40 and 32 records: M = 1280 + 8 + 320 + 8 + 256.
     ASSERT_TRUE(driver.Start({2, 1280 + 8 + 320 + 8 + 256}));
@@ -62,23 +74,21 @@ TEST(LoggerTransferDriver, PacesEachPieceAndGivesThePortBack) {
     EXPECT_EQ(port.Sent(), " ");
     port.Inject(Header(40));
     EXPECT_EQ(port.Sent(), " ") << "the header is read only after the pause";
-    clock.Advance(200);
-    driver.ProcessDeadline();
+    Later(200);
     EXPECT_EQ(port.Sent(), "  ");
     port.Inject(QByteArray(200, '\x11'));
     port.Inject(QByteArray(56, '\x11'));
     EXPECT_EQ(port.Sent(), "  ") << "not before the line is quiet";
-    quiet();
+    Later(5);
     EXPECT_EQ(port.Sent(), "   ");
     port.Inject(QByteArray(64, '\x22'));
-    quiet();
+    Later(5);
     EXPECT_EQ(rows.count(), 1);
     EXPECT_EQ(port.Sent(), "    ");
     port.Inject(Header(32));
-    clock.Advance(200);
-    driver.ProcessDeadline();
+    Later(200);
     port.Inject(QByteArray(256, '\x33'));
-    quiet();
+    Later(5);
     ASSERT_EQ(done.count(), 1);
     EXPECT_EQ(port.Sent(), "      ");  // 6 pacing bytes in all, each on its own
     EXPECT_EQ(port.SendCalls().size(), 6);
@@ -92,47 +102,30 @@ TEST(LoggerTransferDriver, PacesEachPieceAndGivesThePortBack) {
 // Woken late after a piece, the program finds the meter's surplus in the
 // system before its notice: the pacing byte waits for the surplus to be read
 // and for the quiet after it, so the surplus is not taken for the next header.
-TEST(LoggerTransferDriver, SurplusTheSystemHoldsIsReadBeforeThePacingByte) {
-    ScriptedMeterPort port;
-    FakeMonotonicClock clock;
-    SetStores stores;
-    LiveCounts live;
-    LoggerTransferDriver driver(port, stores, live.Hooks(), clock);
-    QSignalSpy done(&driver, &LoggerTransferDriver::finished);
-
+TEST_F(ScriptedTransfer, SurplusTheSystemHoldsIsReadBeforeThePacingByte) {
     // Sets of 10 and 5 records: M = 1280 + 8 + 80 + 8 + 40.
     ASSERT_TRUE(driver.Start({2, 1280 + 8 + 80 + 8 + 40}));
     port.Inject(Header(10));
-    clock.Advance(200);
-    driver.ProcessDeadline();
+    Later(200);
     EXPECT_EQ(port.Sent(), "  ");
     port.Inject(QByteArray(80, '\x11'));
     port.Hold(QByteArray(3, '\xEE'));
-    clock.Advance(20);
-    driver.ProcessDeadline();
+    Later(20);
     EXPECT_EQ(port.Sent(), "  ") << "not while the system holds bytes";
     port.Release();
-    clock.Advance(1);
-    driver.ProcessDeadline();
+    Later(1);
     EXPECT_EQ(port.Sent(), "  ") << "not before the line is quiet after them";
-    clock.Advance(5);
-    driver.ProcessDeadline();
+    Later(5);
     EXPECT_EQ(port.Sent(), "   ");
 
     port.Inject(Header(5));
-    clock.Advance(200);
-    driver.ProcessDeadline();
+    Later(200);
     port.Inject(QByteArray(40, '\x22'));
-    clock.Advance(5);
-    driver.ProcessDeadline();
+    Later(5);
     ASSERT_EQ(done.count(), 1);
     EXPECT_EQ(done.at(0).at(0).value<TransferSummary>().end, TransferEnd::Complete);
-    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(stores.SetData[1].data()),
-                         static_cast<qsizetype>(stores.SetData[1].size())),
-              Header(10) + QByteArray(80, '\x11'));
-    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(stores.SetData[2].data()),
-                         static_cast<qsizetype>(stores.SetData[2].size())),
-              Header(5) + QByteArray(40, '\x22'));
+    EXPECT_EQ(Stored(1), Header(10) + QByteArray(80, '\x11'));
+    EXPECT_EQ(Stored(2), Header(5) + QByteArray(40, '\x22'));
 }
 
 TEST(LoggerTransferDriver, NoSetsSendsNothingAndLeavesTheLiveCycleAlone) {
